@@ -1,0 +1,159 @@
+#include "sdk/analytics/Analytics.h"
+
+#include "sdk/analytics/EventWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace sdk {
+
+namespace {
+
+const auto kStart = std::chrono::steady_clock::now();
+
+struct Service {
+    std::mutex mutex;  // everything below except `collection`
+    std::optional<AnalyticsBehaviour> behaviour;
+    std::optional<std::filesystem::path> dataDir;
+    std::unique_ptr<EventWriter> writer;
+    std::vector<std::string> names;
+    AnalyticsApp app{"default"};
+    // Switched on by the dependency check's worker, read by every LogEvent on the main thread.
+    std::atomic<bool> collection{false};
+};
+
+Service& S() {
+    static Service service;  // its destructor drains the writer at exit
+    return service;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(c));
+                    out += esc;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+std::optional<std::filesystem::path> ResolveDataDir(const Service& s) {
+    if (s.dataDir) return s.dataDir;
+    return std::nullopt;
+}
+
+}  // namespace
+
+DependencyCheck Analytics::CheckDependencies(DependencyCheck::Done done) {
+    AnalyticsBehaviour b = Behaviour();
+    return DependencyCheck(b.answer, b.delaySeconds, std::move(done));
+}
+
+void Analytics::SetBehaviour(std::optional<AnalyticsBehaviour> behaviour) {
+    std::lock_guard lock(S().mutex);
+    S().behaviour = behaviour;
+}
+
+AnalyticsBehaviour Analytics::Behaviour() {
+    std::lock_guard lock(S().mutex);
+    if (S().behaviour) return *S().behaviour;
+    return AnalyticsBehaviour{};
+}
+
+AnalyticsApp* Analytics::DefaultApp() { return &S().app; }
+
+void Analytics::SetCollectionEnabled(bool enabled) {
+    Service& s = S();
+    if (enabled) {
+        // The writer thread starts here, not on the first event, so logging never pays for it.
+        std::lock_guard lock(s.mutex);
+        if (!s.writer) {
+            if (auto dir = ResolveDataDir(s)) s.writer = std::make_unique<EventWriter>(*dir / "events.jsonl");
+        }
+    }
+    s.collection.store(enabled, std::memory_order_release);
+}
+
+bool Analytics::CollectionEnabled() { return S().collection.load(std::memory_order_acquire); }
+
+void Analytics::LogEvent(std::string_view name) {
+    Service& s = S();
+    if (!s.collection.load(std::memory_order_acquire)) return;
+    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - kStart).count();
+    char head[48];
+    std::snprintf(head, sizeof head, "{\"t\": %.3f, \"name\": ", t);
+    std::string line;
+    line.reserve(sizeof head + name.size() + 8);
+    line += head;
+    AppendJsonString(line, name);
+    line += "}\n";
+
+    std::lock_guard lock(s.mutex);
+    s.names.emplace_back(name);
+    if (s.writer) s.writer->Push(std::move(line));
+}
+
+std::vector<std::string> Analytics::LoggedEvents() {
+    std::lock_guard lock(S().mutex);
+    return S().names;
+}
+
+std::size_t Analytics::LoggedEventCount() {
+    std::lock_guard lock(S().mutex);
+    return S().names.size();
+}
+
+bool Analytics::WasLogged(std::string_view name) {
+    std::lock_guard lock(S().mutex);
+    return std::find(S().names.begin(), S().names.end(), name) != S().names.end();
+}
+
+void Analytics::SetDataDir(std::filesystem::path dir) {
+    std::lock_guard lock(S().mutex);
+    S().dataDir = std::move(dir);
+}
+
+std::filesystem::path Analytics::DataDir() {
+    std::lock_guard lock(S().mutex);
+    return ResolveDataDir(S()).value_or(std::filesystem::path());
+}
+
+void Analytics::Flush() {
+    std::lock_guard lock(S().mutex);
+    if (S().writer) S().writer->Flush();
+}
+
+void Analytics::Shutdown() {
+    std::unique_ptr<EventWriter> writer;
+    {
+        std::lock_guard lock(S().mutex);
+        writer = std::move(S().writer);
+    }
+    writer.reset();  // drains outside the lock
+}
+
+void Analytics::Reset() {
+    S().collection.store(false, std::memory_order_release);
+    Shutdown();
+    std::lock_guard lock(S().mutex);
+    S().names.clear();
+    S().behaviour.reset();
+    S().dataDir.reset();
+}
+
+}  // namespace sdk

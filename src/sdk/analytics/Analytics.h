@@ -1,0 +1,54 @@
+// The stand-in analytics service: a dependency check answered on a worker thread, the default
+// app handle, a collection switch and named events. Events logged while collection is on are
+// appended to events.jsonl in the data folder, one JSON object a line, by a writer thread, and
+// are kept in memory for tests and scenario scripts.
+#pragma once
+
+#include "sdk/analytics/AnalyticsApp.h"
+#include "sdk/analytics/AnalyticsBehaviour.h"
+#include "sdk/analytics/DependencyCheck.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdk {
+
+class Analytics {
+public:
+    // Checks (and would repair) what the service needs; `done` runs on a worker thread with the
+    // answer. Keep the handle alive for as long as `done` may touch its captures.
+    [[nodiscard]] static DependencyCheck CheckDependencies(DependencyCheck::Done done);
+
+    // How checks answer. Unset, the "analytics" setting decides (default: available at once).
+    static void SetBehaviour(std::optional<AnalyticsBehaviour> behaviour);
+    static AnalyticsBehaviour Behaviour();
+
+    static AnalyticsApp* DefaultApp();
+
+    static void SetCollectionEnabled(bool enabled);
+    static bool CollectionEnabled();
+
+    // Costs the caller a few microseconds: the file write happens on the writer thread.
+    static void LogEvent(std::string_view name);
+
+    static std::vector<std::string> LoggedEvents();
+    static std::size_t LoggedEventCount();
+    static bool WasLogged(std::string_view name);
+
+    // Folder of events.jsonl and crash reports; unset, the game's data folder.
+    static void SetDataDir(std::filesystem::path dir);
+    static std::filesystem::path DataDir();
+
+    // Waits until every logged event is in the file.
+    static void Flush();
+    // Drains and stops the writer; an orderly quit calls this (exit does it as well).
+    static void Shutdown();
+    // Back to a fresh start: writer stopped, no events, collection off, behaviour unset.
+    static void Reset();
+};
+
+}  // namespace sdk

@@ -1,0 +1,37 @@
+// One running dependency check of the analytics service. Its answer is delivered on a
+// worker thread; cancelling (or destroying the handle) guarantees that the answer callback
+// has finished or will never run, so its owner can go away safely.
+#pragma once
+
+#include "sdk/analytics/DependencyState.h"
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace sdk {
+
+class DependencyCheck {
+public:
+    using Done = std::function<void(DependencyState)>;
+
+    DependencyCheck() = default;
+    DependencyCheck(DependencyState answer, double delaySeconds, Done done);
+    DependencyCheck(DependencyCheck&& other) noexcept = default;
+    DependencyCheck& operator=(DependencyCheck&& other) noexcept;
+    DependencyCheck(const DependencyCheck&) = delete;
+    DependencyCheck& operator=(const DependencyCheck&) = delete;
+    ~DependencyCheck();
+
+    // Blocks until a running answer callback has returned; afterwards none will start.
+    void Cancel();
+    // True from the start until the answer callback has returned (or the check was cancelled).
+    bool Pending() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::thread worker_;
+};
+
+}  // namespace sdk

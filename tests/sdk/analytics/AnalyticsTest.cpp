@@ -1,0 +1,134 @@
+#include "AnalyticsFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+using sdk::Analytics;
+using sdk::AnalyticsBehaviour;
+using sdk::DependencyState;
+
+namespace {
+
+struct Answer {
+    std::mutex mutex;
+    std::optional<DependencyState> state;
+    std::thread::id thread;
+    std::chrono::steady_clock::time_point at;
+    void Set(DependencyState s) {
+        std::lock_guard lock(mutex);
+        state = s;
+        thread = std::this_thread::get_id();
+        at = std::chrono::steady_clock::now();
+    }
+    bool Has() {
+        std::lock_guard lock(mutex);
+        return state.has_value();
+    }
+};
+
+}  // namespace
+
+using AnalyticsEvents = AnalyticsFixture;
+
+TEST_F(AnalyticsEvents, AppearInTheFileInOrderWhileTheGameRuns) {
+    Analytics::SetCollectionEnabled(true);
+    const std::vector<std::string> names = {"startlevel03", "faillevel03", "startlevel03", "completelevel03"};
+    for (const auto& n : names) Analytics::LogEvent(n);
+
+    // No flush, no shutdown: the lines must reach the file on their own.
+    std::vector<std::string> lines = WaitForFileLines(names.size());
+    ASSERT_EQ(lines.size(), names.size());
+    double lastT = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto j = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(j.at("name"), names[i]);
+        double t = j.at("t").get<double>();
+        EXPECT_GE(t, lastT);
+        lastT = t;
+    }
+    EXPECT_EQ(Analytics::LoggedEvents(), names);
+}
+
+TEST_F(AnalyticsEvents, ShutdownDrainsEverythingQueued) {
+    Analytics::SetCollectionEnabled(true);
+    for (int i = 0; i < 5000; ++i) Analytics::LogEvent("e" + std::to_string(i));
+    Analytics::Shutdown();
+    std::vector<std::string> lines = FileLines();
+    ASSERT_EQ(lines.size(), 5000u);
+    EXPECT_EQ(nlohmann::json::parse(lines.back()).at("name"), "e4999");
+}
+
+TEST_F(AnalyticsEvents, AreDroppedWhileCollectionIsOff) {
+    Analytics::LogEvent("before");
+    Analytics::SetCollectionEnabled(true);
+    Analytics::LogEvent("during");
+    Analytics::SetCollectionEnabled(false);
+    Analytics::LogEvent("after");
+    Analytics::Flush();
+    EXPECT_EQ(Analytics::LoggedEvents(), std::vector<std::string>{"during"});
+    ASSERT_EQ(FileLines().size(), 1u);
+    EXPECT_TRUE(Analytics::WasLogged("during"));
+    EXPECT_FALSE(Analytics::WasLogged("before"));
+}
+
+TEST_F(AnalyticsEvents, NamesThatNeedEscapingStayValidJson) {
+    Analytics::SetCollectionEnabled(true);
+    const std::string odd = "bus \"7\" \\ back\nslash\x01";
+    Analytics::LogEvent(odd);
+    Analytics::LogEvent("");
+    Analytics::Flush();
+    std::vector<std::string> lines = FileLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(lines[0]).at("name"), odd);
+    EXPECT_EQ(nlohmann::json::parse(lines[1]).at("name"), "");
+}
+
+TEST_F(AnalyticsEvents, AnUnwritableFolderKeepsEventsInMemory) {
+    Analytics::SetDataDir(dir / "no" / "such" / "folder");
+    Analytics::SetCollectionEnabled(true);
+    Analytics::LogEvent("startlevel01");
+    Analytics::Flush();
+    EXPECT_EQ(Analytics::LoggedEventCount(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+using AnalyticsCheck = AnalyticsFixture;
+
+TEST_F(AnalyticsCheck, AnswersAvailableOnAWorkerThreadByDefault) {
+    Answer answer;
+    sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
+    ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
+    check.Cancel();
+    EXPECT_EQ(answer.state, DependencyState::Available);
+    EXPECT_NE(answer.thread, std::this_thread::get_id());
+    EXPECT_FALSE(check.Pending());
+    EXPECT_NE(Analytics::DefaultApp(), nullptr);
+}
+
+TEST_F(AnalyticsCheck, AnswersAsConfigured) {
+    Analytics::SetBehaviour(AnalyticsBehaviour{DependencyState::Disabled, 0});
+    Answer answer;
+    sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
+    ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
+    EXPECT_EQ(answer.state, DependencyState::Disabled);
+}
+
+TEST_F(AnalyticsCheck, ALateAnswerWaitsItsSecondsAndCanBeCancelled) {
+    Analytics::SetBehaviour(AnalyticsBehaviour::Parse("late:0.3"));
+    auto started = std::chrono::steady_clock::now();
+    Answer late;
+    sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { late.Set(s); });
+    EXPECT_TRUE(check.Pending());
+    ASSERT_TRUE(WaitUntil([&] { return late.Has(); }));
+    EXPECT_GE(late.at - started, std::chrono::milliseconds(300));
+
+    Answer never;
+    sdk::DependencyCheck cancelled = Analytics::CheckDependencies([&](DependencyState s) { never.Set(s); });
+    cancelled.Cancel();
+    EXPECT_FALSE(cancelled.Pending());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(never.Has());
+}
