@@ -2,6 +2,10 @@
 
 #include "sdk/analytics/EventWriter.h"
 
+#include "engine/DataDir.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -52,15 +56,33 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::optional<std::filesystem::path> ResolveDataDir(const Service& s) {
-    if (s.dataDir) return s.dataDir;
-    return std::nullopt;
+// Caller holds s.mutex. The game's folder is looked up once and remembered, on the thread
+// that starts the check, so the worker that answers never touches it.
+const std::filesystem::path& ResolveDataDir(Service& s) {
+    if (!s.dataDir) s.dataDir = engine::DataDir::Path();
+    return *s.dataDir;
+}
+
+// Caller holds s.mutex.
+AnalyticsBehaviour ResolveBehaviour(const Service& s) {
+    if (s.behaviour) return *s.behaviour;
+    std::optional<std::string> text = engine::Settings::Get("analytics");
+    if (!text) return {};
+    std::string error;
+    if (auto parsed = AnalyticsBehaviour::Parse(*text, &error)) return *parsed;
+    engine::Log::Error("analytics: " + error + "; answering available");
+    return {};
 }
 
 }  // namespace
 
 DependencyCheck Analytics::CheckDependencies(DependencyCheck::Done done) {
-    AnalyticsBehaviour b = Behaviour();
+    AnalyticsBehaviour b;
+    {
+        std::lock_guard lock(S().mutex);
+        ResolveDataDir(S());
+        b = ResolveBehaviour(S());
+    }
     return DependencyCheck(b.answer, b.delaySeconds, std::move(done));
 }
 
@@ -71,8 +93,7 @@ void Analytics::SetBehaviour(std::optional<AnalyticsBehaviour> behaviour) {
 
 AnalyticsBehaviour Analytics::Behaviour() {
     std::lock_guard lock(S().mutex);
-    if (S().behaviour) return *S().behaviour;
-    return AnalyticsBehaviour{};
+    return ResolveBehaviour(S());
 }
 
 AnalyticsApp* Analytics::DefaultApp() { return &S().app; }
@@ -82,9 +103,7 @@ void Analytics::SetCollectionEnabled(bool enabled) {
     if (enabled) {
         // The writer thread starts here, not on the first event, so logging never pays for it.
         std::lock_guard lock(s.mutex);
-        if (!s.writer) {
-            if (auto dir = ResolveDataDir(s)) s.writer = std::make_unique<EventWriter>(*dir / "events.jsonl");
-        }
+        if (!s.writer) s.writer = std::make_unique<EventWriter>(ResolveDataDir(s) / "events.jsonl");
     }
     s.collection.store(enabled, std::memory_order_release);
 }
@@ -130,7 +149,7 @@ void Analytics::SetDataDir(std::filesystem::path dir) {
 
 std::filesystem::path Analytics::DataDir() {
     std::lock_guard lock(S().mutex);
-    return ResolveDataDir(S()).value_or(std::filesystem::path());
+    return ResolveDataDir(S());
 }
 
 void Analytics::Flush() {

@@ -1,7 +1,8 @@
 #include "sdk/analytics/EventWriter.h"
 
+#include "engine/Log.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,8 +76,8 @@ void EventWriter::Run() {
             fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         }
         if ((fd < 0 || !WriteAll(fd, text)) && !reported) {
-            std::fprintf(stderr, "analytics: cannot write events to %s: %s; events are kept in memory only\n",
-                         file_.c_str(), std::strerror(errno));
+            engine::Log::Error("analytics: cannot write events to " + file_.string() + ": " +
+                               std::strerror(errno) + "; events are kept in memory only");
             reported = true;
             if (fd >= 0) ::close(fd);
             fd = -1;

@@ -1,5 +1,8 @@
 #include "AnalyticsFixture.h"
 
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -131,4 +134,27 @@ TEST_F(AnalyticsCheck, ALateAnswerWaitsItsSecondsAndCanBeCancelled) {
     EXPECT_FALSE(cancelled.Pending());
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_FALSE(never.Has());
+}
+
+TEST_F(AnalyticsCheck, TheAnalyticsSettingChoosesTheAnswerAndABadOneIsReported) {
+    struct Case {
+        const char* setting;
+        DependencyState answer;
+        bool complains;
+    } cases[] = {
+        {"unavailable:outdated", DependencyState::Outdated, false},
+        {"late:0.01", DependencyState::Available, false},
+        {"sometimes", DependencyState::Available, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        engine::Log::ClearMemory();
+        engine::Settings::Set("analytics", c.setting);
+        Answer answer;
+        sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
+        ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
+        EXPECT_EQ(answer.state, c.answer);
+        EXPECT_EQ(engine::Log::Contains("bad analytics behaviour 'sometimes'"), c.complains);
+    }
+    engine::Settings::Set("analytics", "available");
 }
