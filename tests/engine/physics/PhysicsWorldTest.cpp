@@ -1,0 +1,256 @@
+// The physics handles on their own: trigger phases per step, filters, queries, character moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// A floor, helpers to add boxes, and a log of trigger events with the step they came in.
+struct PhysicsContext {
+    PhysicsWorld world;
+    ColliderId floor;
+    struct Entry {
+        uint64_t step;
+        TriggerPhase phase;
+        ColliderId a, b;
+    };
+    std::vector<Entry> log;
+
+    explicit PhysicsContext(bool gravity = true) {
+        if (!gravity) world.SetGravity({});
+        floor = world.CreateCollider({}, {ShapeDesc::Box({50, 0.5f, 50}), {{0, -0.5f, 0}, {}}});
+    }
+
+    BodyId Body(Vector3 at, bool kinematic = false, float mass = 1) {
+        BodyDesc d;
+        d.pose.position = at;
+        d.kinematic = kinematic;
+        d.mass = mass;
+        d.angularDamping = 0;
+        return world.CreateBody(d);
+    }
+    ColliderId Box(BodyId body, Vector3 half, Vector3 at = {}, bool trigger = false) {
+        ColliderDesc d;
+        d.shape = ShapeDesc::Box(half);
+        d.pose.position = at;
+        d.isTrigger = trigger;
+        return world.CreateCollider(body, d);
+    }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            world.Step();
+            for (const TriggerEvent& e : world.TriggerEvents())
+                log.push_back({world.StepCount(), e.phase, e.a, e.b});
+        }
+    }
+    // Steps at which the pair had the phase, in order.
+    std::vector<uint64_t> Steps(TriggerPhase phase, ColliderId x, ColliderId y) const {
+        std::vector<uint64_t> out;
+        for (const Entry& e : log)
+            if (e.phase == phase && ((e.a == x && e.b == y) || (e.a == y && e.b == x))) out.push_back(e.step);
+        return out;
+    }
+};
+
+enum class Mover { Dynamic, Kinematic, DynamicTrigger, AttachedTrigger };
+
+struct PassCase {
+    const char* name;
+    Mover mover;
+    bool zoneIsTrigger;
+};
+
+class TriggerPass : public ::testing::TestWithParam<PassCase> {};
+
+// A unit box crosses a zone spanning x 4..6 at 0.1 per step, starting with its centre at 2.05:
+// it overlaps from step 15 (centre 3.55) to step 44 (centre 6.45), and is out at step 45.
+TEST_P(TriggerPass, EnterStayExitAtTheStepsTheOverlapStartsAndEnds) {
+    const PassCase& c = GetParam();
+    PhysicsContext ctx(false);
+    ColliderId zone = ctx.Box({}, {1, 1, 1}, {5, 2, 0}, c.zoneIsTrigger);
+    bool kinematic = c.mover == Mover::Kinematic;
+    BodyId body = ctx.Body({2.05f, 2, 0}, kinematic);
+    ColliderId mover = ctx.Box(body, {0.5f, 0.5f, 0.5f}, {},
+                               c.mover == Mover::DynamicTrigger || c.mover == Mover::AttachedTrigger);
+    if (c.mover == Mover::AttachedTrigger) ctx.Box(body, {0.2f, 0.2f, 0.2f}, {-3, 0, 0});  // solid, far behind
+    if (!kinematic) ctx.world.SetVelocity(body, {5, 0, 0});
+    for (int n = 1; n <= 60; ++n) {
+        if (kinematic) ctx.world.SetBodyPose(body, {{2.05f + 0.1f * float(n), 2, 0}, {}});
+        ctx.Step();
+    }
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Enter, zone, mover), std::vector<uint64_t>{15});
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Exit, zone, mover), std::vector<uint64_t>{45});
+    std::vector<uint64_t> stays = ctx.Steps(TriggerPhase::Stay, zone, mover);
+    ASSERT_EQ(stays.size(), 29u);
+    EXPECT_EQ(stays.front(), 16u);
+    EXPECT_EQ(stays.back(), 44u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerPass,
+                         ::testing::Values(PassCase{"DynamicIntoTrigger", Mover::Dynamic, true},
+                                           PassCase{"KinematicIntoTrigger", Mover::Kinematic, true},
+                                           PassCase{"TriggerThroughSolid", Mover::DynamicTrigger, false},
+                                           PassCase{"AttachedTriggerIntoTrigger", Mover::AttachedTrigger, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Overlaps that never report: both sides static, or both sides on one body.
+TEST(TriggerFilter, StaticPairsAndOneBodysOwnCollidersStaySilent) {
+    PhysicsContext ctx(false);
+    ColliderId zone = ctx.Box({}, {1, 1, 1}, {0, 2, 0}, true);
+    ColliderId pillar = ctx.Box({}, {0.5f, 0.5f, 0.5f}, {0, 2, 0});
+    BodyId body = ctx.Body({10, 2, 0});
+    ColliderId solid = ctx.Box(body, {1, 1, 1});
+    ColliderId own = ctx.Box(body, {0.5f, 0.5f, 0.5f}, {}, true);
+    ctx.Step(5);
+    EXPECT_TRUE(ctx.Steps(TriggerPhase::Enter, zone, pillar).empty());
+    EXPECT_TRUE(ctx.Steps(TriggerPhase::Enter, solid, own).empty());
+    EXPECT_TRUE(ctx.log.empty());
+}
+
+enum class Leave { DisableCollider, DeactivateBody, DestroyCollider };
+
+class TriggerLeave : public ::testing::TestWithParam<Leave> {};
+
+// A contact whose collider stops taking part ends silently; taking part again is a new enter.
+TEST_P(TriggerLeave, EndsWithoutExitAndEntersAgainWhenBack) {
+    PhysicsContext ctx(false);
+    ColliderId zone = ctx.Box({}, {2, 2, 2}, {0, 2, 0}, true);
+    BodyId body = ctx.Body({0, 2, 0});
+    ColliderId mover = ctx.Box(body, {0.5f, 0.5f, 0.5f});
+    ctx.Step(3);
+    ASSERT_EQ(ctx.Steps(TriggerPhase::Enter, zone, mover), std::vector<uint64_t>{1});
+    switch (GetParam()) {
+        case Leave::DisableCollider: ctx.world.SetColliderEnabled(mover, false); break;
+        case Leave::DeactivateBody: ctx.world.SetBodyActive(body, false); break;
+        case Leave::DestroyCollider: ctx.world.DestroyCollider(mover); break;
+    }
+    ctx.Step(3);
+    EXPECT_TRUE(ctx.Steps(TriggerPhase::Exit, zone, mover).empty());
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Stay, zone, mover).size(), 2u);
+    if (GetParam() == Leave::DestroyCollider) return;
+    ctx.world.SetColliderEnabled(mover, true);
+    ctx.world.SetBodyActive(body, true);
+    ctx.Step();
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Enter, zone, mover), (std::vector<uint64_t>{1, 7}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TriggerLeave,
+                         ::testing::Values(Leave::DisableCollider, Leave::DeactivateBody, Leave::DestroyCollider));
+
+// Each collider of a many-collider body reports as itself.
+TEST(TriggerPass, NamesTheChildColliderOfACompoundBody) {
+    PhysicsContext ctx(false);
+    ColliderId zone = ctx.Box({}, {1, 1, 1}, {2, 2, 0}, true);
+    BodyId body = ctx.Body({0, 2, 0});
+    ColliderId left = ctx.Box(body, {0.5f, 0.5f, 0.5f}, {-2, 0, 0});
+    ColliderId right = ctx.Box(body, {0.5f, 0.5f, 0.5f}, {2, 0, 0});
+    ctx.Step();
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Enter, zone, right), std::vector<uint64_t>{1});
+    EXPECT_TRUE(ctx.Steps(TriggerPhase::Enter, zone, left).empty());
+}
+
+TEST(Bodies, GravityKinematicAndConstraints) {
+    PhysicsContext ctx;
+    BodyId falling = ctx.Body({0, 5, 0});
+    ctx.Box(falling, {0.5f, 0.5f, 0.5f});
+    BodyId held = ctx.Body({3, 5, 0}, true);
+    ctx.Box(held, {0.5f, 0.5f, 0.5f});
+    BodyId frozen = ctx.Body({6, 5, 0});
+    ctx.Box(frozen, {0.5f, 0.5f, 0.5f});
+    ctx.world.SetConstraints(frozen, FreezePositionY | FreezeRotation);
+    ctx.world.SetVelocity(held, {1, 0, 0});  // kinematic bodies ignore velocity
+    ctx.Step(100);
+    EXPECT_NEAR(ctx.world.BodyPose(falling).position.y, 0.5f, 0.05f);
+    EXPECT_EQ(ctx.world.BodyPose(held).position, (Vector3{3, 5, 0}));
+    EXPECT_NEAR(ctx.world.BodyPose(frozen).position.y, 5.0f, 1e-4f);
+
+    ctx.world.SetConstraints(frozen, FreezeAll);
+    ctx.world.SetVelocity(frozen, {4, 4, 4});
+    ctx.world.AddForce(frozen, {100, 0, 0}, ForceMode::Impulse);
+    ctx.Step(10);
+    EXPECT_NEAR(ctx.world.BodyPose(frozen).position.x, 6.0f, 1e-4f);
+
+    // Back to dynamic, the held box falls; made kinematic again mid-fall, it stops there.
+    ctx.world.SetKinematic(held, false);
+    ctx.Step(40);
+    float y = ctx.world.BodyPose(held).position.y;
+    EXPECT_LT(y, 4.0f);
+    ctx.world.SetKinematic(held, true);
+    ctx.Step(20);
+    EXPECT_EQ(ctx.world.BodyPose(held).position.y, y);
+}
+
+TEST(Bodies, MovingKinematicBodyPushesADynamicOne) {
+    PhysicsContext ctx;
+    BodyId pusher = ctx.Body({0, 0.5f, 0}, true);
+    ctx.Box(pusher, {0.5f, 0.5f, 0.5f});
+    BodyId box = ctx.Body({1.6f, 0.5f, 0});
+    ctx.Box(box, {0.5f, 0.5f, 0.5f});
+    for (int n = 1; n <= 50; ++n) {
+        ctx.world.SetBodyPose(pusher, {{0.04f * float(n), 0.5f, 0}, {}});
+        ctx.Step();
+    }
+    EXPECT_GT(ctx.world.BodyPose(box).position.x, 2.5f);
+}
+
+TEST(Raycast, HitsSolidsSkipsTriggersUnlessAskedAndIgnoresABody) {
+    PhysicsContext ctx;
+    ColliderId zone = ctx.Box({}, {1, 1, 1}, {0, 3, 0}, true);
+    BodyId body = ctx.Body({0, 6, 0}, true);
+    ColliderId top = ctx.Box(body, {0.5f, 0.5f, 0.5f});
+    auto down = [&](bool triggers, BodyId ignore) {
+        return ctx.world.Raycast({0, 10, 0}, {0, -1, 0}, 100, triggers, ignore);
+    };
+    ASSERT_TRUE(down(false, {}));
+    EXPECT_EQ(down(false, {})->collider, top);
+    EXPECT_EQ(down(false, {})->body, body);
+    EXPECT_NEAR(down(false, {})->distance, 3.5f, 1e-3f);
+    EXPECT_EQ(down(false, body)->collider, ctx.floor);
+    EXPECT_NEAR(down(false, body)->point.y, 0.0f, 1e-3f);
+    EXPECT_EQ(down(true, body)->collider, zone);
+    EXPECT_FALSE(ctx.world.Raycast({0, 10, 0}, {0, 1, 0}, 100));
+}
+
+TEST(Character, FallsWalksAndSlidesAlongAWall) {
+    PhysicsContext ctx;
+    ColliderId wall = ctx.Box({}, {0.5f, 2, 10}, {3, 2, 0});
+    BodyId walker = ctx.Body({0, 2, 0}, true);
+    ColliderDesc capsule;
+    capsule.shape = ShapeDesc::Capsule(0.4f, 1.8f);
+    capsule.pose.position = {0, 0.9f, 0};
+    ctx.world.CreateCollider(walker, capsule);
+
+    float fall = 0;
+    uint8_t flags = 0;
+    auto walk = [&](Vector3 v, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            fall += 9.81f * PhysicsWorld::kFixedStep;
+            flags = ctx.world.MoveCharacter(walker, (v + Vector3{0, -fall, 0}) * PhysicsWorld::kFixedStep);
+            if (flags & CollidedBelow) fall = 0;
+            ctx.Step();
+        }
+    };
+    walk({}, 60);
+    EXPECT_TRUE(flags & CollidedBelow);
+    EXPECT_NEAR(ctx.world.BodyPose(walker).position.y, 0.0f, 0.05f);
+
+    walk({0, 0, 2}, 50);  // 2 m/s for 1 s
+    Pose p = ctx.world.BodyPose(walker);
+    EXPECT_NEAR(p.position.z, 2.0f, 0.05f);
+    EXPECT_NEAR(p.position.x, 0.0f, 0.01f);
+
+    // Diagonally into the wall at x = 2.5: stopped on x, still sliding on z.
+    walk({2, 0, 2}, 100);
+    p = ctx.world.BodyPose(walker);
+    EXPECT_TRUE(flags & CollidedSides);
+    EXPECT_NEAR(p.position.x, 2.5f - 0.4f, 0.05f);
+    EXPECT_GT(p.position.z, 5.5f);
+    EXPECT_TRUE(ctx.world.HasCollider(wall));
+}
+
+}  // namespace
