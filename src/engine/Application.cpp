@@ -1,0 +1,52 @@
+#include "engine/Application.h"
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+struct AppState {
+    Platform* platform = nullptr;
+    std::vector<std::string> links;
+    int sleepTimeout = 0;
+    int quality = 1;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+}  // namespace
+
+void Application::OpenUrl(const std::string& url) {
+    S().links.push_back(url);
+    Log::Info("open link: " + url);
+    if (S().platform && !S().platform->OpenUrl(url)) Log::Warn("could not open link " + url);
+}
+
+const std::vector<std::string>& Application::OpenedLinks() { return S().links; }
+
+std::string Application::Identifier() {
+    return Settings::GetOr("package-id", "com.rallybus.citybus");
+}
+
+void Application::Quit() {
+    Log::Info("quit");
+    if (World::HasCurrent()) World::Current().RequestQuit();
+}
+
+NetworkReachability Application::Reachability() {
+    return S().platform ? S().platform->Reachability() : NetworkReachability::ViaLocalArea;
+}
+
+void Application::SetSleepTimeout(int value) { S().sleepTimeout = value; }
+int Application::SleepTimeout() { return S().sleepTimeout; }
+int Application::QualityLevel() { return S().quality; }
+void Application::SetQualityLevel(int level) { S().quality = level; }
+
+void Application::SetPlatform(Platform* platform) { S().platform = platform; }
+Platform* Application::GetPlatform() { return S().platform; }
+void Application::Reset() { S() = AppState{}; }
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/Input.h"
+
+#include <map>
+
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+struct KeyState {
+    bool down = false;
+    uint64_t changedFrame = 0;
+};
+struct InputState {
+    std::map<std::string, float> axes;
+    std::map<std::string, KeyState> keys;
+    bool mouse[3] = {false, false, false};
+    Vector2 mousePosition;
+};
+InputState& S() {
+    static InputState s;
+    return s;
+}
+uint64_t FrameNow() { return World::HasCurrent() ? World::Current().GetClock().frameCount : 0; }
+}  // namespace
+
+float Input::GetAxis(const std::string& name) {
+    auto it = S().axes.find(name);
+    return it == S().axes.end() ? 0.0f : it->second;
+}
+
+bool Input::GetKey(const std::string& name) {
+    auto it = S().keys.find(name);
+    return it != S().keys.end() && it->second.down;
+}
+
+// A key set between frames counts for the frame that follows.
+bool Input::GetKeyDown(const std::string& name) {
+    auto it = S().keys.find(name);
+    return it != S().keys.end() && it->second.down && it->second.changedFrame + 1 >= FrameNow();
+}
+
+bool Input::GetKeyUp(const std::string& name) {
+    auto it = S().keys.find(name);
+    return it != S().keys.end() && !it->second.down && it->second.changedFrame + 1 >= FrameNow();
+}
+
+bool Input::GetMouseButton(int button) {
+    return button >= 0 && button < 3 && S().mouse[button];
+}
+
+Vector2 Input::MousePosition() { return S().mousePosition; }
+
+void Input::SetAxis(const std::string& name, float value) { S().axes[name] = value; }
+
+void Input::SetKey(const std::string& name, bool down) {
+    KeyState& k = S().keys[name];
+    if (k.down != down) {
+        k.down = down;
+        k.changedFrame = FrameNow();
+    }
+}
+
+void Input::SetMouseButton(int button, bool down) {
+    if (button >= 0 && button < 3) S().mouse[button] = down;
+}
+
+void Input::SetMousePosition(Vector2 position) { S().mousePosition = position; }
+void Input::Reset() { S() = InputState{}; }
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// Input state: named axes, keys and pointer buttons, fed by the backend or by a script.
+#pragma once
+
+#include <string>
+
+#include "engine/Vector3.h"
+
+namespace engine {
+
+class Input {
+public:
+    static float GetAxis(const std::string& name);
+    static bool GetKey(const std::string& name);
+    // Went down / up during this frame.
+    static bool GetKeyDown(const std::string& name);
+    static bool GetKeyUp(const std::string& name);
+    static bool GetMouseButton(int button);
+    static Vector2 MousePosition();
+
+    static void SetAxis(const std::string& name, float value);
+    static void SetKey(const std::string& name, bool down);
+    static void SetMouseButton(int button, bool down);
+    static void SetMousePosition(Vector2 position);
+    static void Reset();
+};
+
+}  // namespace engine

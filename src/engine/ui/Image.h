@@ -1,0 +1,25 @@
+// A picture with a colour and a fill fraction (used for gauges and bars).
+#pragma once
+
+#include <string>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+
+namespace engine {
+
+class Image : public Component {
+public:
+    float FillAmount() const { return fillAmount_; }
+    // Clamped to 0..1.
+    void SetFillAmount(float fill) { fillAmount_ = fill < 0 ? 0 : (fill > 1 ? 1 : fill); }
+
+    std::string sprite;  // picture name, or a downloaded texture's key
+    Color color;
+    bool raycastTarget = true;
+
+private:
+    float fillAmount_ = 1;
+};
+
+}  // namespace engine

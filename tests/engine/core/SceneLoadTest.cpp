@@ -1,0 +1,88 @@
+// Scene loads: at the end of the frame, survivors kept, duplicates of a singleton removed.
+#include <gtest/gtest.h>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+using namespace engine;
+
+namespace {
+
+// A service in the style the game uses: the first one registers and survives, later ones leave.
+class Service : public Component {
+public:
+    static Ref<Service> instance;
+    int value = 0;
+    void Awake() override {
+        if (instance && instance.Get() != this) {
+            Destroy(Owner());
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(Owner());
+    }
+};
+Ref<Service> Service::instance;
+
+TEST(SceneLoad, SurvivorsStayAndDuplicateSingletonDestroysItself) {
+    World world;
+    Service::instance.Reset();
+    auto build = [](Scene&) {
+        SceneObject::Create("Service")->AddComponent<Service>();
+        SceneObject::Create("Local");
+    };
+    world.AddScene("A", build);
+    world.AddScene("B", build);
+    world.LoadSceneNow(0);
+    ASSERT_TRUE(Service::instance);
+    Service* first = Service::instance.Get();
+    first->value = 42;
+    Ref<SceneObject> local(world.ActiveScene()->FindRoot("Local"));
+
+    EXPECT_TRUE(world.LoadScene("B"));
+    EXPECT_EQ(world.ActiveScene()->Name(), "A") << "the load waits for the end of the frame";
+    world.Frame(0.02);
+    EXPECT_EQ(world.ActiveScene()->Name(), "B");
+    EXPECT_FALSE(local) << "objects of the old scene are gone";
+    world.Frame(0.02);
+    EXPECT_EQ(Service::instance.Get(), first);
+    EXPECT_EQ(first->value, 42);
+    int count = 0;
+    world.PersistentScene()->FindRoot("Service", &count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(world.ActiveScene()->FindRoot("Service"), nullptr);
+    EXPECT_FALSE(world.LoadScene("Missing"));
+}
+
+TEST(SceneLoad, FindObjectOfTypeLooksInEveryLoadedScene) {
+    World world;
+    Service::instance.Reset();
+    world.AddScene("A", [](Scene&) { SceneObject::Create("Service")->AddComponent<Service>(); });
+    world.LoadSceneNow(0);
+    EXPECT_NE(FindObjectOfType<Service>(), nullptr);
+    Service::instance->Owner()->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Service>(), nullptr);
+    EXPECT_NE(FindObjectOfType<Service>(true), nullptr);
+}
+
+TEST(Placement, WorldAndLocalAgree) {
+    World world;
+    SceneObject* parent = SceneObject::Create("p");
+    parent->SetPosition({10, 0, 0});
+    parent->SetRotation(Quaternion::Euler(0, 90, 0));
+    SceneObject* child = SceneObject::Create("c", parent);
+    child->SetLocalPosition({0, 0, 1});
+    Vector3 p = child->Position();
+    EXPECT_NEAR(p.x, 11, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    child->SetPosition({5, 1, 5});
+    Vector3 back = child->Position();
+    EXPECT_NEAR(back.x, 5, 1e-4);
+    EXPECT_NEAR(back.y, 1, 1e-4);
+    EXPECT_NEAR(back.z, 5, 1e-4);
+    EXPECT_EQ(parent->Find("c"), child);
+}
+
+}  // namespace
