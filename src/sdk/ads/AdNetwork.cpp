@@ -1,5 +1,6 @@
 #include "sdk/ads/AdNetwork.h"
 
+#include "sdk/ads/AdNetworkPump.h"
 #include "sdk/ads/FullScreenAd.h"
 
 #include <algorithm>
@@ -107,6 +108,7 @@ RequestConfiguration AdNetwork::GetRequestConfiguration() const {
 }
 
 void AdNetwork::SetRaiseEventsOnMainThread(bool value) {
+    AdNetworkPump::Attach();
     std::lock_guard lock(mutex_);
     mainThreadEvents_ = value;
 }
@@ -117,6 +119,7 @@ bool AdNetwork::RaisesEventsOnMainThread() const {
 }
 
 void AdNetwork::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+    AdNetworkPump::Attach();
     std::lock_guard lock(mutex_);
     AnswerLocked(behaviour_.initLatency, [this, onComplete = std::move(onComplete)] {
         {
@@ -264,6 +267,7 @@ std::thread::id AdNetwork::MainThread() const {
 }
 
 void AdNetwork::RequestLoad(const std::shared_ptr<FullScreenAd>& ad, std::function<void(std::optional<AdError>)> answer) {
+    AdNetworkPump::Attach();
     std::function<bool()> online;
     {
         std::lock_guard lock(mutex_);
@@ -272,7 +276,9 @@ void AdNetwork::RequestLoad(const std::shared_ptr<FullScreenAd>& ad, std::functi
     const bool reachable = !online || online(); // asked outside the lock: it is the caller's code
     std::lock_guard lock(mutex_);
     std::optional<AdError> error;
-    if (!reachable)
+    if (ad->unitId_.empty())
+        error = AdError{AdError::InvalidRequest, "no ad unit id"};
+    else if (!reachable)
         error = AdError{AdError::NoNetwork, "no network"};
     else
         DecideFillLocked(ad->kind_, error);
@@ -371,6 +377,7 @@ void AdNetwork::StopWorker() {
 }
 
 void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward) {
+    AdNetworkPump::Attach();
     std::lock_guard lock(mutex_);
     using State = FullScreenAd::State;
     if (ad->state_ == State::Destroyed)
@@ -464,6 +471,7 @@ void AdNetwork::RegisterBanner(const std::shared_ptr<BannerView::State>& banner)
 }
 
 void AdNetwork::RequestBannerLoad(const std::shared_ptr<BannerView::State>& banner) {
+    AdNetworkPump::Attach();
     std::function<bool()> online;
     {
         std::lock_guard lock(mutex_);
@@ -476,7 +484,7 @@ void AdNetwork::RequestBannerLoad(const std::shared_ptr<BannerView::State>& bann
     ++banner->loadRequests;
     const std::uint64_t token = ++banner->loadToken;
     std::optional<AdError> error;
-    const bool filled = reachable && DecideFillLocked(AdKind::Banner, error);
+    const bool filled = !banner->unitId.empty() && reachable && DecideFillLocked(AdKind::Banner, error);
     const std::weak_ptr<BannerView::State> weak = banner;
     AddTimerLocked(behaviour_.latency, [this, weak, token, filled] {
         std::lock_guard inner(mutex_);

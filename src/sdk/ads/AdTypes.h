@@ -19,7 +19,7 @@ std::optional<AdKind> ParseAdKind(std::string_view name);
 struct AdRequest {};
 
 struct AdError {
-    enum Code { Internal = 0, NoFill = 3, NoNetwork = 2, NotReady = 4, AnotherAdShowing = 5, ShowFailed = 6 };
+    enum Code { Internal = 0, InvalidRequest = 1, NoFill = 3, NoNetwork = 2, NotReady = 4, AnotherAdShowing = 5, ShowFailed = 6 };
     int code = Internal;
     std::string message;
 };

@@ -167,6 +167,16 @@ TEST_F(AdNetworkTest, OfflineLoadsFailWithoutUsingUpRefusals) {
     EXPECT_TRUE(LoadFilled());
 }
 
+TEST_F(AdNetworkTest, EmptyUnitIdIsRefused) {
+    auto a = Load<InterstitialAd>("");
+    BannerView view("", AdSize::Banner(), AdPosition::Top);
+    view.LoadAd(AdRequest{});
+    Run(1);
+    ASSERT_TRUE(a->error);
+    EXPECT_EQ(a->error->code, AdError::InvalidRequest);
+    EXPECT_FALSE(view.HasAd());
+}
+
 // What one show of a rewarded ad reports, by viewer and failure setting.
 TEST_F(AdNetworkTest, ShowOutcomesByViewer) {
     struct Case {

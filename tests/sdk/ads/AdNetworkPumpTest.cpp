@@ -1,0 +1,72 @@
+// The network on the engine's frame loop: real seconds drive it, the run's settings shape it, and
+// the end of the run drops what is still pending.
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/AdNetworkPump.h"
+#include "sdk/ads/InterstitialAd.h"
+#include "sdk/ads/RewardedAd.h"
+
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+#include <gtest/gtest.h>
+
+using namespace sdk;
+
+namespace {
+
+class AdNetworkPumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Settings::Clear();
+        AdNetwork::Instance().Reset();
+    }
+    void TearDown() override {
+        engine::Settings::Clear();
+        AdNetwork::Instance().Reset();
+    }
+    static void Frames(engine::World& world, double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i)
+            world.Frame(1.0 / 60);
+    }
+};
+
+TEST_F(AdNetworkPumpTest, FramesDriveAnswersInRealTimeEvenWhenGameTimeStands) {
+    engine::World world;
+    engine::Time::SetTimeScale(0);
+    bool answered = false;
+    InterstitialAd::Load("i", AdRequest{}, [&](auto ad, auto) { answered = ad != nullptr; });
+    EXPECT_NE(world.FindSystem<AdNetworkPump>(), nullptr) << "the first network call attaches the pump";
+    Frames(world, 0.4);
+    EXPECT_FALSE(answered);
+    Frames(world, 0.2);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(AdNetworkPumpTest, RunSettingsApplyEachOnItsOwn) {
+    engine::Settings::Set("ads-fill", "interstitial never, rewarded fail 1,");
+    engine::Settings::Set("ads-length", "2");
+    engine::Settings::Set("ads-latency", "soon"); // refused, the rest still applies
+    engine::Settings::Set("ads-viewer", "closes");
+    engine::World world;
+    AdNetworkPump::Attach();
+    const AdBehaviour b = AdNetwork::Instance().Behaviour();
+    EXPECT_EQ(b.Fill(AdKind::Interstitial).mode, FillRule::Mode::Never);
+    EXPECT_EQ(b.Fill(AdKind::Rewarded), (FillRule{FillRule::Mode::FailThenFill, 1, 1.0}));
+    EXPECT_EQ(b.length, 2);
+    EXPECT_EQ(b.latency, AdBehaviour{}.latency);
+    EXPECT_FALSE(b.viewerWatches);
+}
+
+TEST_F(AdNetworkPumpTest, TheEndOfTheRunDropsPendingAnswers) {
+    bool answered = false;
+    {
+        engine::World world;
+        RewardedAd::Load("r", AdRequest{}, [&](auto, auto) { answered = true; });
+        world.Frame(1.0 / 60);
+    }
+    AdNetwork::Instance().Pump(10);
+    EXPECT_FALSE(answered);
+}
+
+} // namespace
