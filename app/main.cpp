@@ -1,1 +1,141 @@
-int main() { return 0; }
+// rallybus: picks the backend, opens the data folder and the preference store, and runs the
+// frame loop (or a scenario script).
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "Options.h"
+#include "engine/Application.h"
+#include "engine/DataDir.h"
+#include "engine/InstanceLock.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#include "game/state/GameManager.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "scenario/Runner.h"
+#include "scenario/ScenarioRegistry.h"
+#include "scenes/SceneList.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+
+bool ReadNumber(const char* name, double min, double max, double* out) {
+    auto v = engine::Settings::Get(name);
+    if (!v) return true;
+    char* end = nullptr;
+    double d = std::strtod(v->c_str(), &end);
+    if (v->empty() || *end != '\0' || d < min || d > max) {
+        std::cerr << "rallybus: --" << name << " must be a number from " << min << " to " << max
+                  << ", not \"" << *v << "\"\n";
+        return false;
+    }
+    *out = d;
+    return true;
+}
+
+// Headless without a script: frames paced to the wall clock until quit, a signal, or --frames.
+int RunHeadless(engine::World& world, engine::HeadlessPlatform& platform, double step,
+                double maxFrames) {
+    world.LoadSceneNow(0);
+    auto next = std::chrono::steady_clock::now();
+    const auto stepDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(step));
+    for (uint64_t frame = 0; !world.QuitRequested() && !g_stop; ++frame) {
+        if (maxFrames > 0 && frame >= maxFrames) break;
+        platform.PumpEvents();
+        world.Frame(step);
+        next += stepDuration;
+        std::this_thread::sleep_until(next);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string problem;
+    if (!app::ParseOptions(argc, argv, &problem)) {
+        std::cerr << "rallybus: " << problem << "\n" << app::OptionsHelp();
+        return 2;
+    }
+    if (engine::Settings::Has("help")) {
+        std::cout << app::OptionsHelp();
+        return 0;
+    }
+    double step = 1.0 / 60, maxFrames = 0, seed = -1;
+    if (!ReadNumber("step", 1e-4, 1.0, &step) || !ReadNumber("frames", 0, 1e12, &maxFrames) ||
+        !ReadNumber("seed", 0, 4294967295.0, &seed)) {
+        return 2;
+    }
+    const bool hasScript = engine::Settings::Has("script");
+    bool headless = engine::Settings::Has("headless") || hasScript;
+    if (!headless) {
+        // The window comes with the desktop renderer; until then the game runs headless.
+        std::cerr << "rallybus: the desktop window is not available yet; running headless\n";
+        headless = true;
+    }
+
+    std::filesystem::path dataDir =
+        engine::Settings::Has("data-dir") ? std::filesystem::path(*engine::Settings::Get("data-dir"))
+                                         : engine::DataDir::Default();
+    if (!engine::DataDir::Set(dataDir, &problem)) {
+        std::cerr << "rallybus: " << problem << "\n";
+        return 2;
+    }
+    std::unique_ptr<engine::InstanceLock> lock = engine::InstanceLock::Acquire(dataDir, &problem);
+    if (!lock) {
+        std::cerr << "rallybus: " << problem << "\n";
+        return 3;
+    }
+    engine::Log::OpenFile(dataDir / "rallybus.log");
+    {
+        std::unique_ptr<engine::PreferenceStore> store =
+            engine::PreferenceStore::Open(dataDir / engine::Prefs::kFileName, &problem);
+        if (!problem.empty()) engine::Log::Error(problem);
+        if (!store) {
+            std::cerr << "rallybus: cannot open the preference store in " << dataDir << "\n";
+            return 1;
+        }
+        engine::Prefs::Attach(std::move(store));
+    }
+    if (seed >= 0) engine::Random::SetSeed(static_cast<uint64_t>(seed));
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    int status = 0;
+    {
+        engine::HeadlessPlatform platform;
+        engine::Application::SetPlatform(&platform);
+        engine::World world;
+        scenes::RegisterScenes(world);
+        try {
+            if (hasScript) {
+                scenario::ScenarioRegistry registry;
+                scenario::RegisterAllCommands(registry);
+                scenario::Runner runner(world, platform, step, registry, std::cout);
+                status = runner.RunFile(*engine::Settings::Get("script"));
+            } else {
+                status = RunHeadless(world, platform, step, maxFrames);
+            }
+        } catch (const MissingStoreError& e) {
+            engine::Log::Error(e.what());
+            status = 4;
+        }
+        // The orderly quit flushes the store once more.
+        engine::Prefs::Save();
+        engine::Application::SetPlatform(nullptr);
+    }
+    engine::Prefs::Attach(nullptr);
+    engine::Log::CloseFile();
+    return status;
+}

@@ -1,0 +1,12 @@
+// Every area's scenario commands. Add one line per area.
+#include "scenario/ScenarioRegistry.h"
+
+namespace scenario {
+
+void RegisterCoreCommands(ScenarioRegistry& registry);
+
+void RegisterAllCommands(ScenarioRegistry& registry) {
+    RegisterCoreCommands(registry);
+}
+
+}  // namespace scenario

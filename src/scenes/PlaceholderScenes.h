@@ -1,0 +1,13 @@
+// The loading scene and a plain menu scene, standing until their screens are built.
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace scenes {
+
+void BuildLoadingScene(engine::Scene& scene);
+void BuildMainMenuScene(engine::Scene& scene);
+
+}  // namespace scenes

@@ -1,0 +1,15 @@
+#include "scenes/SceneList.h"
+
+#include "engine/World.h"
+#include "scenes/ConsentScene.h"
+#include "scenes/PlaceholderScenes.h"
+
+namespace scenes {
+
+void RegisterScenes(engine::World& world) {
+    world.AddScene("Consent", BuildConsentScene);
+    world.AddScene("Loading", BuildLoadingScene);
+    world.AddScene("MainMenu", BuildMainMenuScene);
+}
+
+}  // namespace scenes
