@@ -28,6 +28,7 @@ struct Service {
     AnalyticsApp app{"default"};
     // Switched on by the dependency check's worker, read by every LogEvent on the main thread.
     std::atomic<bool> collection{false};
+    std::atomic<std::size_t> answers{0};
 };
 
 Service& S() {
@@ -83,8 +84,13 @@ DependencyCheck Analytics::CheckDependencies(DependencyCheck::Done done) {
         ResolveDataDir(S());
         b = ResolveBehaviour(S());
     }
-    return DependencyCheck(b.answer, b.delaySeconds, std::move(done));
+    return DependencyCheck(b.answer, b.delaySeconds, [done = std::move(done)](DependencyState state) {
+        if (done) done(state);
+        S().answers.fetch_add(1, std::memory_order_release);
+    });
 }
+
+std::size_t Analytics::AnswersGiven() { return S().answers.load(std::memory_order_acquire); }
 
 void Analytics::SetBehaviour(std::optional<AnalyticsBehaviour> behaviour) {
     std::lock_guard lock(S().mutex);
@@ -168,6 +174,7 @@ void Analytics::Shutdown() {
 
 void Analytics::Reset() {
     S().collection.store(false, std::memory_order_release);
+    S().answers.store(0);
     Shutdown();
     std::lock_guard lock(S().mutex);
     S().names.clear();

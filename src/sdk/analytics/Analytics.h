@@ -23,6 +23,10 @@ public:
     // answer. Keep the handle alive for as long as `done` may touch its captures.
     [[nodiscard]] static DependencyCheck CheckDependencies(DependencyCheck::Done done);
 
+    // Answers delivered so far (their callbacks have returned): lets tests and scripts know the
+    // check is over, whatever it answered.
+    static std::size_t AnswersGiven();
+
     // How checks answer. Unset, the "analytics" setting decides (default: available at once).
     static void SetBehaviour(std::optional<AnalyticsBehaviour> behaviour);
     static AnalyticsBehaviour Behaviour();
