@@ -15,6 +15,7 @@ const std::vector<OptionSpec>& AllOptions() {
         {"step", "SECONDS", "frame step of the headless game (default 1/60)"},
         {"frames", "N", "headless without a script: stop after N frames"},
         {"seed", "N", "seed of the random numbers"},
+        {"analytics", "MODE", "analytics service: available (default), unavailable, late:SECONDS"},
     };
     return options;
 }

@@ -4,9 +4,11 @@
 namespace scenario {
 
 void RegisterCoreCommands(ScenarioRegistry& registry);
+void RegisterAnalyticsCommands(ScenarioRegistry& registry);
 
 void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterCoreCommands(registry);
+    RegisterAnalyticsCommands(registry);
 }
 
 }  // namespace scenario
