@@ -60,6 +60,7 @@ struct BodyRec : Node {
     uint8_t constraints = 0;
     std::vector<ColliderRec*> colliders;  // every attached collider
     std::vector<ColliderRec*> children;   // compound child order
+    std::vector<btActionInterface*> actions;
 };
 
 BodyRec* BodyOf(const btCollisionObject* o) {
@@ -239,6 +240,7 @@ struct PhysicsWorld::Impl {
     void RebuildBody(BodyRec* b) {
         if (b->inWorld) {
             world.removeRigidBody(b->rb.get());
+            for (btActionInterface* a : b->actions) world.removeAction(a);
             b->inWorld = false;
         }
         while (b->compound->getNumChildShapes() > 0) b->compound->removeChildShapeByIndex(0);
@@ -253,6 +255,7 @@ struct PhysicsWorld::Impl {
         ApplyMass(b);
         if (b->active) {
             AddObject(b->rb.get());
+            for (btActionInterface* a : b->actions) world.addAction(a);
             b->inWorld = true;
         }
         for (ColliderRec* c : b->colliders) PlaceStandalone(c);
@@ -365,7 +368,10 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     Impl& m = *impl_;
     BodyRec* b = m.Body(id);
     if (!b) return;
-    if (b->inWorld) m.world.removeRigidBody(b->rb.get());
+    if (b->inWorld) {
+        m.world.removeRigidBody(b->rb.get());
+        for (btActionInterface* a : b->actions) m.world.removeAction(a);
+    }
     for (ColliderRec* c : b->colliders) {
         if (c->inWorld) m.world.removeRigidBody(c->object.get());
         c->inWorld = false;
@@ -486,6 +492,19 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     } else {
         b->rb->setCenterOfMassTransform(t);
         b->rb->setInterpolationWorldTransform(t);
+    }
+    if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
+}
+
+void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
+    BodyRec* b = impl_->Body(id);
+    if (!b) return;
+    btTransform t = ToBt(pose);
+    b->rb->setCenterOfMassTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    if (b->kinematic) {
+        b->rb->setLinearVelocity(btVector3(0, 0, 0));
+        b->rb->setAngularVelocity(btVector3(0, 0, 0));
     }
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
 }
@@ -710,6 +729,22 @@ btDiscreteDynamicsWorld* PhysicsWorld::Native() const { return &impl_->world; }
 btRigidBody* PhysicsWorld::NativeBody(BodyId id) const {
     BodyRec* b = impl_->Body(id);
     return b ? b->rb.get() : nullptr;
+}
+
+void PhysicsWorld::AttachAction(BodyId id, btActionInterface* action) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || !action) return;
+    DetachAction(action);
+    b->actions.push_back(action);
+    if (b->inWorld) impl_->world.addAction(action);
+}
+
+void PhysicsWorld::DetachAction(btActionInterface* action) {
+    for (auto& [id, b] : impl_->bodies) {
+        if (std::find(b->actions.begin(), b->actions.end(), action) == b->actions.end()) continue;
+        std::erase(b->actions, action);
+        if (b->inWorld) impl_->world.removeAction(action);
+    }
 }
 
 ColliderId PhysicsWorld::ColliderOfNative(const void* collisionObject, int childIndex) const {

@@ -7,6 +7,7 @@
 
 #include "engine/physics/PhysicsTypes.h"
 
+class btActionInterface;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 
@@ -47,8 +48,11 @@ public:
     void AddForce(BodyId id, Vector3 force, ForceMode mode = ForceMode::Force);
     void AddTorque(BodyId id, Vector3 torque, ForceMode mode = ForceMode::Force);
     Pose BodyPose(BodyId id) const;
-    // Teleports a dynamic body; a kinematic body moves there during the next step.
+    // A kinematic body moves there during the next step (with the velocity that takes, so it
+    // pushes what it meets); a dynamic body is teleported.
     void SetBodyPose(BodyId id, const Pose& pose);
+    // Puts the body there at rest relative to its old place: no push, velocity kept if dynamic.
+    void TeleportBody(BodyId id, const Pose& pose);
     void SetDamping(BodyId id, float linear, float angular);
 
     // Colliders, attached to a body or static when body is none.
@@ -76,6 +80,10 @@ public:
     // For packages built on Bullet directly (the raycast vehicle).
     btDiscreteDynamicsWorld* Native() const;
     btRigidBody* NativeBody(BodyId id) const;
+    // A per-step action that lives with the body: it runs only while the body is active and
+    // leaves the world when the body is destroyed. The caller keeps ownership.
+    void AttachAction(BodyId id, btActionInterface* action);
+    void DetachAction(btActionInterface* action);
     // The collider that a Bullet object and child index stand for (none if unknown).
     ColliderId ColliderOfNative(const void* collisionObject, int childIndex) const;
 

@@ -1,0 +1,96 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+PhysicsSystem& PhysicsSystem::Get() { return World::Current().System<PhysicsSystem>(); }
+
+PhysicsSystem* PhysicsSystem::Find() {
+    return World::HasCurrent() ? World::Current().FindSystem<PhysicsSystem>() : nullptr;
+}
+
+template <class T>
+void PhysicsSystem::AddIndexed(std::vector<T*>& list, T* item) {
+    if (item->index_ >= 0) return;
+    item->index_ = int(list.size());
+    list.push_back(item);
+}
+
+template <class T>
+void PhysicsSystem::RemoveIndexed(std::vector<T*>& list, T* item) {
+    int i = item->index_;
+    if (i < 0 || size_t(i) >= list.size() || list[size_t(i)] != item) return;
+    list[size_t(i)] = list.back();
+    list[size_t(i)]->index_ = i;
+    list.pop_back();
+    item->index_ = -1;
+}
+
+void PhysicsSystem::Add(Rigidbody* body) { AddIndexed(bodies_, body); }
+void PhysicsSystem::Remove(Rigidbody* body) { RemoveIndexed(bodies_, body); }
+void PhysicsSystem::Add(Collider* collider) { AddIndexed(colliders_, collider); }
+void PhysicsSystem::Remove(Collider* collider) { RemoveIndexed(colliders_, collider); }
+
+std::vector<Collider*> PhysicsSystem::AttachedTo(const Rigidbody* body) const {
+    std::vector<Collider*> out;
+    for (Collider* c : colliders_)
+        if (c->AttachedRigidbody() == body) out.push_back(c);
+    return out;
+}
+
+void PhysicsSystem::PhysicsStep(float) {
+    for (Rigidbody* rb : bodies_) rb->SyncBefore();
+    for (Collider* c : colliders_) c->SyncBefore();
+    world_.Step();
+    for (Rigidbody* rb : bodies_) rb->SyncAfter();
+    // Callbacks may add, remove or disable anything, so they work from a copy.
+    std::vector<TriggerEvent> events = world_.TriggerEvents();
+    for (const TriggerEvent& e : events) Dispatch(e);
+}
+
+void PhysicsSystem::Dispatch(const TriggerEvent& e) {
+    Ref<Collider> a(static_cast<Collider*>(world_.ColliderUser(e.a)));
+    Ref<Collider> b(static_cast<Collider*>(world_.ColliderUser(e.b)));
+    if (!a || !b) return;
+    // Both still taking part: an earlier callback of this step may have switched one off.
+    auto live = [&] { return a && b && a->IsActiveAndEnabled() && b->IsActiveAndEnabled(); };
+    auto deliver = [&](Collider* self, Collider* other) {
+        std::vector<Ref<SceneObject>> targets{Ref<SceneObject>(self->Owner())};
+        if (Rigidbody* rb = self->AttachedRigidbody(); rb && rb->Owner() != self->Owner())
+            targets.emplace_back(rb->Owner());
+        for (auto& targetRef : targets) {
+            SceneObject* target = targetRef.Get();
+            if (!target) continue;
+            std::vector<Ref<Component>> comps;
+            for (const auto& c : target->AllComponents()) comps.emplace_back(c.get());
+            for (auto& ref : comps) {
+                if (!live()) return;
+                Component* c = ref.Get();
+                if (!c || !c->IsActiveAndEnabled()) continue;
+                switch (e.phase) {
+                    case TriggerPhase::Enter: c->OnTriggerEnter(*other); break;
+                    case TriggerPhase::Stay: c->OnTriggerStay(*other); break;
+                    case TriggerPhase::Exit: c->OnTriggerExit(*other); break;
+                }
+            }
+        }
+    };
+    if (!live()) return;
+    deliver(a.Get(), b.Get());
+    if (live()) deliver(b.Get(), a.Get());
+}
+
+Collider* PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
+                                 bool hitTriggers) const {
+    auto h = world_.Raycast(origin, direction, maxDistance, hitTriggers);
+    if (!h) return nullptr;
+    if (hit) *hit = *h;
+    return static_cast<Collider*>(world_.ColliderUser(h->collider));
+}
+
+}  // namespace engine
