@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Starts the game: the window where a display is available, the headless demo otherwise.
+# Starts the game. Until the desktop window exists this plays the headless demo script, which
+# prints what a player would see at each step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec build/bin/rallybus "$@"
+if [ $# -gt 0 ]; then
+    exec build/bin/rallybus "$@"
+fi
+exec build/bin/rallybus --headless --script scripts/demo.scn
