@@ -1,0 +1,94 @@
+// What a save costs the main thread: one settings change (set + save), and a save of 50 keys.
+// Each iteration is timed on its own so the median and the 99th percentile can be reported.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A store in a fresh folder under the temporary folder (set TMPDIR to measure another disk).
+class ScratchStore {
+public:
+    ScratchStore() {
+        std::string pattern = (fs::temp_directory_path() / "rb-bench-store-XXXXXX").string();
+        if (char* made = ::mkdtemp(pattern.data())) dir_ = made;
+        store = engine::PreferenceStore::Open(dir_ / "prefs.db", &problem);
+    }
+    ~ScratchStore() {
+        store.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::unique_ptr<engine::PreferenceStore> store;
+    std::string problem;
+
+private:
+    fs::path dir_;
+};
+
+// Runs one timed step per iteration and reports its median, 99th percentile and worst case.
+template <typename Step>
+void TimeEach(benchmark::State& state, Step step) {
+    std::vector<double> micros;
+    micros.reserve(state.max_iterations);
+    for (auto _ : state) {
+        auto start = Clock::now();
+        bool ok = step();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!ok) {
+            state.SkipWithError("Save failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = micros.back();
+}
+
+void BM_SetIntAndSave(benchmark::State& state) {
+    ScratchStore s;
+    if (!s.problem.empty()) return state.SkipWithError(s.problem.c_str());
+    // A store the size the game keeps: money, selections, settings, 18 lock/completion flags.
+    for (int i = 0; i < 40; ++i) s.store->SetInt("Key" + std::to_string(i), i);
+    s.store->Save();
+    int value = 0;
+    TimeEach(state, [&] {
+        s.store->SetInt("Curreny", ++value);
+        return s.store->Save();
+    });
+}
+BENCHMARK(BM_SetIntAndSave)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_Save50Keys(benchmark::State& state) {
+    ScratchStore s;
+    if (!s.problem.empty()) return state.SkipWithError(s.problem.c_str());
+    std::vector<std::string> keys;
+    for (int i = 0; i < 50; ++i) keys.push_back("Level" + std::to_string(i) + "IsCompleted");
+    int value = 0;
+    TimeEach(state, [&] {
+        ++value;
+        for (const std::string& key : keys) s.store->SetInt(key, value);
+        return s.store->Save();
+    });
+}
+BENCHMARK(BM_Save50Keys)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
