@@ -16,6 +16,7 @@ const std::vector<OptionSpec>& AllOptions() {
         {"frames", "N", "headless without a script: stop after N frames"},
         {"seed", "N", "seed of the random numbers"},
         {"analytics", "MODE", "analytics service: available (default), unavailable, late:SECONDS"},
+        {"audio-out", "FILE.wav", "record the mixed sound (after the master volume) to a WAV file"},
     };
     return options;
 }

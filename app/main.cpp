@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "AudioSetup.h"
 #include "Options.h"
 #include "engine/Application.h"
 #include "engine/DataDir.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
         engine::HeadlessPlatform platform;
         engine::Application::SetPlatform(&platform);
         engine::World world;
+        app::StartAudio(world, !headless);
         scenes::RegisterScenes(world);
         try {
             if (hasScript) {

@@ -5,10 +5,12 @@ namespace scenario {
 
 void RegisterCoreCommands(ScenarioRegistry& registry);
 void RegisterAnalyticsCommands(ScenarioRegistry& registry);
+void RegisterAudioCommands(ScenarioRegistry& registry);
 
 void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterCoreCommands(registry);
     RegisterAnalyticsCommands(registry);
+    RegisterAudioCommands(registry);
 }
 
 }  // namespace scenario

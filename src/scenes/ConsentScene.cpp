@@ -2,6 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "game/state/GameManager.h"
+#include "scenes/SoundSetup.h"
 #include "scenes/StartupFlow.h"
 #include "scenes/UiFactory.h"
 
@@ -9,6 +10,7 @@ namespace scenes {
 
 void BuildConsentScene(engine::Scene&) {
     engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
+    AddSoundManager(nullptr);
 
     engine::SceneObject* canvas = MakeCanvas("Canvas");
     MakeText(canvas, "Title", "rallybus", At(0.5f, 0.7f, 600, 90), 64);

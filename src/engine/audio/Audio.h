@@ -1,0 +1,13 @@
+// The game's master volume: scales everything the current world plays.
+#pragma once
+
+namespace engine {
+
+class Audio {
+public:
+    static float MasterVolume();
+    // Clamped to [0, 1]; 0 silences the game.
+    static void SetMasterVolume(float volume);
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+// The game's sounds, made by code on first use and kept for the whole run: the button click,
+// the bus door, the looping reverse beep, three horns and the background-music playlist.
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+class GameSounds {
+public:
+    engine::AudioClipPtr ButtonClick;
+    engine::AudioClipPtr Door;
+    engine::AudioClipPtr ReverseBeep;  // one beep and its pause; made to loop
+    std::vector<engine::AudioClipPtr> Horns;
+    std::vector<engine::AudioClipPtr> Music;
+    // How long making them all took, in milliseconds.
+    double MakeMilliseconds = 0.0;
+
+    // Made once, on the first call; thread-safe.
+    static const GameSounds& Get();
+
+private:
+    GameSounds();
+};

@@ -1,0 +1,123 @@
+#include "game/audio/SoundManager.h"
+
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "game/state/GameUtils.h"
+
+using engine::Prefs;
+
+engine::Ref<SoundManager> SoundManager::_instance;
+
+SoundManager* SoundManager::Instance() {
+    if (!_instance) {
+        if (SoundManager* found = engine::FindObjectOfType<SoundManager>()) {
+            _instance = found;
+            engine::DontDestroyOnLoad(found->Owner());
+        }
+    }
+    return _instance.Get();
+}
+
+void SoundManager::Awake() {
+    if (!_instance) {
+        _instance = this;
+        engine::DontDestroyOnLoad(Owner());
+    } else if (_instance.Get() != this) {
+        engine::Destroy(Owner());
+    }
+}
+
+void SoundManager::Start() {
+    // A duplicate is removed at the end of this frame; it must not touch the volume or restart
+    // the music of the one that stays.
+    if (_instance.Get() != this) return;
+    CheckSoundStatus();
+}
+
+void SoundManager::CheckSoundStatus() {
+    if (GetSoundStatus() == 1) {
+        IsSoundOn = true;
+        engine::Audio::SetMasterVolume(1.0f);
+        PlayBgMusic(GetMusicTypeStatus());
+    } else {
+        IsSoundOn = false;
+        engine::Audio::SetMasterVolume(0.0f);
+    }
+}
+
+void SoundManager::PlayBgMusic(int MusicType) {
+    StopAllSequences();
+    if (MusicType != 0) {
+        StartSequence(PlayClipRandom());
+    } else {
+        StartSequence(PlayClipOneByOne());
+    }
+}
+
+engine::Co SoundManager::PlayAndWait(engine::AudioClipPtr clip) {
+    if (backgroundLoop && clip) {
+        backgroundLoop->SetClip(clip);
+        backgroundLoop->Play();
+    }
+    if (clip && clip->Length() > 0.0) {
+        co_await engine::WaitSeconds{static_cast<float>(clip->Length())};
+    } else {
+        // A missing or empty clip still takes a frame, so a list of them cannot spin.
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Co SoundManager::PlayClipOneByOne() {
+    CurrentClipNumber = 0;
+    while (CurrentClipNumber < static_cast<int32_t>(KVRClips.size())) {
+        co_await PlayAndWait(KVRClips[CurrentClipNumber]);
+        // Wraps after the last clip, so every clip plays in turn and a one-clip list repeats.
+        CurrentClipNumber = (CurrentClipNumber + 1) % static_cast<int32_t>(KVRClips.size());
+    }
+}
+
+engine::Co SoundManager::PlayClipRandom() {
+    for (;;) {
+        const int32_t count = static_cast<int32_t>(KVRClips.size());
+        CurrentClipNumber = engine::Random::Range(0, count);
+        if (CurrentClipNumber >= count) co_return;
+        co_await PlayAndWait(KVRClips[CurrentClipNumber]);
+    }
+}
+
+void SoundManager::PlayButtonClickSound() {
+    if (!buttonClick) return;
+    if (auto* source = Owner()->GetComponent<engine::AudioSource>()) source->PlayOneShot(buttonClick);
+}
+
+void SoundManager::PlayDoorSound() {
+    if (!DoorClip) return;
+    if (auto* source = Owner()->GetComponent<engine::AudioSource>()) source->PlayOneShot(DoorClip);
+}
+
+void SoundManager::PlayReverseBeep() {
+    if (BeepSound) BeepSound->Play();
+}
+
+void SoundManager::StopReverseBeep() {
+    if (BeepSound) BeepSound->Stop();
+}
+
+void SoundManager::UpdateSoundStatus(int value) {
+    Prefs::SetInt(GameUtils::GAME_SOUND, value);
+    engine::Audio::SetMasterVolume(static_cast<float>(value));
+    Prefs::Save();
+}
+
+void SoundManager::UpdateMusicTypeStatus(int value) {
+    Prefs::SetInt(GameUtils::GAME_MUSIC, value);
+    PlayBgMusic(value);
+    Prefs::Save();
+}
+
+int SoundManager::GetSoundStatus() { return Prefs::GetInt(GameUtils::GAME_SOUND, 1); }
+
+int SoundManager::GetMusicTypeStatus() { return Prefs::GetInt(GameUtils::GAME_MUSIC, 0); }
