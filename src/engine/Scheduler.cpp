@@ -73,14 +73,24 @@ void Scheduler::WaitGame(std::coroutine_handle<> leaf, double seconds) {
     Park(leaf);
     uint32_t slot = currentStack_.back();
     const Record& rec = records_[slot];
-    gameQueue_.push({gameNow_ + seconds, order_++, slot, rec.generation, rec.token, frame_});
+    TimedEntry e{gameNow_ + seconds, order_++, slot, rec.generation, rec.token, frame_};
+    if (pumping_) {
+        incomingGame_.push_back(e);
+    } else {
+        gameQueue_.push(e);
+    }
 }
 
 void Scheduler::WaitReal(std::coroutine_handle<> leaf, double seconds) {
     Park(leaf);
     uint32_t slot = currentStack_.back();
     const Record& rec = records_[slot];
-    realQueue_.push({realNow_ + seconds, order_++, slot, rec.generation, rec.token, frame_});
+    TimedEntry e{realNow_ + seconds, order_++, slot, rec.generation, rec.token, frame_};
+    if (pumping_) {
+        incomingReal_.push_back(e);
+    } else {
+        realQueue_.push(e);
+    }
 }
 
 void Scheduler::WaitCondition(std::coroutine_handle<> leaf, std::function<bool()> condition) {
@@ -161,7 +171,8 @@ bool Scheduler::IsInvoking(const Component* owner, const std::string& name) cons
 }
 
 void Scheduler::PumpTimed(TimedQueue& q, double now, uint64_t frame) {
-    std::vector<TimedEntry> later;
+    std::vector<TimedEntry>& later = laterScratch_;
+    later.clear();
     while (!q.empty() && q.top().due <= now) {
         TimedEntry e = q.top();
         q.pop();
@@ -177,7 +188,19 @@ void Scheduler::PumpTimed(TimedQueue& q, double now, uint64_t frame) {
 
 void Scheduler::Pump(double gameTime, double realTime, uint64_t frame) {
     SetClock(gameTime, realTime, frame);
+    pumping_ = true;
+    PumpCalls(gameTime, frame);
+    PumpTimed(gameQueue_, gameTime, frame);
+    PumpTimed(realQueue_, realTime, frame);
+    PumpConditions(frame);
+    pumping_ = false;
+    for (auto& e : incomingGame_) gameQueue_.push(e);
+    for (auto& e : incomingReal_) realQueue_.push(e);
+    incomingGame_.clear();
+    incomingReal_.clear();
+}
 
+void Scheduler::PumpCalls(double gameTime, uint64_t frame) {
     std::vector<CallEntry> laterCalls;
     while (!callQueue_.empty() && callQueue_.top().due <= gameTime) {
         CallEntry e = callQueue_.top();
@@ -193,10 +216,9 @@ void Scheduler::Pump(double gameTime, double realTime, uint64_t frame) {
         if (call.owner) call.fn();
     }
     for (auto& e : laterCalls) callQueue_.push(e);
+}
 
-    PumpTimed(gameQueue_, gameTime, frame);
-    PumpTimed(realQueue_, realTime, frame);
-
+void Scheduler::PumpConditions(uint64_t frame) {
     conditionsScratch_.clear();
     std::swap(conditions_, conditionsScratch_);
     for (size_t i = 0; i < conditionsScratch_.size(); ++i) {

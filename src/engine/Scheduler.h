@@ -100,6 +100,8 @@ private:
     void Finish(uint32_t slot);
     bool Valid(uint32_t slot, uint32_t generation, uint32_t token) const;
     void PumpTimed(TimedQueue& q, double now, uint64_t frame);
+    void PumpCalls(double gameTime, uint64_t frame);
+    void PumpConditions(uint64_t frame);
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
@@ -109,6 +111,9 @@ private:
     uint64_t frame_ = 0;
     double gameNow_ = 0, realNow_ = 0;
     TimedQueue gameQueue_, realQueue_;
+    // Waits begun while the pump runs wait here, so the pump never meets them again this frame.
+    bool pumping_ = false;
+    std::vector<TimedEntry> incomingGame_, incomingReal_, laterScratch_;
     std::vector<ConditionEntry> conditions_, conditionsScratch_;
     std::vector<TimedEntry> nextFrame_, nextFrameScratch_;
     std::unordered_map<uint64_t, Call> calls_;
