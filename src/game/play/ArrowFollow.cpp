@@ -1,0 +1,3 @@
+#include "game/play/ArrowFollow.h"
+
+engine::Ref<ArrowFollow> ArrowFollow::Instance;

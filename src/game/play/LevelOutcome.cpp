@@ -1,0 +1,26 @@
+#include "game/play/LevelOutcome.h"
+
+#include "engine/Log.h"
+#include "engine/Ref.h"
+
+namespace {
+engine::Ref<engine::Component> g_screen;
+LevelOutcomeReceiver* g_receiver = nullptr;
+}  // namespace
+
+void LevelOutcome::SetReceiver(engine::Component* screen, LevelOutcomeReceiver* receiver) {
+    g_screen = screen;
+    g_receiver = screen ? receiver : nullptr;
+}
+
+LevelOutcomeReceiver* LevelOutcome::Receiver() { return g_screen ? g_receiver : nullptr; }
+
+void LevelOutcome::Fail(const std::string& reason) {
+    engine::Log::Info("LevelFail " + reason);
+    if (LevelOutcomeReceiver* r = Receiver()) r->LevelFail();
+}
+
+void LevelOutcome::Complete() {
+    engine::Log::Info("LevelComplete");
+    if (LevelOutcomeReceiver* r = Receiver()) r->LevelComplete();
+}

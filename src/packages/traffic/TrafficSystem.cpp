@@ -1,0 +1,255 @@
+#include "packages/traffic/TrafficSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Quaternion.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace pkg {
+
+using engine::Quaternion;
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kJunctionInset = 8;  // lanes end this far from a junction's centre
+constexpr float kLaneHalfWidth = 2.2f;
+constexpr float kPlayerHalfLength = 6.5f;
+constexpr float kStuckSeconds = 8;
+
+Vector3 Flat(Vector3 v) {
+    v.y = 0;
+    return v;
+}
+
+SceneObject* MakeDefaultCar(SceneObject* parent, int index) {
+    SceneObject* car = SceneObject::Create("Car" + std::to_string(index), parent);
+    car->SetTag("Car");
+    auto* body = car->AddComponent<engine::Rigidbody>();
+    body->SetMass(1200);
+    // Frozen until something near the bus frees it; the traffic places it each step.
+    body->SetConstraints(engine::FreezeAll);
+    auto* box = car->AddComponent<engine::BoxCollider>();
+    box->SetSize({1.9f, 1.5f, 4.3f});
+    box->SetCenter({0, 0.75f, 0});
+    return car;
+}
+
+SceneObject* FindTagged(SceneObject* o, const std::string& tag) {
+    if (!o->Shown()) return nullptr;
+    if (o->CompareTag(tag)) return o;
+    for (size_t i = 0; i < o->ChildCount(); ++i) {
+        if (SceneObject* f = FindTagged(o->Child(i), tag)) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void TrafficSystem::OnEnable() {
+    if (built_ || !roads) return;
+    built_ = true;
+    rng_.seed(seed);
+    if (!makeCar) makeCar = MakeDefaultCar;
+    bool anyLane = false;
+    for (const auto& r : roads->Roads()) anyLane = anyLane || r.traffic;
+    if (!anyLane) return;
+    cars_.resize(static_cast<size_t>(std::max(0, carCount)));
+    for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
+        cars_[i].object = makeCar(Owner(), i);
+        Spawn(cars_[i], false);
+    }
+}
+
+SceneObject* TrafficSystem::Player() {
+    if (player) return player.Get();
+    if (foundPlayer_ && foundPlayer_->Shown()) return foundPlayer_.Get();
+    double now = engine::Time::GameTime();
+    if (now - lastPlayerSearch_ < 1.0) return nullptr;
+    lastPlayerSearch_ = now;
+    foundPlayer_ = nullptr;
+    for (engine::Scene* scene : engine::World::Current().LoadedScenes()) {
+        for (SceneObject* root : scene->Roots()) {
+            if (SceneObject* f = FindTagged(root, "Player")) {
+                foundPlayer_ = f;
+                return f;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool TrafficSystem::InSight(const Vector3& p) {
+    SceneObject* pl = Player();
+    return pl && Vector3::Distance(Flat(p), Flat(pl->Position())) < sightRadius;
+}
+
+Vector3 TrafficSystem::LaneStart(int road, bool forward) const {
+    const auto& r = roads->Roads()[road];
+    Vector3 dir = roads->Direction(road) * (forward ? 1.0f : -1.0f);
+    Vector3 right{dir.z, 0, -dir.x};
+    Vector3 side = right * (driveOnLeft ? -laneOffset : laneOffset);
+    float inset = std::min(kJunctionInset, r.length / 3);
+    Vector3 node = roads->Node(forward ? r.from : r.to);
+    return node + dir * inset + side;
+}
+
+Vector3 TrafficSystem::LaneEnd(int road, bool forward) const {
+    const auto& r = roads->Roads()[road];
+    Vector3 dir = roads->Direction(road) * (forward ? 1.0f : -1.0f);
+    Vector3 right{dir.z, 0, -dir.x};
+    Vector3 side = right * (driveOnLeft ? -laneOffset : laneOffset);
+    float inset = std::min(kJunctionInset, r.length / 3);
+    Vector3 node = roads->Node(forward ? r.to : r.from);
+    return node - dir * inset + side;
+}
+
+void TrafficSystem::EnterLane(Car& car, int road, bool forward, float s) {
+    car.road = road;
+    car.forward = forward;
+    car.connector = false;
+    car.p0 = LaneStart(road, forward);
+    car.p1 = LaneEnd(road, forward);
+    car.length = std::max(0.1f, Vector3::Distance(car.p0, car.p1));
+    car.s = std::clamp(s, 0.0f, car.length);
+    ChooseNext(car);
+}
+
+void TrafficSystem::ChooseNext(Car& car) {
+    const auto& r = roads->Roads()[car.road];
+    int node = car.forward ? r.to : r.from;
+    std::vector<int> options;
+    for (int other : roads->RoadsAt(node)) {
+        if (other != car.road && roads->Roads()[other].traffic) options.push_back(other);
+    }
+    if (options.empty()) {  // a dead end: turn round
+        car.nextRoad = car.road;
+        car.nextForward = !car.forward;
+        return;
+    }
+    std::uniform_int_distribution<size_t> pick(0, options.size() - 1);
+    car.nextRoad = options[pick(rng_)];
+    car.nextForward = roads->Roads()[car.nextRoad].from == node;
+}
+
+void TrafficSystem::Spawn(Car& car, bool countIt) {
+    const auto& all = roads->Roads();
+    SceneObject* pl = Player();
+    std::uniform_int_distribution<size_t> roadPick(0, all.size() - 1);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        int road = static_cast<int>(roadPick(rng_));
+        if (!all[road].traffic) continue;
+        bool forward = unit(rng_) < 0.5f;
+        Vector3 a = LaneStart(road, forward), b = LaneEnd(road, forward);
+        float s = unit(rng_) * Vector3::Distance(a, b);
+        Vector3 p = Vector3::Lerp(a, b, s / std::max(0.1f, Vector3::Distance(a, b)));
+        if (pl) {
+            float d = Vector3::Distance(Flat(p), Flat(pl->Position()));
+            if (d < sightRadius || d > keepRadius) continue;
+        }
+        bool crowded = false;
+        for (const Car& other : cars_) {
+            if (&other == &car || !other.object || other.road < 0) continue;
+            if (Vector3::Distance(other.object->Position(), p) < gap * 2) crowded = true;
+        }
+        if (crowded) continue;
+        EnterLane(car, road, forward, s);
+        car.speed = cruiseSpeed * 0.5f;
+        car.stoppedFor = 0;
+        Place(car);
+        if (countIt) ++respawns_;
+        return;
+    }
+}
+
+void TrafficSystem::Place(Car& car) {
+    SceneObject* o = car.object.Get();
+    if (!o || car.road < 0) return;
+    float t = car.length > 0 ? car.s / car.length : 0;
+    o->SetPosition(Vector3::Lerp(car.p0, car.p1, t));
+    Vector3 dir = Flat(car.p1 - car.p0);
+    if (dir.SqrMagnitude() > 1e-6f) o->SetRotation(Quaternion::LookRotation(dir));
+}
+
+void TrafficSystem::Advance(Car& car, float distance) {
+    car.s += distance;
+    while (car.s >= car.length) {
+        float rest = car.s - car.length;
+        if (!car.connector) {
+            // Across the junction, straight from this lane's end to the next lane's start.
+            Vector3 from = car.p1;
+            Vector3 to = LaneStart(car.nextRoad, car.nextForward);
+            car.connector = true;
+            car.p0 = from;
+            car.p1 = to;
+            car.length = std::max(0.1f, Vector3::Distance(from, to));
+            car.s = rest;
+        } else {
+            EnterLane(car, car.nextRoad, car.nextForward, rest);
+        }
+    }
+}
+
+float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const Vector3& dir) {
+    float lookAhead = gap + 2 + car.speed * 1.5f;
+    float best = lookAhead;
+    auto consider = [&](const Vector3& other, float extra) {
+        Vector3 d = Flat(other - pos);
+        float ahead = Vector3::Dot(d, dir);
+        if (ahead <= 0 || ahead > lookAhead + extra) return;
+        float side = std::fabs(d.x * dir.z - d.z * dir.x);
+        if (side > kLaneHalfWidth + (extra > 0 ? 1.0f : 0.0f)) return;
+        best = std::min(best, ahead - extra);
+    };
+    for (const Car& other : cars_) {
+        if (&other == &car || !other.object || other.road < 0) continue;
+        consider(other.object->Position(), 0);
+    }
+    if (SceneObject* pl = Player()) consider(pl->Position(), kPlayerHalfLength);
+    return best;
+}
+
+void TrafficSystem::FixedUpdate() {
+    if (!roads) return;
+    const float dt = engine::Time::DeltaTime();
+    SceneObject* pl = Player();
+    for (Car& car : cars_) {
+        SceneObject* o = car.object.Get();
+        if (!o || car.road < 0) continue;
+        // A car set free near the bus moves under physics; it rejoins the traffic once frozen
+        // again, from where it was pushed to.
+        if (auto* body = o->GetComponent<engine::Rigidbody>();
+            body && body->Constraints() != engine::FreezeAll) {
+            continue;
+        }
+        if (pl && Vector3::Distance(Flat(o->Position()), Flat(pl->Position())) > keepRadius) {
+            Spawn(car, true);
+            continue;
+        }
+        Vector3 pos = o->Position();
+        Vector3 dir = Flat(car.p1 - car.p0).Normalized();
+        float free = FreeDistanceAhead(car, pos, dir);
+        float wanted = std::clamp((free - gap) * 1.2f, 0.0f, cruiseSpeed);
+        if (wanted > car.speed) {
+            car.speed = std::min(wanted, car.speed + acceleration * dt);
+        } else {
+            car.speed = std::max(wanted, car.speed - braking * dt);
+        }
+        car.stoppedFor = car.speed < 0.1f ? car.stoppedFor + dt : 0;
+        if (car.stoppedFor > kStuckSeconds && !InSight(pos)) {
+            Spawn(car, true);  // a knot at a junction unties itself out of sight
+            continue;
+        }
+        Advance(car, car.speed * dt);
+        Place(car);
+    }
+}
+
+}  // namespace pkg

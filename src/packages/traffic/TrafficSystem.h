@@ -1,0 +1,75 @@
+// City traffic: while its object is active, cars tagged "Car" drive the lanes of the road
+// graph, keep their distance, stop for a car (or the player) ahead, and reappear out of the
+// player's sight when they fall far behind. The cars are children of this object, so while it
+// is inactive there are none.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
+#include "packages/minimap/RoadGraph.h"
+
+namespace pkg {
+
+class TrafficSystem : public engine::Component {
+  public:
+    std::shared_ptr<const RoadGraph> roads;
+    bool driveOnLeft = true;
+    float laneOffset = 2;  // lane centre from the road's centre line
+    int carCount = 30;
+    float cruiseSpeed = 9;   // m/s
+    float acceleration = 3;  // m/s²
+    float braking = 8;       // m/s²
+    float gap = 7;           // centre distance kept to the car ahead when stopped
+    float sightRadius = 90;  // a car nearer the player than this may be seen
+    float keepRadius = 220;  // a car farther than this reappears nearer, out of sight
+    uint32_t seed = 1;
+    // The player's vehicle; when empty, the shown object tagged "Player" is taken.
+    engine::Ref<engine::SceneObject> player;
+    // Builds one car under `parent`; the default is a box on a body frozen on every axis.
+    std::function<engine::SceneObject*(engine::SceneObject* parent, int index)> makeCar;
+
+    struct Car {
+        engine::Ref<engine::SceneObject> object;
+        int road = -1;
+        bool forward = true;     // along the road from its `from` node
+        bool connector = false;  // crossing a junction between two lanes
+        int nextRoad = -1;
+        bool nextForward = true;
+        engine::Vector3 p0, p1;  // the straight piece being driven
+        float length = 0, s = 0, speed = 0;
+        float stoppedFor = 0;
+    };
+    const std::vector<Car>& Cars() const { return cars_; }
+    int Respawns() const { return respawns_; }
+
+    void OnEnable() override;
+    void FixedUpdate() override;
+
+  private:
+    engine::SceneObject* Player();
+    bool InSight(const engine::Vector3& p);
+    void Spawn(Car& car, bool anywhere);
+    void EnterLane(Car& car, int road, bool forward, float s);
+    void ChooseNext(Car& car);
+    void Advance(Car& car, float distance);
+    float FreeDistanceAhead(const Car& car, const engine::Vector3& pos, const engine::Vector3& dir);
+    engine::Vector3 LaneStart(int road, bool forward) const;
+    engine::Vector3 LaneEnd(int road, bool forward) const;
+    void Place(Car& car);
+
+    std::vector<Car> cars_;
+    std::mt19937 rng_;
+    bool built_ = false;
+    int respawns_ = 0;
+    engine::Ref<engine::SceneObject> foundPlayer_;
+    double lastPlayerSearch_ = -1e9;
+};
+
+}  // namespace pkg
