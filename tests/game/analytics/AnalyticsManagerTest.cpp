@@ -153,6 +153,20 @@ TEST_F(AnalyticsManagerLife, ASceneHeldReporterIsTheInstance) {
     EXPECT_EQ(world->PersistentScene()->Roots().size(), 1u);
 }
 
+// A scene set-up that asks for the reporter while it is being built: the creation step runs
+// only when the scene comes up, and must not take its own registration for a duplicate.
+TEST_F(AnalyticsManagerLife, TheAccessorWorksWhileASceneIsBeingBuilt) {
+    engine::Ref<AnalyticsManager> ref;
+    world->AddScene("Boot", [&](engine::Scene&) { ref = AnalyticsManager::Instance(); });
+    world->LoadSceneNow(0);
+    Frames(1);
+    ASSERT_TRUE(ref) << "the reporter destroyed itself";
+    AnalyticsManager* asked = ref.Get();
+    EXPECT_EQ(AnalyticsManager::Instance(), asked);
+    EXPECT_EQ(asked->Owner()->GetScene(), world->PersistentScene());
+    EXPECT_TRUE(WaitUntil([&] { return asked->IsReadyToUse.load(); }));
+}
+
 TEST_F(AnalyticsManagerLife, ALateAnswerAfterTheReporterIsGoneTouchesNothing) {
     Analytics::SetBehaviour(AnalyticsBehaviour::Parse("late:0.05"));
     AnalyticsManager::Instance();
