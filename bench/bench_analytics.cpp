@@ -1,7 +1,5 @@
 // What logging an analytics event costs the main thread (the file write is on the writer
 // thread). Target: at most 20 us a call, median and p99; the counters report both per call.
-#include "sdk/analytics/Analytics.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "sdk/analytics/Analytics.h"
+
 namespace {
 
 struct TempFolder {
     std::filesystem::path path;
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rb-bench-analytics-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rb-bench-analytics-XXXXXX").string();
         if (mkdtemp(pattern.data())) path = pattern;
     }
     ~TempFolder() {
@@ -38,8 +39,8 @@ void BM_LogEvent(benchmark::State& state) {
     sdk::Analytics::Reset();
     sdk::Analytics::SetDataDir(folder.path);
     sdk::Analytics::SetCollectionEnabled(true);
-    const std::string names[] = {"startlevel03", "completelevel03", "vehicle_unlock_with_coinsVehicle2",
-                                 "rewarded_for_DoubleReward"};
+    const std::string names[] = {"startlevel03", "completelevel03",
+                                 "vehicle_unlock_with_coinsVehicle2", "rewarded_for_DoubleReward"};
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     std::size_t i = 0;

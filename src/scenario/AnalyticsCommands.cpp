@@ -10,12 +10,14 @@ namespace scenario {
 
 namespace {
 
-const char* const kUsage = "analytics available | analytics unavailable [missing|outdated|disabled|failed] | "
-                           "analytics late SECONDS";
+const char* const kUsage =
+    "analytics available | analytics unavailable [missing|outdated|disabled|failed] | "
+    "analytics late SECONDS";
 
 std::string LoggedList() {
     std::string out;
-    for (const std::string& name : sdk::Analytics::LoggedEvents()) out += (out.empty() ? "" : ", ") + name;
+    for (const std::string& name : sdk::Analytics::LoggedEvents())
+        out += (out.empty() ? "" : ", ") + name;
     return out.empty() ? "no events" : "events " + out;
 }
 
@@ -24,7 +26,8 @@ std::string LoggedList() {
 void RegisterAnalyticsCommands(ScenarioRegistry& reg) {
     reg.AddCommand("analytics", kUsage, [](Runner& r, const Args& a) {
         ExpectArgCount(a, 1, 2, kUsage);
-        if (r.Started()) throw ScriptError("analytics must come before start: the check runs at start-up");
+        if (r.Started())
+            throw ScriptError("analytics must come before start: the check runs at start-up");
         std::string text = a[0].text;
         if (a[0].text == "late") {
             ExpectArgCount(a, 2, 2, "analytics late SECONDS");
@@ -40,17 +43,19 @@ void RegisterAnalyticsCommands(ScenarioRegistry& reg) {
         if (!behaviour) throw ScriptError(problem);
         sdk::Analytics::SetBehaviour(*behaviour);
     });
-    reg.AddCondition("event", "event \"NAME\" (that event was logged)", [](Runner&, const Args& a) -> CheckResult {
-        ExpectArgCount(a, 1, 1, "event \"NAME\"");
-        return {sdk::Analytics::WasLogged(a[0].text), LoggedList()};
-    });
-    reg.AddCondition("events", "events N (exactly N events logged)", [](Runner&, const Args& a) -> CheckResult {
-        ExpectArgCount(a, 1, 1, "events N");
-        int want = ArgInt(a, 0, "the event count");
-        std::size_t count = sdk::Analytics::LoggedEventCount();
-        return {want >= 0 && count == static_cast<std::size_t>(want),
-                std::to_string(count) + " (" + LoggedList() + ")"};
-    });
+    reg.AddCondition("event", "event \"NAME\" (that event was logged)",
+                     [](Runner&, const Args& a) -> CheckResult {
+                         ExpectArgCount(a, 1, 1, "event \"NAME\"");
+                         return {sdk::Analytics::WasLogged(a[0].text), LoggedList()};
+                     });
+    reg.AddCondition("events", "events N (exactly N events logged)",
+                     [](Runner&, const Args& a) -> CheckResult {
+                         ExpectArgCount(a, 1, 1, "events N");
+                         int want = ArgInt(a, 0, "the event count");
+                         std::size_t count = sdk::Analytics::LoggedEventCount();
+                         return {want >= 0 && count == static_cast<std::size_t>(want),
+                                 std::to_string(count) + " (" + LoggedList() + ")"};
+                     });
 }
 
 }  // namespace scenario

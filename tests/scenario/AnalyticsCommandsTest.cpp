@@ -15,7 +15,7 @@
 namespace {
 
 class AnalyticsCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sdk::Analytics::Reset();
         world.AddScene("Empty", [](engine::Scene&) {});
@@ -56,9 +56,10 @@ TEST_F(AnalyticsCommands, SetTheCheckAnswerBeforeStart) {
 }
 
 TEST_F(AnalyticsCommands, BadLinesAreScriptErrors) {
-    for (const char* script : {"analytics", "analytics sometimes", "analytics late", "analytics late soon",
-                               "analytics late -1", "analytics available now", "analytics unavailable sleepy",
-                               "start\nanalytics unavailable", "expect events many", "expect event"}) {
+    for (const char* script :
+         {"analytics", "analytics sometimes", "analytics late", "analytics late soon",
+          "analytics late -1", "analytics available now", "analytics unavailable sleepy",
+          "start\nanalytics unavailable", "expect events many", "expect event"}) {
         SCOPED_TRACE(script);
         EXPECT_EQ(Run(script), 2) << out.str();
     }

@@ -1,11 +1,11 @@
 #include "game/analytics/AnalyticsManager.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/SceneObject.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CrashReporter.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 engine::Ref<AnalyticsManager> AnalyticsManager::instance;
 
@@ -62,17 +62,25 @@ void AnalyticsManager::Report(const std::string& name) {
 }
 
 void AnalyticsManager::StartLevel(int levelno) { Report(LevelEventName("startlevel", levelno)); }
-void AnalyticsManager::CompleteLevel(int levelno) { Report(LevelEventName("completelevel", levelno)); }
+void AnalyticsManager::CompleteLevel(int levelno) {
+    Report(LevelEventName("completelevel", levelno));
+}
 void AnalyticsManager::FailLevel(int levelno) { Report(LevelEventName("faillevel", levelno)); }
-void AnalyticsManager::FailLevelOnTime(int levelno) { Report(LevelEventName("failontimelevel", levelno)); }
+void AnalyticsManager::FailLevelOnTime(int levelno) {
+    Report(LevelEventName("failontimelevel", levelno));
+}
 
 void AnalyticsManager::VehicleUnlockWithCoins(const std::string& vehiclename) {
     Report("vehicle_unlock_with_coins" + vehiclename);
 }
 
-void AnalyticsManager::VehicleTry(const std::string& vehiclename) { Report("vehicle_try_on_ad" + vehiclename); }
+void AnalyticsManager::VehicleTry(const std::string& vehiclename) {
+    Report("vehicle_try_on_ad" + vehiclename);
+}
 
-void AnalyticsManager::RewardedAdWatchedFor(const std::string& rewardfor) { Report("rewarded_for_" + rewardfor); }
+void AnalyticsManager::RewardedAdWatchedFor(const std::string& rewardfor) {
+    Report("rewarded_for_" + rewardfor);
+}
 
 void AnalyticsManager::SetCustomKey(const std::string& keyname, const std::string& keymessage) {
     if (!IsReadyToUse.load(std::memory_order_acquire)) return;

@@ -2,17 +2,17 @@
 // analytics service, and every report is dropped silently until the service has said it is ready.
 #pragma once
 
+#include <atomic>
+#include <string>
+#include <string_view>
+
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "sdk/analytics/AnalyticsApp.h"
 #include "sdk/analytics/DependencyCheck.h"
 
-#include <atomic>
-#include <string>
-#include <string_view>
-
 class AnalyticsManager : public engine::Component {
-public:
+  public:
     // Stored when the service is ready; not used further.
     sdk::AnalyticsApp* app = nullptr;
     // Set by the dependency check's worker after the set-up (release), read by every report
@@ -38,7 +38,7 @@ public:
     // The prefix followed by the level number written with at least two digits ("00").
     static std::string LevelEventName(std::string_view prefix, int levelno);
 
-private:
+  private:
     void Report(const std::string& name);
 
     static engine::Ref<AnalyticsManager> instance;

@@ -1,17 +1,16 @@
 #include "sdk/analytics/Analytics.h"
 
-#include "sdk/analytics/EventWriter.h"
-
-#include "engine/DataDir.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+
+#include "engine/DataDir.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "sdk/analytics/EventWriter.h"
 
 namespace sdk {
 
@@ -40,10 +39,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char esc[8];
@@ -84,10 +91,11 @@ DependencyCheck Analytics::CheckDependencies(DependencyCheck::Done done) {
         ResolveDataDir(S());
         b = ResolveBehaviour(S());
     }
-    return DependencyCheck(b.answer, b.delaySeconds, [done = std::move(done)](DependencyState state) {
-        if (done) done(state);
-        S().answers.fetch_add(1, std::memory_order_release);
-    });
+    return DependencyCheck(b.answer, b.delaySeconds,
+                           [done = std::move(done)](DependencyState state) {
+                               if (done) done(state);
+                               S().answers.fetch_add(1, std::memory_order_release);
+                           });
 }
 
 std::size_t Analytics::AnswersGiven() { return S().answers.load(std::memory_order_acquire); }

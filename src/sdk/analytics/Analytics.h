@@ -4,10 +4,6 @@
 // are kept in memory for tests and scenario scripts.
 #pragma once
 
-#include "sdk/analytics/AnalyticsApp.h"
-#include "sdk/analytics/AnalyticsBehaviour.h"
-#include "sdk/analytics/DependencyCheck.h"
-
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -15,10 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "sdk/analytics/AnalyticsApp.h"
+#include "sdk/analytics/AnalyticsBehaviour.h"
+#include "sdk/analytics/DependencyCheck.h"
+
 namespace sdk {
 
 class Analytics {
-public:
+  public:
     // Checks (and would repair) what the service needs; `done` runs on a worker thread with the
     // answer. Keep the handle alive for as long as `done` may touch its captures.
     [[nodiscard]] static DependencyCheck CheckDependencies(DependencyCheck::Done done);

@@ -6,11 +6,11 @@
 namespace sdk {
 
 class AnalyticsApp {
-public:
+  public:
     explicit AnalyticsApp(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 

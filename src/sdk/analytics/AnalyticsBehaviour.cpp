@@ -23,7 +23,8 @@ constexpr double kMaxDelaySeconds = 86400.0;
 std::optional<AnalyticsBehaviour> Fail(std::string* error, std::string_view text) {
     if (error) {
         *error = "bad analytics behaviour '" + std::string(text) +
-                 "' (expected available, unavailable[:missing|outdated|disabled|failed] or late:SECONDS)";
+                 "' (expected available, unavailable[:missing|outdated|disabled|failed] or "
+                 "late:SECONDS)";
     }
     return std::nullopt;
 }
@@ -32,16 +33,22 @@ std::optional<AnalyticsBehaviour> Fail(std::string* error, std::string_view text
 
 std::string_view DependencyStateName(DependencyState state) {
     switch (state) {
-        case DependencyState::Available: return "available";
-        case DependencyState::Missing: return "missing";
-        case DependencyState::Outdated: return "outdated";
-        case DependencyState::Disabled: return "disabled";
-        case DependencyState::Failed: return "failed";
+        case DependencyState::Available:
+            return "available";
+        case DependencyState::Missing:
+            return "missing";
+        case DependencyState::Outdated:
+            return "outdated";
+        case DependencyState::Disabled:
+            return "disabled";
+        case DependencyState::Failed:
+            return "failed";
     }
     return "unknown";
 }
 
-std::optional<AnalyticsBehaviour> AnalyticsBehaviour::Parse(std::string_view text, std::string* error) {
+std::optional<AnalyticsBehaviour> AnalyticsBehaviour::Parse(std::string_view text,
+                                                            std::string* error) {
     AnalyticsBehaviour b;
     if (text == "available") return b;
     if (text == "unavailable") {
@@ -62,8 +69,8 @@ std::optional<AnalyticsBehaviour> AnalyticsBehaviour::Parse(std::string_view tex
         std::string_view num = text.substr(5);
         double seconds = 0;
         auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), seconds);
-        if (num.empty() || ec != std::errc() || end != num.data() + num.size() || !std::isfinite(seconds) ||
-            seconds < 0 || seconds > kMaxDelaySeconds) {
+        if (num.empty() || ec != std::errc() || end != num.data() + num.size() ||
+            !std::isfinite(seconds) || seconds < 0 || seconds > kMaxDelaySeconds) {
             return Fail(error, text);
         }
         b.delaySeconds = seconds;
@@ -73,7 +80,8 @@ std::optional<AnalyticsBehaviour> AnalyticsBehaviour::Parse(std::string_view tex
 }
 
 std::string AnalyticsBehaviour::ToString() const {
-    if (answer != DependencyState::Available) return "unavailable:" + std::string(DependencyStateName(answer));
+    if (answer != DependencyState::Available)
+        return "unavailable:" + std::string(DependencyStateName(answer));
     if (delaySeconds <= 0) return "available";
     char buf[64];
     std::snprintf(buf, sizeof buf, "late:%g", delaySeconds);

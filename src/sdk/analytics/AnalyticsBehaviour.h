@@ -2,11 +2,11 @@
 // command line ("--analytics"), a scenario, or a test.
 #pragma once
 
-#include "sdk/analytics/DependencyState.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "sdk/analytics/DependencyState.h"
 
 namespace sdk {
 
@@ -16,7 +16,8 @@ struct AnalyticsBehaviour {
 
     // Accepts "available", "unavailable", "unavailable:<missing|outdated|disabled|failed>" and
     // "late:SECONDS". On bad text returns nothing and, if given, fills *error.
-    static std::optional<AnalyticsBehaviour> Parse(std::string_view text, std::string* error = nullptr);
+    static std::optional<AnalyticsBehaviour> Parse(std::string_view text,
+                                                   std::string* error = nullptr);
     std::string ToString() const;
 };
 

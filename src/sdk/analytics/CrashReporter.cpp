@@ -1,20 +1,21 @@
 #include "sdk/analytics/CrashReporter.h"
 
-#include "sdk/analytics/Analytics.h"
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <exception>
-#include <execinfo.h>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
+
+#include "sdk/analytics/Analytics.h"
 
 namespace sdk {
 
@@ -33,7 +34,8 @@ struct Reporter {
 };
 
 Reporter& R() {
-    static Reporter* reporter = new Reporter;  // never destroyed: a crash during exit still finds it
+    static Reporter* reporter =
+        new Reporter;  // never destroyed: a crash during exit still finds it
     return *reporter;
 }
 
@@ -170,11 +172,16 @@ void WriteReport(const char* reason) {
 
 const char* SignalName(int sig) {
     switch (sig) {
-        case SIGSEGV: return "fatal signal SIGSEGV (invalid memory access)";
-        case SIGABRT: return "fatal signal SIGABRT (abort)";
-        case SIGBUS: return "fatal signal SIGBUS (bus error)";
-        case SIGFPE: return "fatal signal SIGFPE (arithmetic error)";
-        case SIGILL: return "fatal signal SIGILL (illegal instruction)";
+        case SIGSEGV:
+            return "fatal signal SIGSEGV (invalid memory access)";
+        case SIGABRT:
+            return "fatal signal SIGABRT (abort)";
+        case SIGBUS:
+            return "fatal signal SIGBUS (bus error)";
+        case SIGFPE:
+            return "fatal signal SIGFPE (arithmetic error)";
+        case SIGILL:
+            return "fatal signal SIGILL (illegal instruction)";
     }
     return "fatal signal";
 }
@@ -236,7 +243,8 @@ std::string Escaped(std::string_view text) {
 // Caller holds R().mutex.
 void PublishKeys() {
     auto text = std::make_unique<std::string>();
-    for (const auto& [key, value] : R().keys) *text += "  " + Escaped(key) + " = " + Escaped(value) + "\n";
+    for (const auto& [key, value] : R().keys)
+        *text += "  " + Escaped(key) + " = " + Escaped(value) + "\n";
     g_keys.store(text.get(), std::memory_order_release);
     R().kept.push_back(std::move(text));
 }

@@ -11,7 +11,7 @@
 namespace sdk {
 
 class CrashReporter {
-public:
+  public:
     // Installs (or removes) the terminate and fatal-signal handlers. The report goes to
     // Analytics::DataDir() as it is when the switch turns on.
     static void SetFatalOnUncaught(bool on);

@@ -3,16 +3,16 @@
 // has finished or will never run, so its owner can go away safely.
 #pragma once
 
-#include "sdk/analytics/DependencyState.h"
-
 #include <functional>
 #include <memory>
 #include <thread>
 
+#include "sdk/analytics/DependencyState.h"
+
 namespace sdk {
 
 class DependencyCheck {
-public:
+  public:
     using Done = std::function<void(DependencyState)>;
 
     DependencyCheck() = default;
@@ -28,7 +28,7 @@ public:
     // True from the start until the answer callback has returned (or the check was cancelled).
     bool Pending() const;
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
     std::thread worker_;

@@ -1,11 +1,12 @@
 #include "sdk/analytics/EventWriter.h"
 
-#include "engine/Log.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "engine/Log.h"
 
 namespace sdk {
 

@@ -14,7 +14,7 @@
 namespace sdk {
 
 class EventWriter {
-public:
+  public:
     explicit EventWriter(std::filesystem::path file);
     EventWriter(const EventWriter&) = delete;
     EventWriter& operator=(const EventWriter&) = delete;
@@ -26,7 +26,7 @@ public:
     void Flush();
     const std::filesystem::path& File() const { return file_; }
 
-private:
+  private:
     void Run();
     bool WriteAll(int fd, const std::string& text);
 

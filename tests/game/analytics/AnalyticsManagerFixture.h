@@ -1,11 +1,6 @@
 // A world with a fresh analytics service writing into a throw-away folder.
 #pragma once
 
-#include "engine/World.h"
-#include "game/analytics/AnalyticsManager.h"
-#include "sdk/analytics/Analytics.h"
-#include "sdk/analytics/CrashReporter.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,12 +10,18 @@
 #include <string>
 #include <thread>
 
+#include "engine/World.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/CrashReporter.h"
+
 class AnalyticsManagerFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sdk::CrashReporter::Reset();
         sdk::Analytics::Reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "rb-analytics-game-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rb-analytics-game-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         sdk::Analytics::SetDataDir(dir);

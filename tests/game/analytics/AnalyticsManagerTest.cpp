@@ -1,9 +1,8 @@
-#include "AnalyticsManagerFixture.h"
+#include <functional>
 
+#include "AnalyticsManagerFixture.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-
-#include <functional>
 
 using sdk::Analytics;
 using sdk::AnalyticsBehaviour;
@@ -46,11 +45,13 @@ TEST_F(AnalyticsManagerEvents, EachReportLogsOneEventNamedByTheTable) {
         {"faillevel03", [](AnalyticsManager& m) { m.FailLevel(3); }},
         {"failontimelevel03", [](AnalyticsManager& m) { m.FailLevelOnTime(3); }},
         {"failontimelevel12", [](AnalyticsManager& m) { m.FailLevelOnTime(12); }},
-        {"vehicle_unlock_with_coinsVehicle2", [](AnalyticsManager& m) { m.VehicleUnlockWithCoins("Vehicle2"); }},
+        {"vehicle_unlock_with_coinsVehicle2",
+         [](AnalyticsManager& m) { m.VehicleUnlockWithCoins("Vehicle2"); }},
         {"vehicle_unlock_with_coins", [](AnalyticsManager& m) { m.VehicleUnlockWithCoins(""); }},
         {"vehicle_try_on_adVehicle3", [](AnalyticsManager& m) { m.VehicleTry("Vehicle3"); }},
         {"vehicle_try_on_ad", [](AnalyticsManager& m) { m.VehicleTry(""); }},
-        {"rewarded_for_FreeCoinsRV", [](AnalyticsManager& m) { m.RewardedAdWatchedFor("FreeCoinsRV"); }},
+        {"rewarded_for_FreeCoinsRV",
+         [](AnalyticsManager& m) { m.RewardedAdWatchedFor("FreeCoinsRV"); }},
         {"rewarded_for_None", [](AnalyticsManager& m) { m.RewardedAdWatchedFor("None"); }},
         {"rewarded_for_", [](AnalyticsManager& m) { m.RewardedAdWatchedFor(""); }},
     };
@@ -93,8 +94,8 @@ TEST_F(AnalyticsManagerEvents, ReportsBeforeReadinessAreDroppedNotReplayed) {
 }
 
 TEST_F(AnalyticsManagerEvents, AnUnavailableServiceNeverLogsNorCollects) {
-    for (DependencyState why :
-         {DependencyState::Missing, DependencyState::Outdated, DependencyState::Disabled, DependencyState::Failed}) {
+    for (DependencyState why : {DependencyState::Missing, DependencyState::Outdated,
+                                DependencyState::Disabled, DependencyState::Failed}) {
         SCOPED_TRACE(std::string(sdk::DependencyStateName(why)));
         NewWorld();
         Analytics::SetBehaviour(AnalyticsBehaviour{why, 0});

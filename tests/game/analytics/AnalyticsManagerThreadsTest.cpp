@@ -15,7 +15,8 @@ TEST_F(AnalyticsManagerThreads, ReportsWhileTheAnswerArrivesSeeAFinishedSetUp) {
     // can order the worker's writes for us, only the flag's release/acquire pair.
     int dropped = 0;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!m->IsReadyToUse.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    while (!m->IsReadyToUse.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < until) {
         m->StartLevel(7);
         ++dropped;
     }

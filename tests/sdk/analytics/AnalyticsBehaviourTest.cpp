@@ -1,6 +1,6 @@
-#include "sdk/analytics/AnalyticsBehaviour.h"
-
 #include <gtest/gtest.h>
+
+#include "sdk/analytics/AnalyticsBehaviour.h"
 
 using sdk::AnalyticsBehaviour;
 using sdk::DependencyState;
@@ -35,8 +35,8 @@ TEST(AnalyticsBehaviour, ParsesTheCommandLineForms) {
 }
 
 TEST(AnalyticsBehaviour, RejectsBadTextWithAReason) {
-    for (const char* text : {"", "Available", "late", "late:", "late:-1", "late:2s", "late:nan", "late:1e9",
-                             "unavailable:", "unavailable:sleepy", "available "}) {
+    for (const char* text : {"", "Available", "late", "late:", "late:-1", "late:2s", "late:nan",
+                             "late:1e9", "unavailable:", "unavailable:sleepy", "available "}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(AnalyticsBehaviour::Parse(text, &error));

@@ -1,9 +1,6 @@
 // A fresh analytics service writing into its own throw-away folder, for each test.
 #pragma once
 
-#include "sdk/analytics/Analytics.h"
-#include "sdk/analytics/CrashReporter.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,12 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/CrashReporter.h"
+
 class AnalyticsFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sdk::CrashReporter::Reset();
         sdk::Analytics::Reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "rb-analytics-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rb-analytics-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         sdk::Analytics::SetDataDir(dir);

@@ -1,13 +1,11 @@
-#include "AnalyticsFixture.h"
-
-#include "engine/Log.h"
-#include "engine/Settings.h"
-
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
+
+#include "AnalyticsFixture.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
 
 using sdk::Analytics;
 using sdk::AnalyticsBehaviour;
@@ -38,7 +36,8 @@ using AnalyticsEvents = AnalyticsFixture;
 
 TEST_F(AnalyticsEvents, AppearInTheFileInOrderWhileTheGameRuns) {
     Analytics::SetCollectionEnabled(true);
-    const std::vector<std::string> names = {"startlevel03", "faillevel03", "startlevel03", "completelevel03"};
+    const std::vector<std::string> names = {"startlevel03", "faillevel03", "startlevel03",
+                                            "completelevel03"};
     for (const auto& n : names) Analytics::LogEvent(n);
 
     // No flush, no shutdown: the lines must reach the file on their own.
@@ -102,7 +101,8 @@ using AnalyticsCheck = AnalyticsFixture;
 
 TEST_F(AnalyticsCheck, AnswersAvailableOnAWorkerThreadByDefault) {
     Answer answer;
-    sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
+    sdk::DependencyCheck check =
+        Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
     ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
     check.Cancel();
     EXPECT_EQ(answer.state, DependencyState::Available);
@@ -114,7 +114,8 @@ TEST_F(AnalyticsCheck, AnswersAvailableOnAWorkerThreadByDefault) {
 TEST_F(AnalyticsCheck, AnswersAsConfigured) {
     Analytics::SetBehaviour(AnalyticsBehaviour{DependencyState::Disabled, 0});
     Answer answer;
-    sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
+    sdk::DependencyCheck check =
+        Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
     ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
     EXPECT_EQ(answer.state, DependencyState::Disabled);
 }
@@ -123,13 +124,15 @@ TEST_F(AnalyticsCheck, ALateAnswerWaitsItsSecondsAndCanBeCancelled) {
     Analytics::SetBehaviour(AnalyticsBehaviour::Parse("late:0.3"));
     auto started = std::chrono::steady_clock::now();
     Answer late;
-    sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { late.Set(s); });
+    sdk::DependencyCheck check =
+        Analytics::CheckDependencies([&](DependencyState s) { late.Set(s); });
     EXPECT_TRUE(check.Pending());
     ASSERT_TRUE(WaitUntil([&] { return late.Has(); }));
     EXPECT_GE(late.at - started, std::chrono::milliseconds(300));
 
     Answer never;
-    sdk::DependencyCheck cancelled = Analytics::CheckDependencies([&](DependencyState s) { never.Set(s); });
+    sdk::DependencyCheck cancelled =
+        Analytics::CheckDependencies([&](DependencyState s) { never.Set(s); });
     cancelled.Cancel();
     EXPECT_FALSE(cancelled.Pending());
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -151,7 +154,8 @@ TEST_F(AnalyticsCheck, TheAnalyticsSettingChoosesTheAnswerAndABadOneIsReported) 
         engine::Log::ClearMemory();
         engine::Settings::Set("analytics", c.setting);
         Answer answer;
-        sdk::DependencyCheck check = Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
+        sdk::DependencyCheck check =
+            Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
         ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
         EXPECT_EQ(answer.state, c.answer);
         EXPECT_EQ(engine::Log::Contains("bad analytics behaviour 'sometimes'"), c.complains);

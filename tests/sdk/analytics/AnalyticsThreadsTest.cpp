@@ -1,8 +1,8 @@
 // The dependency check answers on a worker thread while the main thread keeps reporting. These
 // run under ThreadSanitizer too (make tsan).
-#include "AnalyticsFixture.h"
-
 #include <atomic>
+
+#include "AnalyticsFixture.h"
 
 using sdk::Analytics;
 using sdk::AnalyticsBehaviour;
@@ -46,16 +46,18 @@ TEST_F(AnalyticsThreads, SetUpOnTheWorkerIsSeenByTheMainThreadAfterReadiness) {
 // the main thread logs, must neither race nor lose or reorder a line.
 TEST_F(AnalyticsThreads, LoggingRacesWithTheWriterAndTheWorker) {
     Analytics::SetBehaviour(AnalyticsBehaviour::Parse("late:0.01"));
-    sdk::DependencyCheck check =
-        Analytics::CheckDependencies([](DependencyState) { Analytics::SetCollectionEnabled(true); });
+    sdk::DependencyCheck check = Analytics::CheckDependencies(
+        [](DependencyState) { Analytics::SetCollectionEnabled(true); });
     int i = 0;
-    while (Analytics::LoggedEventCount() < 3000 && i < 10'000'000) Analytics::LogEvent(std::to_string(i++));
+    while (Analytics::LoggedEventCount() < 3000 && i < 10'000'000)
+        Analytics::LogEvent(std::to_string(i++));
     check.Cancel();
     Analytics::Flush();
     std::vector<std::string> names = Analytics::LoggedEvents();
     std::vector<std::string> lines = FileLines();
     ASSERT_EQ(lines.size(), names.size());
-    for (std::size_t k = 1; k < names.size(); ++k) ASSERT_LT(std::stoi(names[k - 1]), std::stoi(names[k]));
+    for (std::size_t k = 1; k < names.size(); ++k)
+        ASSERT_LT(std::stoi(names[k - 1]), std::stoi(names[k]));
     EXPECT_NE(lines.back().find("\"" + names.back() + "\""), std::string::npos);
 }
 
@@ -64,11 +66,12 @@ TEST_F(AnalyticsThreads, LoggingRacesWithTheWriterAndTheWorker) {
 TEST_F(AnalyticsThreads, CancelNeverLetsTheAnswerOutliveItsOwner) {
     for (int round = 0; round < 200; ++round) {
         auto owner = std::make_unique<std::atomic<int>>(0);
-        sdk::DependencyCheck check = Analytics::CheckDependencies([p = owner.get()](DependencyState) {
-            p->fetch_add(1);
-            std::this_thread::yield();
-            p->fetch_add(1);
-        });
+        sdk::DependencyCheck check =
+            Analytics::CheckDependencies([p = owner.get()](DependencyState) {
+                p->fetch_add(1);
+                std::this_thread::yield();
+                p->fetch_add(1);
+            });
         if (round % 3 == 0) std::this_thread::yield();
         check.Cancel();
         int seen = owner->load();

@@ -1,10 +1,11 @@
 // Each crash happens in a forked child (a death test); the parent reads the report it left.
-#include "AnalyticsFixture.h"
+#include <sys/mman.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <stdexcept>
-#include <sys/mman.h>
-#include <sys/wait.h>
+
+#include "AnalyticsFixture.h"
 
 using sdk::CrashReporter;
 
@@ -38,7 +39,7 @@ void FaultOnAProtectedPage() {
 }  // namespace
 
 class CrashReports : public AnalyticsFixture {
-protected:
+  protected:
     void SetUp() override {
         AnalyticsFixture::SetUp();
         // No other thread may be running when the death test forks.
@@ -58,12 +59,14 @@ TEST_F(CrashReports, AnUncaughtExceptionWritesTheReasonAndTheKeysThenExitsNonZer
     std::vector<std::filesystem::path> reports = Reports(dir);
     ASSERT_EQ(reports.size(), 1u);
     std::string text = ReadAll(reports[0]);
-    EXPECT_NE(text.find("uncaught exception std::runtime_error: bus fell into the harbour"), std::string::npos)
+    EXPECT_NE(text.find("uncaught exception std::runtime_error: bus fell into the harbour"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("  level = 3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  bus = Vehicle2\\nsecond line\n"), std::string::npos) << text;
     EXPECT_NE(text.find("backtrace:\n"), std::string::npos);
-    EXPECT_EQ(text.find("SIGABRT"), std::string::npos) << "the abort after terminate wrote a second reason";
+    EXPECT_EQ(text.find("SIGABRT"), std::string::npos)
+        << "the abort after terminate wrote a second reason";
 }
 
 TEST_F(CrashReports, AFatalSignalIsReported) {
