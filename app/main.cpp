@@ -21,6 +21,8 @@
 #include "game/state/GameManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenario/Runner.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/AnalyticsBehaviour.h"
 #include "scenario/ScenarioRegistry.h"
 #include "scenes/SceneList.h"
 
@@ -76,6 +78,13 @@ int main(int argc, char** argv) {
     if (!ReadNumber("step", 1e-4, 1.0, &step) || !ReadNumber("frames", 0, 1e12, &maxFrames) ||
         !ReadNumber("seed", 0, 4294967295.0, &seed)) {
         return 2;
+    }
+    if (auto mode = engine::Settings::Get("analytics")) {
+        std::string why;
+        if (!sdk::AnalyticsBehaviour::Parse(*mode, &why)) {
+            std::cerr << "rallybus: --analytics: " << why << "\n";
+            return 2;
+        }
     }
     const bool hasScript = engine::Settings::Has("script");
     bool headless = engine::Settings::Has("headless") || hasScript;
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
         engine::Application::SetPlatform(nullptr);
     }
     engine::Prefs::Attach(nullptr);
+    sdk::Analytics::Shutdown();  // the last events reach events.jsonl
     engine::Log::CloseFile();
     return status;
 }
