@@ -16,6 +16,15 @@ const std::vector<OptionSpec>& AllOptions() {
         {"frames", "N", "headless without a script: stop after N frames"},
         {"seed", "N", "seed of the random numbers"},
         {"analytics", "MODE", "analytics service: available (default), unavailable, late:SECONDS"},
+        {"ads-config", "FILE", "ad network behaviour from a JSON file (fill, latency, length, viewer, ...)"},
+        {"ads-fill", "RULES", "ad fill, e.g. \"interstitial never, rewarded fail 2, banner chance 0.5\""},
+        {"ads-latency", "SECONDS", "ad load latency (default 0.5)"},
+        {"ads-length", "SECONDS", "length of a full-screen ad in real seconds (default 5)"},
+        {"ads-viewer", "WHO", "watches (rewarded at the end, default) or closes (early, no reward)"},
+        {"ads-show-fails", "on|off", "full-screen ads fail to show"},
+        {"ads-seed", "N", "seed of the ad network's chance fills"},
+        {"ads-delivery", "MODE", "ad network answers by timer (default) or from a worker thread"},
+        {"privacy-link", "URL", "the privacy policy's web address"},
         {"audio-out", "FILE.wav", "record the mixed sound (after the master volume) to a WAV file"},
     };
     return options;
@@ -36,18 +45,18 @@ bool ParseOptions(int argc, char** argv, std::string* problem) {
             name = name.substr(0, eq);
             hasInlineValue = true;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const auto& o : AllOptions()) {
-            if (name == o.name) spec = &o;
+            if (name == o.name) option = &o;
         }
-        if (!spec) {
+        if (!option) {
             *problem = "unknown option --" + name;
             return false;
         }
-        if (spec->valueName) {
+        if (option->valueName) {
             if (!hasInlineValue) {
                 if (i + 1 >= argc) {
-                    *problem = "--" + name + " needs " + spec->valueName;
+                    *problem = "--" + name + " needs " + option->valueName;
                     return false;
                 }
                 value = argv[++i];

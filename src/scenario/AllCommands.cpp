@@ -5,11 +5,13 @@ namespace scenario {
 
 void RegisterCoreCommands(ScenarioRegistry& registry);
 void RegisterAnalyticsCommands(ScenarioRegistry& registry);
+void RegisterAdsCommands(ScenarioRegistry& registry);
 void RegisterAudioCommands(ScenarioRegistry& registry);
 
 void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterCoreCommands(registry);
     RegisterAnalyticsCommands(registry);
+    RegisterAdsCommands(registry);
     RegisterAudioCommands(registry);
 }
 

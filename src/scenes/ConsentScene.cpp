@@ -2,6 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "game/state/GameManager.h"
+#include "scenes/AdsSetup.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StartupFlow.h"
 #include "scenes/UiFactory.h"
@@ -10,6 +11,7 @@ namespace scenes {
 
 void BuildConsentScene(engine::Scene&) {
     engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
+    AddAdsManager(nullptr);
     AddSoundManager(nullptr);
 
     engine::SceneObject* canvas = MakeCanvas("Canvas");

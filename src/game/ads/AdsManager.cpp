@@ -55,9 +55,12 @@ void LoadKind(AdsManager& manager, std::shared_ptr<Ad> AdsManager::*field, std::
 
 AdsManager* AdsManager::Instance() {
     if (!instance) {
+        // A bare manager: no set-up. While a scene is being built its creation step runs later,
+        // so register it here; that step then finds itself registered, not a duplicate.
         engine::SceneObject* object = engine::SceneObject::Create("AdsManager");
-        // Its creation step registers it; a bare manager has no set-up.
-        object->AddComponent<AdsManager>();
+        AdsManager* created = object->AddComponent<AdsManager>();
+        if (!instance && !created->IsDestroyed())
+            instance = created;
     }
     return instance.Get();
 }

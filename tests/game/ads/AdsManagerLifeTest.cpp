@@ -1,6 +1,8 @@
 // The manager's creation step, start-up, the single instance and the network check.
 #include "AdsFixture.h"
 
+#include "scenes/AdsSetup.h"
+
 namespace {
 
 using AdsManagerLife = AdsFixture;
@@ -112,6 +114,38 @@ TEST_F(AdsManagerLife, TheNetworkCheckWithANetworkEndsAtOnce) {
     EXPECT_FALSE(m->IsSequenceRunning(check));
     EXPECT_EQ(engine::Time::TimeScale(), 0.5f);
     EXPECT_FALSE(popup->ActiveSelf());
+}
+
+TEST_F(AdsManagerLife, AccessorDuringASceneBuildRegistersItsManager) {
+    AdsManager* seen = nullptr;
+    world->AddScene("Build", [&](engine::Scene&) { seen = AdsManager::Instance(); });
+    world->LoadSceneNow(0);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_FALSE(seen->IsDestroyed()) << "its own creation step must not take it for a duplicate";
+    EXPECT_EQ(AdsManager::Instance(), seen);
+}
+
+// The consent scene's set-up: everything the manager expects is there.
+TEST_F(AdsManagerLife, SceneSetUpGivesTheManagerItsFields) {
+    engine::Settings::Set("privacy-link", "https://example.org/p");
+    AdsManager* built = nullptr;
+    world->AddScene("Consent", [&](engine::Scene&) { built = scenes::AddAdsManager(nullptr); });
+    world->LoadSceneNow(0);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(AdsManager::Instance(), built);
+    ASSERT_TRUE(built->AdMayAppearPanel);
+    ASSERT_TRUE(built->NoInternetPopup);
+    EXPECT_FALSE(built->AdMayAppearPanel->ActiveSelf());
+    EXPECT_FALSE(built->NoInternetPopup->ActiveSelf());
+    EXPECT_EQ(built->PrivacyPolicyLink, "https://example.org/p");
+    EXPECT_FALSE(built->InterstitialAdId.empty());
+    EXPECT_FALSE(built->RewardedAdId.empty());
+    EXPECT_FALSE(built->RewardedInterstitialAdId.empty());
+    ASSERT_GE(built->bannerAd.size(), 2u);
+    for (const BannerAd& slot : built->bannerAd)
+        EXPECT_FALSE(slot.BannerAdId.empty());
+    built->ShowInterstitial();
+    EXPECT_TRUE(built->AdMayAppearPanel->Shown()) << "the overlay can be seen when raised";
 }
 
 TEST_F(AdsManagerLife, PrivacyLinkOpensInTheBrowser) {

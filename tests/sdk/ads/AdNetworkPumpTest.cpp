@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 using namespace sdk;
 
 namespace {
@@ -56,6 +59,32 @@ TEST_F(AdNetworkPumpTest, RunSettingsApplyEachOnItsOwn) {
     EXPECT_EQ(b.length, 2);
     EXPECT_EQ(b.latency, AdBehaviour{}.latency);
     EXPECT_FALSE(b.viewerWatches);
+}
+
+TEST_F(AdNetworkPumpTest, ConfigFileFirstThenOptions) {
+    const std::string good = ::testing::TempDir() + "ads_pump_good.json";
+    std::ofstream(good) << R"({"fill": "never", "length": 3, "latency": 2})";
+    engine::Settings::Set("ads-config", good);
+    engine::Settings::Set("ads-latency", "1");
+    {
+        engine::World world;
+        AdNetworkPump::Attach();
+        const AdBehaviour b = AdNetwork::Instance().Behaviour();
+        EXPECT_EQ(b.Fill(AdKind::Banner).mode, FillRule::Mode::Never);
+        EXPECT_EQ(b.length, 3);
+        EXPECT_EQ(b.latency, 1) << "an option overrides the file";
+    }
+    // A broken file is reported and changes nothing.
+    const std::string bad = ::testing::TempDir() + "ads_pump_bad.json";
+    std::ofstream(bad) << R"({"fill": "never", "length": "long"})";
+    engine::Settings::Clear();
+    engine::Settings::Set("ads-config", bad);
+    engine::World world;
+    AdNetworkPump::Attach();
+    EXPECT_EQ(AdNetwork::Instance().Behaviour().Fill(AdKind::Banner).mode, FillRule::Mode::Always);
+    EXPECT_EQ(AdNetwork::Instance().Behaviour().length, 5);
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
 }
 
 TEST_F(AdNetworkPumpTest, TheEndOfTheRunDropsPendingAnswers) {
