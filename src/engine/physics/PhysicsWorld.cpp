@@ -659,6 +659,81 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int child = -1;
 };
 
+// Exact ray against a box (slab test in its frame); rays starting inside do not hit.
+bool RayBox(const btVector3& from, const btVector3& to, const btTransform& t, const btVector3& half, float& fraction,
+            btVector3& normal) {
+    btVector3 p = t.invXform(from);
+    btVector3 d = t.getBasis().transpose() * (to - from);
+    float lo = 0, hi = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        float pi = float(p[i]), di = float(d[i]), h = float(half[i]);
+        if (std::fabs(di) < 1e-9f) {
+            if (pi < -h || pi > h) return false;
+            continue;
+        }
+        float t1 = (-h - pi) / di, t2 = (h - pi) / di;
+        float s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > lo) {
+            lo = t1;
+            axis = i;
+            sign = s;
+        }
+        hi = std::min(hi, t2);
+        if (lo > hi) return false;
+    }
+    if (axis < 0) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = t.getBasis() * n;
+    fraction = lo;
+    return true;
+}
+
+// Walks the broad phase along the ray: boxes by the exact test (Bullet's general one loses
+// precision on large slabs such as a road), everything else by Bullet's own.
+struct BroadphaseRay : btBroadphaseRayCallback {
+    BroadphaseRay(RayCallback& r, const btVector3& a, const btVector3& b) : result(r), from(a), to(b) {
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            float f;
+            btVector3 n;
+            auto* box = static_cast<const btBoxShape*>(shape);
+            if (RayBox(from, to, o->getWorldTransform(), box->getHalfExtentsWithMargin(), f, n) &&
+                f < result.m_closestHitFraction) {
+                result.m_closestHitFraction = f;
+                result.m_collisionObject = o;
+                result.m_hitNormalWorld = n;
+                result.m_hitPointWorld = from.lerp(to, f);
+                result.child = -1;
+            }
+            return true;
+        }
+        btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(a, b, o, shape, o->getWorldTransform(), result);
+        return true;
+    }
+
+    RayCallback& result;
+    btVector3 from, to;
+};
+
 }  // namespace
 
 uint8_t PhysicsWorld::MoveCharacter(BodyId id, Vector3 displacement, float slopeLimit) {
@@ -712,7 +787,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayCallback cb(from, to, hitTriggers, impl_->Body(ignore));
-    impl_->world.rayTest(from, to, cb);
+    BroadphaseRay walk(cb, from, to);
+    impl_->broadphase.rayTest(from, to, walk);
     if (!cb.hasHit()) return std::nullopt;
     RaycastHit hit;
     hit.collider = impl_->ColliderAt(cb.m_collisionObject, cb.child);
@@ -721,6 +797,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld);
     hit.distance = float(cb.m_closestHitFraction) * maxDistance;
+    hit.native = cb.m_collisionObject;
     return hit;
 }
 
