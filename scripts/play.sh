@@ -6,4 +6,6 @@ cd "$(dirname "$0")/.."
 if [ $# -gt 0 ]; then
     exec build/bin/rallybus "$@"
 fi
-exec build/bin/rallybus --headless --script scripts/demo.scn
+demo_data=$(mktemp -d)
+trap 'rm -rf "$demo_data"' EXIT
+build/bin/rallybus --headless --data-dir "$demo_data" --script scripts/demo.scn

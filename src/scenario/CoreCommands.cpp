@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
@@ -311,6 +312,14 @@ void RegisterCoreCommands(ScenarioRegistry& reg) {
             return {s->Interactable(), s->Interactable() ? "interactable" : "not interactable"};
         }
         return {false, a[0].text + " is neither a button nor a slider"};
+    });
+    reg.AddCondition("link", "link \"URL\"", [](Runner&, const Args& a) -> CheckResult {
+        ExpectArgCount(a, 1, 1, "link \"URL\"");
+        const auto& links = engine::Application::OpenedLinks();
+        for (const auto& l : links) {
+            if (l == a[0].text) return {true, Quote(l)};
+        }
+        return {false, links.empty() ? "no link opened" : "last link " + Quote(links.back())};
     });
     reg.AddCondition("log", "log \"TEXT\"", [](Runner&, const Args& a) -> CheckResult {
         ExpectArgCount(a, 1, 1, "log \"TEXT\"");

@@ -5,7 +5,9 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "game/state/GameManager.h"
-#include "scenes/StartupFlow.h"
+#include "engine/ui/Button.h"
+#include "game/frontend/Loading.h"
+#include "game/frontend/PrivacyHandler.h"
 #include "scenes/UiFactory.h"
 
 namespace scenes {
@@ -29,9 +31,13 @@ private:
 }  // namespace
 
 void BuildLoadingScene(engine::Scene&) {
-    engine::SceneObject* canvas = MakeCanvas("Canvas");
+    engine::SceneObject* root = engine::SceneObject::Create("Loading");
+    root->AddComponent<Loading>();
+    engine::SceneObject* canvas = MakeCanvas("Canvas", root);
     MakeText(canvas, "LoadingText", "loading", At(0.5f, 0.5f, 400, 60), 40);
-    engine::SceneObject::Create("Loading")->AddComponent<StartupFlow>(2, 7.0f, false);
+    MakeButton(canvas, "PrivacyPolicy", "Privacy policy", nullptr, At(0.5f, 0.1f, 240, 50))
+        ->Owner()
+        ->AddComponent<PrivacyHandler>();
 }
 
 void BuildMainMenuScene(engine::Scene&) {

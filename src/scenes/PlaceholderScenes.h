@@ -1,4 +1,4 @@
-// The loading scene and a plain menu scene, standing until their screens are built.
+// The loading scene, and a plain menu scene standing until the menu is built.
 #pragma once
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "scenes/ConsentScene.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/PlaceholderScenes.h"
 
 namespace scenes {
@@ -10,6 +11,7 @@ void RegisterScenes(engine::World& world) {
     world.AddScene("Consent", BuildConsentScene);
     world.AddScene("Loading", BuildLoadingScene);
     world.AddScene("MainMenu", BuildMainMenuScene);
+    world.AddScene("GamePlay", BuildGamePlayScene);
 }
 
 }  // namespace scenes

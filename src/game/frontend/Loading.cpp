@@ -1,0 +1,19 @@
+#include "game/frontend/Loading.h"
+
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "game/ads/AdsManager.h"
+
+void Loading::Start() {
+    engine::Time::SetTimeScale(1);
+    StartSequence(LoadingMain());
+}
+
+engine::Co Loading::LoadingMain() {
+    co_await engine::WaitSeconds{3};
+    // Only an existing manager shows the banner; none is made here.
+    if (AdsManager* ads = engine::FindObjectOfType<AdsManager>(true)) ads->ShowBigBanner();
+    co_await engine::WaitSeconds{4};
+    engine::SceneManager::LoadScene("MainMenu");
+}

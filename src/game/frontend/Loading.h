@@ -1,0 +1,12 @@
+// The loading scene's controller: the big banner from the third second, the menu after seven.
+#pragma once
+
+#include "engine/Component.h"
+
+class Loading : public engine::Component {
+public:
+    void Start() override;
+
+private:
+    engine::Co LoadingMain();
+};

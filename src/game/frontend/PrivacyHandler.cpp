@@ -1,0 +1,11 @@
+#include "game/frontend/PrivacyHandler.h"
+
+#include "engine/SceneObject.h"
+#include "game/ads/AdsManager.h"
+
+void PrivacyHandler::Start() {
+    PrivacyPolicyBtn = Owner()->GetComponent<engine::Button>();
+    if (PrivacyPolicyBtn) {
+        PrivacyPolicyBtn->AddListener([] { AdsManager::Instance()->ShowPrivacyPolicy(); });
+    }
+}

@@ -1,0 +1,319 @@
+#include "scenes/GamePlayScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "engine/Settings.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
+#include "game/play/ArrowFollow.h"
+#include "game/play/CameraLookAtTarget.h"
+#include "game/play/GameMiniMapDisplay.h"
+#include "game/play/Gameplay.h"
+#include "game/play/LayoutLoader.h"
+#include "game/play/LevelData.h"
+#include "game/play/LevelManager.h"
+#include "game/play/PassengerMove.h"
+#include "game/state/DataProvider.h"
+#include "packages/minimap/MiniMapCamera.h"
+#include "packages/minimap/MiniMapRoute.h"
+#include "packages/traffic/TrafficSystem.h"
+#include "packages/vehicle/VehicleController.h"
+#include "packages/vehicle/VehicleSpec.h"
+#include "scenes/GateBarrier.h"
+#include "scenes/UiFactory.h"
+
+namespace scenes {
+
+using engine::Quaternion;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kLevelCount = 15;
+constexpr float kZoneHeight = 4;   // trigger volumes of the stops reach this high
+constexpr float kWorkerSpeed = 4;  // m/s
+constexpr float kBusWidth = 2.5f;
+constexpr float kBusLength = 11.5f;
+constexpr float kBusHeight = 3.0f;
+
+std::string Indexed(const std::string& field, size_t i) {
+    return field + "[" + std::to_string(i) + "]";
+}
+
+Quaternion Yaw(float degrees) { return Quaternion::Euler(0, degrees, 0); }
+
+SceneObject* MakeBox(SceneObject* parent, const CityLayout::Box& box, const std::string& tag,
+                     bool trigger) {
+    SceneObject* o = SceneObject::Create(box.Name, parent);
+    o->SetPosition(box.Center);
+    o->SetRotation(Yaw(box.Yaw));
+    if (!tag.empty()) o->SetTag(tag);
+    auto* c = o->AddComponent<engine::BoxCollider>();
+    c->SetSize(box.Size);
+    c->SetTrigger(trigger);
+    return o;
+}
+
+void BuildCity(SceneObject* city, const CityLayout& layout) {
+    SceneObject* ground = SceneObject::Create("Ground", city);
+    for (const auto& b : layout.Ground) MakeBox(ground, b, "", false);
+    SceneObject* buildings = SceneObject::Create("Buildings", city);
+    for (const auto& b : layout.Buildings) MakeBox(buildings, b, "", false);
+    SceneObject* walls = SceneObject::Create("Walls", city);
+    for (const auto& b : layout.Walls) MakeBox(walls, b, "", false);
+    SceneObject* water = SceneObject::Create("Water", city);
+    for (const auto& b : layout.Water) MakeBox(water, b, "Water", true);
+    SceneObject* gates = SceneObject::Create("Gates", city);
+    for (const auto& g : layout.Gates) {
+        SceneObject* gate = SceneObject::Create(g.Name, gates);
+        gate->SetPosition(g.Position);
+        gate->SetRotation(Yaw(g.Yaw));
+        gate->SetTag("Gate");
+        auto* volume = gate->AddComponent<engine::BoxCollider>();
+        volume->SetSize({g.Width, kZoneHeight, g.Length});
+        volume->SetCenter({0, kZoneHeight / 2, 0});
+        volume->SetTrigger(true);
+        gate->AddComponent<engine::Animator>();
+        // The arm hangs from a post on the road's left edge and spans the road.
+        SceneObject* arm = SceneObject::Create("Barrier", gate);
+        arm->SetLocalPosition({-g.Width / 2, 1.0f, 0});
+        auto* bar = arm->AddComponent<engine::BoxCollider>();
+        bar->SetSize({g.Width, 0.25f, 0.25f});
+        bar->SetCenter({g.Width / 2, 0, 0});
+        gate->AddComponent<GateBarrier>()->Arm = arm;
+    }
+}
+
+// A stop's trigger volume. Its object stands at a bus's rest height: the pick-up puts the bus
+// exactly on it. The volume reaches from the road up to kZoneHeight.
+SceneObject* MakeZone(SceneObject* parent, const std::string& name, const std::string& tag,
+                      const LevelLayout::Zone& zone) {
+    SceneObject* o = SceneObject::Create(name, parent);
+    o->SetPosition(zone.Position + Vector3{0, BusRestHeight(), 0});
+    o->SetRotation(zone.Rotation());
+    o->SetTag(tag);
+    auto* c = o->AddComponent<engine::BoxCollider>();
+    c->SetSize({zone.Width, kZoneHeight, zone.Length});
+    c->SetCenter({0, kZoneHeight / 2 - BusRestHeight(), 0});
+    c->SetTrigger(true);
+    return o;
+}
+
+SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
+    SceneObject* w = SceneObject::Create("Protestor" + std::to_string(index), group);
+    w->SetPosition(at);
+    w->SetTag("Protestor");
+    w->AddComponent<engine::Animator>()->SetBool("Run", false);
+    auto* body = w->AddComponent<engine::Rigidbody>();
+    body->SetMass(70);
+    // A waiting worker's collider is a trigger, so nothing holds it up: it keeps its height
+    // and stands upright while it walks by velocity.
+    body->SetConstraints(engine::FreezePositionY | engine::FreezeRotation);
+    auto* capsule = w->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.35f);
+    capsule->SetHeight(1.8f);
+    capsule->SetCenter({0, 0.9f, 0});
+    capsule->SetTrigger(true);
+    auto* walk = w->AddComponent<PassengerMove>();
+    walk->speed = kWorkerSpeed;
+    walk->SetEnabled(false);
+    return w;
+}
+
+SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
+    SceneObject* level = SceneObject::Create(Indexed("Levels", index));
+    level->SetActive(false);
+    auto* data = level->AddComponent<LevelData>();
+    SceneObject* start = SceneObject::Create("LevelStartPosition", level);
+    start->SetPosition(layout.LevelStartPosition.Position + Vector3{0, BusRestHeight(), 0});
+    start->SetRotation(layout.LevelStartPosition.Rotation());
+    data->LevelStartPosition = start;
+    for (size_t k = 0; k < layout.PickPoints.size(); ++k) {
+        SceneObject* z =
+            MakeZone(level, Indexed("PickPoints", k), "PickPoint", layout.PickPoints[k]);
+        z->SetActive(k == 0);
+        data->PickPoints.emplace_back(z);
+    }
+    for (size_t g = 0; g < layout.ProtestorsObjects.size(); ++g) {
+        SceneObject* group = SceneObject::Create(Indexed("ProtestorsObjects", g), level);
+        const auto& workers = layout.ProtestorsObjects[g];
+        for (size_t w = 0; w < workers.size(); ++w) MakeWorker(group, w, workers[w]);
+        data->ProtestorsObjects.emplace_back(group);
+    }
+    SceneObject* drop = MakeZone(level, "DropPoint", "DropPoint", layout.DropPoint);
+    drop->SetActive(false);
+    data->DropPoint = drop;
+    data->NumberOfProtestorsPickPoints = layout.NumberOfProtestorsPickPoints;
+    data->LevelTime = layout.LevelTime;
+    data->LevelReward = layout.LevelReward;
+    for (const std::string& name : layout.MapDestinations) {
+        data->MapDestinations.emplace_back(level->FindChild(name));
+    }
+    return level;
+}
+
+SceneObject* MakeCamera(SceneObject* parent, const std::string& name, const Vector3& at,
+                        const Vector3& lookAt) {
+    SceneObject* o = SceneObject::Create(name, parent);
+    o->SetLocalPosition(at);
+    o->SetLocalRotation(Quaternion::LookRotation(lookAt - at));
+    o->AddComponent<engine::Camera>();
+    return o;
+}
+
+SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gauge) {
+    const float rest = BusRestHeight();
+    SceneObject* bus = SceneObject::Create(Indexed("Vehicles", index));
+    bus->SetActive(false);
+    bus->SetTag("Player");
+    pkg::VehicleSpec spec =
+        pkg::VehicleSpec::FromRatings(item.Power, item.Suspension, item.Torque, item.Brakes);
+    auto* body = bus->AddComponent<engine::Rigidbody>();
+    body->SetMass(spec.mass);
+    auto* chassis = bus->AddComponent<engine::BoxCollider>();
+    // From a little above the road to the roof; the origin is the centre of mass.
+    chassis->SetSize({kBusWidth, kBusHeight, kBusLength});
+    chassis->SetCenter({0, 0.35f + kBusHeight / 2 - rest, 0});
+    bus->AddComponent<pkg::VehicleController>()->SetSpec(spec);
+    auto* gameplay = bus->AddComponent<Gameplay>();
+
+    // The boarding walk: from the kerb beside the front door (traffic keeps left, so the door
+    // is on the left), through the door, down the aisle. At road height, like the workers.
+    SceneObject* way = SceneObject::Create("WayPointsObject", bus);
+    const Vector3 points[] = {
+        {-2.8f, -rest, 3.8f}, {-0.9f, -rest, 3.8f}, {0, -rest, 2.2f}, {0, -rest, -1.5f}};
+    for (size_t i = 0; i < std::size(points); ++i) {
+        SceneObject::Create("WayPoint" + std::to_string(i), way)->SetLocalPosition(points[i]);
+    }
+    gameplay->WayPointsObject = way;
+
+    SceneObject* seated = SceneObject::Create("ProtestorsOnBus", bus);
+    for (int i = 0; i < 6; ++i) {
+        SceneObject::Create("Seated" + std::to_string(i), seated)
+            ->SetLocalPosition({i % 2 ? 0.6f : -0.6f, 0.4f, 2.5f - 1.2f * (i / 2)});
+    }
+    seated->SetActive(false);
+    gameplay->ProtestorsOnBus = seated;
+
+    SceneObject* rig = SceneObject::Create("VehicleCamera", bus);
+    SceneObject* rigCam = MakeCamera(rig, "VehicleRigCamera", {0, 3.5f, -13}, {0, 1, 4});
+    gameplay->VehicleCamera = rig;
+    gameplay->VehicleRigCamera = rigCam->GetComponent<engine::Camera>();
+
+    SceneObject* other = MakeCamera(bus, "OtherCamera", {0, 3.5f, -13}, {0, 1, 4});
+    other->AddComponent<CameraLookAtTarget>();
+    other->SetActive(false);
+    gameplay->OtherCamera = other;
+
+    SceneObject* parking = MakeCamera(bus, "ParkingCamera", {-10, 2.5f, 9}, {-1.5f, 0, 2});
+    parking->SetActive(false);
+    gameplay->ParkingCamera = parking;
+
+    const Vector3 views[][2] = {
+        {{-7, 2.2f, 9}, {0, 1, 0}}, {{0, 9, -4}, {0, 0, 6}}, {{6, 1.8f, -9}, {0, 1, 2}}};
+    for (size_t i = 0; i < std::size(views); ++i) {
+        SceneObject* v = SceneObject::Create(Indexed("PlayerCameraViews", i), bus);
+        v->SetLocalPosition(views[i][0]);
+        v->SetLocalRotation(Quaternion::LookRotation(views[i][1] - views[i][0]));
+        gameplay->PlayerCameraViews.emplace_back(v);
+    }
+
+    SceneObject* lights = SceneObject::Create("Headlights", bus);
+    lights->SetLocalPosition({0, 0, kBusLength / 2});
+    lights->SetActive(false);
+    gameplay->Headlights = lights;
+
+    SceneObject::Create("All Audio Sources", bus);
+    SceneObject::Create("MiniMapCamera", bus)->AddComponent<pkg::MiniMapCamera>();
+    gameplay->ParkingImage = gauge;
+    return bus;
+}
+
+}  // namespace
+
+std::string LevelDataDir() { return engine::Settings::GetOr("level-data", RB_DATA_DIR); }
+
+float BusRestHeight() { return 1.18f; }
+
+void BuildGamePlayScene(engine::Scene&) {
+    const std::string dir = LevelDataDir();
+    auto city = LayoutLoader::LoadCity(dir + "/city.json");
+    LevelSet levels;
+    std::string cityFault;
+    if (city.City) {
+        levels = LayoutLoader::LoadLevels(dir + "/levels.json", *city.City);
+    } else {
+        cityFault =
+            city.Errors.empty() ? dir + "/city.json: cannot be used" : city.Errors.front().Text();
+    }
+
+    // First, so the level and bus are placed before anything else of the scene is created.
+    auto* manager = SceneObject::Create("LevelManager")->AddComponent<LevelManager>();
+
+    SceneObject* environment = SceneObject::Create("CityEnvironment");
+    manager->CityEnvironment = environment;
+    std::shared_ptr<const pkg::RoadGraph> roads;
+    if (city.City) {
+        BuildCity(environment, *city.City);
+        roads = std::make_shared<const pkg::RoadGraph>(city.City->Roads);
+    }
+
+    SceneObject* traffic = SceneObject::Create("CityTraffic");
+    traffic->SetActive(false);
+    auto* cars = traffic->AddComponent<pkg::TrafficSystem>();
+    cars->roads = roads;
+    cars->driveOnLeft = !city.City || city.City->DriveOnLeft;
+    cars->laneOffset = city.City ? city.City->LaneWidth / 2 : 2;
+    manager->CityTraffic = traffic;
+
+    SceneObject* route = SceneObject::Create("MiniMap");
+    route->SetActive(false);
+    auto* miniMap = route->AddComponent<pkg::MiniMapRoute>();
+    miniMap->roads = roads;
+    manager->MiniMap = miniMap;
+
+    SceneObject* arrow = SceneObject::Create("Arrow");
+    arrow->AddComponent<ArrowFollow>();
+    manager->Arrow = arrow;
+
+    SceneObject* canvas = MakeCanvas("Canvas");
+    engine::Image* gauge = MakeImage(canvas, "ParkingImage", At(0.5f, 0.82f, 320, 28));
+    gauge->SetFillAmount(0);
+    gauge->color = {0.2f, 0.85f, 0.3f, 1};
+    gauge->Owner()->SetActive(false);
+    engine::Image* map = MakeImage(canvas, "MiniMapRenderer", At(0.87f, 0.22f, 260, 260));
+    map->Owner()->AddComponent<GameMiniMapDisplay>();
+    // Created only by the settings step, after the bus has registered.
+    map->Owner()->SetActive(false);
+    manager->MiniMapRenderer = map->Owner();
+
+    manager->LevelFaults.assign(kLevelCount, "");
+    for (int id = 1; id <= kLevelCount; ++id) {
+        const size_t i = static_cast<size_t>(id - 1);
+        const LevelLayout* layout = city.City ? levels.Find(id) : nullptr;
+        if (layout) {
+            manager->Levels.emplace_back(BuildLevel(*layout, i));
+        } else {
+            SceneObject* empty = SceneObject::Create(Indexed("Levels", i));
+            empty->SetActive(false);
+            manager->Levels.emplace_back(empty);
+            manager->LevelFaults[i] = city.City ? levels.Fault(id) : cityFault;
+        }
+    }
+
+    const auto buses = DataProvider::GetVehiclesDataList();
+    for (size_t i = 0; i < buses.size(); ++i) {
+        manager->Vehicles.emplace_back(BuildBus(buses[i], i, gauge));
+    }
+}
+
+}  // namespace scenes
