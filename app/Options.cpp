@@ -26,6 +26,7 @@ const std::vector<OptionSpec>& AllOptions() {
         {"ads-delivery", "MODE", "ad network answers by timer (default) or from a worker thread"},
         {"privacy-link", "URL", "the privacy policy's web address"},
         {"audio-out", "FILE.wav", "record the mixed sound (after the master volume) to a WAV file"},
+        {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
     };
     return options;
 }

@@ -7,12 +7,14 @@ void RegisterCoreCommands(ScenarioRegistry& registry);
 void RegisterAnalyticsCommands(ScenarioRegistry& registry);
 void RegisterAdsCommands(ScenarioRegistry& registry);
 void RegisterAudioCommands(ScenarioRegistry& registry);
+void RegisterPlayCommands(ScenarioRegistry& registry);
 
 void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterCoreCommands(registry);
     RegisterAnalyticsCommands(registry);
     RegisterAdsCommands(registry);
     RegisterAudioCommands(registry);
+    RegisterPlayCommands(registry);
 }
 
 }  // namespace scenario

@@ -24,6 +24,7 @@
 #include "packages/minimap/MiniMapCamera.h"
 #include "packages/minimap/MiniMapRoute.h"
 #include "packages/traffic/TrafficSystem.h"
+#include "packages/vehicle/VehicleCamera.h"
 #include "packages/vehicle/VehicleController.h"
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/GateBarrier.h"
@@ -204,8 +205,10 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     seated->SetActive(false);
     gameplay->ProtestorsOnBus = seated;
 
+    // The chase rig places itself behind the bus; its child carries the camera.
     SceneObject* rig = SceneObject::Create("VehicleCamera", bus);
-    SceneObject* rigCam = MakeCamera(rig, "VehicleRigCamera", {0, 3.5f, -13}, {0, 1, 4});
+    rig->AddComponent<pkg::VehicleCamera>()->Target = bus;
+    SceneObject* rigCam = MakeCamera(rig, "VehicleRigCamera", {0, 0, 0}, {0, 0, 1});
     gameplay->VehicleCamera = rig;
     gameplay->VehicleRigCamera = rigCam->GetComponent<engine::Camera>();
 

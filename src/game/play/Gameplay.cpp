@@ -10,6 +10,7 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelOutcome.h"
 #include "game/play/PassengerMove.h"
+#include "packages/vehicle/VehicleController.h"
 
 using engine::SceneObject;
 
@@ -28,8 +29,8 @@ void Gameplay::Awake() {
 }
 
 void Gameplay::Start() {
-    // The vehicle controller is switched to semi-automatic shifting once the vehicle package
-    // offers it on the bus.
+    if (auto* vehicle = Owner()->GetComponent<pkg::VehicleController>())
+        vehicle->SetSemiAutomatic(true);
 }
 
 void Gameplay::SetPlayerCamerasFarView() {
