@@ -25,7 +25,7 @@ sanitize: deps
 
 tsan: deps
 	[ -f build-tsan/build.ninja ] || cmake --preset tsan
-	cmake --build build-tsan -j $(JOBS) --target test_sdk test_game
+	cmake --build build-tsan -j $(JOBS) --target test_sdk test_game test_engine
 	cd build-tsan && ctest --output-on-failure -R 'Threads' -j $(JOBS)
 
 bench: build

@@ -52,9 +52,10 @@ bool WavReader::Load(const std::string& path) {
             // A header not yet patched by a killed writer: take what is there.
             std::size_t n = std::min<std::size_t>(size, avail) / 2;
             samples_.resize(n - n % channels_);
+            // The writer's scale, so a round trip returns what went in.
             for (std::size_t i = 0; i < samples_.size(); ++i)
-                samples_[i] = static_cast<std::int16_t>(Get16(bytes.data() + body + 2 * i)) /
-                              32768.0f;
+                samples_[i] = std::max(
+                    -1.0f, static_cast<std::int16_t>(Get16(bytes.data() + body + 2 * i)) / 32767.0f);
             error_.clear();
             return true;
         }

@@ -2,7 +2,6 @@
 #include "game/audio/GameSounds.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <future>
 
@@ -197,7 +196,6 @@ MusicTrack::Spec HighwayShuffle() {
 }  // namespace
 
 GameSounds::GameSounds() {
-    auto begin = std::chrono::steady_clock::now();
     // The tracks are the bulk of the work and independent of each other.
     auto t1 = std::async(std::launch::async, [] { return MusicTrack::Render(MorningRoute()); });
     auto t2 = std::async(std::launch::async, [] { return MusicTrack::Render(RainyDepot()); });
@@ -213,10 +211,9 @@ GameSounds::GameSounds() {
     Music.push_back(t1.get());
     Music.push_back(t2.get());
     Music.push_back(t3.get());
-    MakeMilliseconds = std::chrono::duration<double, std::milli>(
-                           std::chrono::steady_clock::now() - begin)
-                           .count();
 }
+
+GameSounds GameSounds::Make() { return GameSounds(); }
 
 const GameSounds& GameSounds::Get() {
     static const GameSounds sounds;

@@ -13,11 +13,11 @@ public:
     engine::AudioClipPtr ReverseBeep;  // one beep and its pause; made to loop
     std::vector<engine::AudioClipPtr> Horns;
     std::vector<engine::AudioClipPtr> Music;
-    // How long making them all took, in milliseconds.
-    double MakeMilliseconds = 0.0;
 
-    // Made once, on the first call; thread-safe.
+    // Made once, on the first call; thread-safe. The game uses these.
     static const GameSounds& Get();
+    // A fresh set, made now (to measure the making).
+    static GameSounds Make();
 
 private:
     GameSounds();

@@ -1,0 +1,42 @@
+// Sound costs: mixing 16 playing sources into one second of 48 kHz stereo (the budget is 2 % of a
+// core, 20 ms of work per second of sound), and making the game's sounds at start-up.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+#include "game/audio/GameSounds.h"
+
+namespace {
+
+// One second of sound pulled in device-sized blocks, as the desktop output's callback does.
+void BM_MixSixteenSourcesOneSecond(benchmark::State& state) {
+    const GameSounds& sounds = GameSounds::Get();
+    engine::Mixer mixer;
+    for (int i = 0; i < 16; ++i) {
+        const auto& clip = sounds.Music[i % sounds.Music.size()];
+        mixer.Play(clip, 0.5f, true, 0.37 * i);
+    }
+    const std::size_t block = static_cast<std::size_t>(state.range(0));
+    std::vector<float> out(block * 2);
+    for (auto _ : state) {
+        for (std::size_t done = 0; done < 48000; done += block) {
+            mixer.Mix(out.data(), block);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.counters["voices"] = static_cast<double>(mixer.PlayingCount());
+}
+BENCHMARK(BM_MixSixteenSourcesOneSecond)->Arg(800)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_MakeGameSounds(benchmark::State& state) {
+    for (auto _ : state) {
+        GameSounds made = GameSounds::Make();
+        benchmark::DoNotOptimize(made.Music.data());
+    }
+}
+BENCHMARK(BM_MakeGameSounds)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
