@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include <cctype>
+#include <cctype>
 #include <map>
 
 #include "engine/World.h"
@@ -21,27 +23,39 @@ InputState& S() {
     static InputState s;
     return s;
 }
+// Key and axis names are matched without regard to case ("W" and "w", "Space" and "space").
+std::string Norm(const std::string& name) {
+    std::string out = name;
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 uint64_t FrameNow() { return World::HasCurrent() ? World::Current().GetClock().frameCount : 0; }
+// Key names match without regard to case: "Space", "space" and "SPACE" are one key.
+std::string KeyOf(const std::string& name) {
+    std::string k = name;
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+}
 }  // namespace
 
 float Input::GetAxis(const std::string& name) {
-    auto it = S().axes.find(name);
+    auto it = S().axes.find(Norm(name));
     return it == S().axes.end() ? 0.0f : it->second;
 }
 
 bool Input::GetKey(const std::string& name) {
-    auto it = S().keys.find(name);
+    auto it = S().keys.find(KeyOf(name));
     return it != S().keys.end() && it->second.down;
 }
 
 // A key set between frames counts for the frame that follows.
 bool Input::GetKeyDown(const std::string& name) {
-    auto it = S().keys.find(name);
+    auto it = S().keys.find(KeyOf(name));
     return it != S().keys.end() && it->second.down && it->second.changedFrame + 1 >= FrameNow();
 }
 
 bool Input::GetKeyUp(const std::string& name) {
-    auto it = S().keys.find(name);
+    auto it = S().keys.find(KeyOf(name));
     return it != S().keys.end() && !it->second.down && it->second.changedFrame + 1 >= FrameNow();
 }
 
@@ -51,10 +65,10 @@ bool Input::GetMouseButton(int button) {
 
 Vector2 Input::MousePosition() { return S().mousePosition; }
 
-void Input::SetAxis(const std::string& name, float value) { S().axes[name] = value; }
+void Input::SetAxis(const std::string& name, float value) { S().axes[Norm(name)] = value; }
 
 void Input::SetKey(const std::string& name, bool down) {
-    KeyState& k = S().keys[name];
+    KeyState& k = S().keys[KeyOf(name)];
     if (k.down != down) {
         k.down = down;
         k.changedFrame = FrameNow();

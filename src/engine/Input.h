@@ -1,4 +1,6 @@
-// Input state: named axes, keys and pointer buttons, fed by the backend or by a script.
+// Input state: named axes, keys and pointer buttons, fed by the backend or by a script. Names
+// match without regard to case. Key names
+// match without regard to case ("Space" is "space"). The pointer is in window pixels, y down.
 #pragma once
 
 #include <string>
