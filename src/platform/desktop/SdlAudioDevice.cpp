@@ -1,6 +1,8 @@
 // SDL2 sound output; falls back to the null device when no output can be opened.
 #include "platform/desktop/SdlAudioDevice.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/Log.h"
@@ -10,10 +12,35 @@
 
 namespace engine {
 
+namespace {
+
+// Asking SDL on a machine with no sound at all makes the sound library below it print a page of
+// errors. Look first: a playback device node, a sound server's socket, or a driver asked for.
+bool OutputMayExist() {
+    namespace fs = std::filesystem;
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        fs::path dir(runtime);
+        if (fs::exists(dir / "pulse" / "native", ec) || fs::exists(dir / "pipewire-0", ec)) return true;
+    }
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 3 && name.rfind("pcm", 0) == 0 && name.back() == 'p') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 SdlAudioDevice::SdlAudioDevice(Mixer& mixer, std::unique_ptr<WavWriter> sink)
     : mixer_(mixer), sink_(std::move(sink)) {}
 
 std::unique_ptr<AudioDevice> SdlAudioDevice::Open(Mixer& mixer, std::unique_ptr<WavWriter> sink) {
+    if (!OutputMayExist()) {
+        Log::Info("No sound output (no sound device or sound server), running silent");
+        return std::make_unique<NullAudioDevice>(mixer, std::move(sink));
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info(std::string("No sound output (") + SDL_GetError() + "), running silent");
         return std::make_unique<NullAudioDevice>(mixer, std::move(sink));
