@@ -26,18 +26,19 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
 // Keeps every kind busy: each answer asks again, as the game's reloads do.
 void KeepLoading(sdk::AdKind kind) {
     switch (kind) {
-    case sdk::AdKind::Interstitial:
-        sdk::InterstitialAd::Load("i", {}, [](auto ad, auto) {
-            if (ad && !sdk::AdNetwork::Instance().Showing()) ad->Show();
-            KeepLoading(sdk::AdKind::Interstitial);
-        });
-        break;
-    case sdk::AdKind::Rewarded:
-        sdk::RewardedAd::Load("r", {}, [](auto, auto) { KeepLoading(sdk::AdKind::Rewarded); });
-        break;
-    default:
-        sdk::RewardedInterstitialAd::Load("ri", {}, [](auto, auto) { KeepLoading(sdk::AdKind::RewardedInterstitial); });
-        break;
+        case sdk::AdKind::Interstitial:
+            sdk::InterstitialAd::Load("i", {}, [](auto ad, auto) {
+                if (ad && !sdk::AdNetwork::Instance().Showing()) ad->Show();
+                KeepLoading(sdk::AdKind::Interstitial);
+            });
+            break;
+        case sdk::AdKind::Rewarded:
+            sdk::RewardedAd::Load("r", {}, [](auto, auto) { KeepLoading(sdk::AdKind::Rewarded); });
+            break;
+        default:
+            sdk::RewardedInterstitialAd::Load(
+                "ri", {}, [](auto, auto) { KeepLoading(sdk::AdKind::RewardedInterstitial); });
+            break;
     }
 }
 

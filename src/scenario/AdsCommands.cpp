@@ -90,21 +90,23 @@ void ManagerCommand(Runner& r, const Args& a) {
 void RegisterAdsCommands(ScenarioRegistry& reg) {
     reg.AddCommand("net", "net on|off (the device's network)", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 1, 1, "net on|off");
-        if (a[0].text != "on" && a[0].text != "off") throw ScriptError("net on|off, not " + a[0].text);
+        if (a[0].text != "on" && a[0].text != "off")
+            throw ScriptError("net on|off, not " + a[0].text);
         r.Platform().SetReachability(a[0].text == "on" ? engine::NetworkReachability::ViaLocalArea
                                                        : engine::NetworkReachability::NotReachable);
     });
     reg.AddCommand("ads", kAdsUsage, [](Runner& r, const Args& a) {
         if (a.empty()) throw ScriptError(std::string("usage: ") + kAdsUsage);
         const std::string& what = a[0].text;
-        if (what == "start" || what == "interstitial" || what == "rewarded" || what == "rewarded-interstitial" ||
-            what == "banner" || what == "removed") {
+        if (what == "start" || what == "interstitial" || what == "rewarded" ||
+            what == "rewarded-interstitial" || what == "banner" || what == "removed") {
             ManagerCommand(r, a);
             return;
         }
         if (what == "close") {
             ExpectArgCount(a, 1, 1, "ads close");
-            if (!sdk::AdNetwork::Instance().CloseShowingAd()) throw ScriptFailure("ads close: no ad is showing");
+            if (!sdk::AdNetwork::Instance().CloseShowingAd())
+                throw ScriptFailure("ads close: no ad is showing");
             return;
         }
         // The run's own ads options apply first, so that the script's settings win.
@@ -112,7 +114,8 @@ void RegisterAdsCommands(ScenarioRegistry& reg) {
         std::vector<std::string> words;
         for (const auto& t : a) words.push_back(t.text);
         std::string error;
-        if (!sdk::AdNetwork::Instance().ApplySetting(words, error)) throw ScriptError("ads " + Words(a) + ": " + error);
+        if (!sdk::AdNetwork::Instance().ApplySetting(words, error))
+            throw ScriptError("ads " + Words(a) + ": " + error);
     });
 
     reg.AddCondition("ad", "ad showing KIND|none|any (the full-screen ad on screen)",
@@ -126,31 +129,35 @@ void RegisterAdsCommands(ScenarioRegistry& reg) {
                              ok = !showing;
                          else if (kind == "any")
                              ok = showing.has_value();
-                         else if (const auto k = sdk::ParseAdKind(kind); k && *k != sdk::AdKind::Banner)
+                         else if (const auto k = sdk::ParseAdKind(kind);
+                                  k && *k != sdk::AdKind::Banner)
                              ok = showing && showing->kind == *k;
                          else
-                             throw ScriptError("ad showing: interstitial, rewarded, rewarded-interstitial, none "
-                                               "or any, not " + kind);
+                             throw ScriptError(
+                                 "ad showing: interstitial, rewarded, rewarded-interstitial, none "
+                                 "or any, not " +
+                                 kind);
                          return {ok, ShowingText()};
                      });
-    reg.AddCondition("banner", "banner SLOT shown|hidden|none (the slot's banner view)",
-                     [](Runner&, const Args& a) -> CheckResult {
-                         ExpectArgCount(a, 2, 2, "banner SLOT shown|hidden|none");
-                         const int slot = ArgInt(a, 0, "the banner slot");
-                         const std::string& want = a[1].text;
-                         if (want != "shown" && want != "hidden" && want != "none")
-                             throw ScriptError("banner SLOT shown|hidden|none, not " + want);
-                         AdsManager* m = FindManager();
-                         if (!m) return {false, "no ad manager"};
-                         if (slot < 0 || slot >= static_cast<int>(m->bannerAd.size()))
-                             return {false, "no slot " + std::to_string(slot) + " (" +
-                                                std::to_string(m->bannerAd.size()) + " slots)"};
-                         const auto& view = m->bannerAd[slot].BannerAdView;
-                         const std::string state = !view ? "none" : view->IsVisible() ? "shown" : "hidden";
-                         const std::string found =
-                             state + (view ? (view->HasAd() ? ", with an ad" : ", no ad loaded") : "");
-                         return {state == want, found};
-                     });
+    reg.AddCondition(
+        "banner", "banner SLOT shown|hidden|none (the slot's banner view)",
+        [](Runner&, const Args& a) -> CheckResult {
+            ExpectArgCount(a, 2, 2, "banner SLOT shown|hidden|none");
+            const int slot = ArgInt(a, 0, "the banner slot");
+            const std::string& want = a[1].text;
+            if (want != "shown" && want != "hidden" && want != "none")
+                throw ScriptError("banner SLOT shown|hidden|none, not " + want);
+            AdsManager* m = FindManager();
+            if (!m) return {false, "no ad manager"};
+            if (slot < 0 || slot >= static_cast<int>(m->bannerAd.size()))
+                return {false, "no slot " + std::to_string(slot) + " (" +
+                                   std::to_string(m->bannerAd.size()) + " slots)"};
+            const auto& view = m->bannerAd[slot].BannerAdView;
+            const std::string state = !view ? "none" : view->IsVisible() ? "shown" : "hidden";
+            const std::string found =
+                state + (view ? (view->HasAd() ? ", with an ad" : ", no ad loaded") : "");
+            return {state == want, found};
+        });
     reg.AddCondition("moveon", "moveon (what the ad manager's MoveOnAfterAd answers)",
                      [](Runner&, const Args& a) -> CheckResult {
                          ExpectArgCount(a, 0, 0, "moveon");

@@ -20,9 +20,11 @@ AdsManager* AddAdsManager(engine::SceneObject* parent) {
     engine::SceneObject* overlay = MakePanel(canvas, "AdMayAppearPanel", false);
     MakeText(overlay, "Text", "Ad may appear", At(0.5f, 0.5f, 700, 90), 44);
 
-    engine::SceneObject* popup = MakePanel(canvas, "NoInternetPopup", false, At(0.5f, 0.5f, 720, 320));
+    engine::SceneObject* popup =
+        MakePanel(canvas, "NoInternetPopup", false, At(0.5f, 0.5f, 720, 320));
     MakeText(popup, "Title", "No internet connection", At(0.5f, 0.7f, 660, 70), 40);
-    MakeText(popup, "Message", "Please connect to the internet to continue.", At(0.5f, 0.4f, 660, 60), 28);
+    MakeText(popup, "Message", "Please connect to the internet to continue.",
+             At(0.5f, 0.4f, 660, 60), 28);
 
     manager->AdMayAppearPanel = overlay;
     manager->NoInternetPopup = popup;

@@ -4,6 +4,11 @@
 // the ads-removed flag, and the delivery of rewarded outcomes to the screen that asked.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
@@ -13,14 +18,9 @@
 #include "sdk/ads/RewardedAd.h"
 #include "sdk/ads/RewardedInterstitialAd.h"
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 class AdsManager : public engine::Component {
-public:
-    std::vector<BannerAd> bannerAd; // slot 1 is the big banner
+  public:
+    std::vector<BannerAd> bannerAd;  // slot 1 is the big banner
     std::string InterstitialAdId;
     std::string RewardedAdId;
     std::string RewardedInterstitialAdId;
@@ -38,7 +38,8 @@ public:
     std::int32_t ReloadRewardedAdAttempts = 0;
     std::int32_t ReloadRewardedInterstitialAdAttempts = 0;
 
-    // The registered manager; makes a bare one (no set-up) on an object of its own when none exists.
+    // The registered manager; makes a bare one (no set-up) on an object of its own when none
+    // exists.
     static AdsManager* Instance();
 
     void Awake() override;
@@ -73,7 +74,7 @@ public:
     // 2 to the power min(6, failures) seconds of game time.
     static float RetryDelay(std::int32_t failures);
 
-private:
+  private:
     void LoadRewardedAd();
     void LoadRewardedInterstitialAd();
     void RegisterInterstitialAdEventHandlers(sdk::InterstitialAd& ad);

@@ -2,13 +2,13 @@
 // creates, loads, shows, hides and destroys. A plain record inside the manager's set-up.
 #pragma once
 
-#include "sdk/ads/AdSize.h"
-#include "sdk/ads/AdTypes.h"
-#include "sdk/ads/BannerView.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "sdk/ads/AdSize.h"
+#include "sdk/ads/AdTypes.h"
+#include "sdk/ads/BannerView.h"
 
 enum class BannerSizes : std::int32_t {
     Standard_320x50 = 0,
@@ -29,7 +29,7 @@ enum class BannerPositions : std::int32_t {
 };
 
 class BannerAd {
-public:
+  public:
     std::string BannerAdId;
     BannerPositions Banner_Position = BannerPositions::TopCentre;
     BannerSizes BannerSize = BannerSizes::Standard_320x50;
@@ -46,7 +46,7 @@ public:
     void HideBanner();
     void DestroyBanner();
 
-private:
+  private:
     sdk::AdSize GetBannerAdSize() const;
     sdk::AdPosition GetBannerPosition() const;
     void CreateBannerAdView();

@@ -3,13 +3,13 @@
 #pragma once
 
 class MenuRewardReceiver {
-public:
+  public:
     virtual void GiveRewardAfterRewardedInterAd() = 0;
     virtual void GiveRewardAfterRewardedVideoAd() = 0;
     virtual void UnlockVehicleWithAd() = 0;
     // The menu's ShowNotification with its NoAd message object.
     virtual void ShowNoAdNotification() = 0;
 
-protected:
+  protected:
     ~MenuRewardReceiver() = default;
 };

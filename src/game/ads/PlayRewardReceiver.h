@@ -3,11 +3,11 @@
 #pragma once
 
 class PlayRewardReceiver {
-public:
+  public:
     virtual void GiveDoubleReward() = 0;
     // The play screen's ShowMsg with its NoAdMsg message object.
     virtual void ShowNoAdMsg() = 0;
 
-protected:
+  protected:
     ~PlayRewardReceiver() = default;
 };

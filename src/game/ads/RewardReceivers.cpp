@@ -22,7 +22,7 @@ Registered<PlayRewardReceiver>& PlaySlot() {
     return slot;
 }
 
-} // namespace
+}  // namespace
 
 void RewardReceivers::SetMenu(engine::Component* screen, MenuRewardReceiver* receiver) {
     MenuSlot() = {screen, screen ? receiver : nullptr};

@@ -8,7 +8,7 @@
 #include "game/ads/PlayRewardReceiver.h"
 
 class RewardReceivers {
-public:
+  public:
     template <class Screen>
     static void SetMenu(Screen* screen) {
         SetMenu(static_cast<engine::Component*>(screen), static_cast<MenuRewardReceiver*>(screen));

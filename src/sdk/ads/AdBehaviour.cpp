@@ -1,21 +1,23 @@
 #include "sdk/ads/AdBehaviour.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace sdk {
 
 namespace {
 
-bool ParseSeconds(const std::string& text, bool allowZero, double& out, std::string& error, const char* what) {
+bool ParseSeconds(const std::string& text, bool allowZero, double& out, std::string& error,
+                  const char* what) {
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0 || (!allowZero && v == 0)) {
-        error = std::string(what) + (allowZero ? " needs seconds, 0 or more" : " needs seconds, more than 0") +
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0 ||
+        (!allowZero && v == 0)) {
+        error = std::string(what) +
+                (allowZero ? " needs seconds, 0 or more" : " needs seconds, more than 0") +
                 ", not '" + text + "'";
         return false;
     }
@@ -32,24 +34,25 @@ bool ParseOnOff(const std::string& text, bool& out, std::string& error, const ch
     return false;
 }
 
-bool ApplyFill(AdBehaviour& b, const std::string& kindName, const std::string& ruleText, std::string& error) {
+bool ApplyFill(AdBehaviour& b, const std::string& kindName, const std::string& ruleText,
+               std::string& error) {
     const std::optional<FillRule> rule = FillRule::Parse(ruleText, &error);
-    if (!rule)
-        return false;
+    if (!rule) return false;
     if (kindName == "all") {
         b.fill.fill(*rule);
         return true;
     }
     const std::optional<AdKind> kind = ParseAdKind(kindName);
     if (!kind) {
-        error = "unknown ad kind '" + kindName + "' (interstitial, rewarded, rewarded-interstitial, banner, all)";
+        error = "unknown ad kind '" + kindName +
+                "' (interstitial, rewarded, rewarded-interstitial, banner, all)";
         return false;
     }
     b.Fill(*kind) = *rule;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool AdBehaviour::Apply(const std::vector<std::string>& words, std::string& error) {
     if (words.empty()) {
@@ -62,8 +65,7 @@ bool AdBehaviour::Apply(const std::vector<std::string>& words, std::string& erro
     bool ok = false;
     if (key == "fill" && words.size() >= 3) {
         std::string rule;
-        for (std::size_t i = 2; i < words.size(); ++i)
-            rule += (i > 2 ? " " : "") + words[i];
+        for (std::size_t i = 2; i < words.size(); ++i) rule += (i > 2 ? " " : "") + words[i];
         ok = ApplyFill(b, words[1], rule, error);
     } else if (key == "latency" && oneValue) {
         ok = ParseSeconds(words[1], true, b.latency, error, "latency");
@@ -83,8 +85,7 @@ bool AdBehaviour::Apply(const std::vector<std::string>& words, std::string& erro
         const std::string& t = words[1];
         const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), b.seed);
         ok = ec == std::errc() && end == t.data() + t.size();
-        if (!ok)
-            error = "seed needs a whole number 0 or more, not '" + t + "'";
+        if (!ok) error = "seed needs a whole number 0 or more, not '" + t + "'";
     } else if (key == "delivery" && oneValue) {
         ok = words[1] == "timer" || words[1] == "worker";
         if (ok)
@@ -93,11 +94,11 @@ bool AdBehaviour::Apply(const std::vector<std::string>& words, std::string& erro
             error = "delivery must be timer or worker, not '" + words[1] + "'";
     } else {
         error = "unknown ad setting '" + key + "' with " + std::to_string(words.size() - 1) +
-                " value(s); expected fill KIND RULE, latency S, init-latency S, length S, viewer watches|closes, "
+                " value(s); expected fill KIND RULE, latency S, init-latency S, length S, viewer "
+                "watches|closes, "
                 "show-fails on|off, seed N or delivery timer|worker";
     }
-    if (ok)
-        *this = b;
+    if (ok) *this = b;
     return ok;
 }
 
@@ -112,7 +113,8 @@ bool AdBehaviour::ApplyJson(std::string_view text, std::string& error) {
         const auto& v = doc[key];
         if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 ||
             (!allowZero && v.get<double>() == 0)) {
-            error = std::string("\"") + key + "\" must be a number of seconds" + (allowZero ? ", 0 or more" : ", more than 0");
+            error = std::string("\"") + key + "\" must be a number of seconds" +
+                    (allowZero ? ", 0 or more" : ", more than 0");
             return false;
         }
         out = v.get<double>();
@@ -126,10 +128,10 @@ bool AdBehaviour::ApplyJson(std::string_view text, std::string& error) {
             } else if (value.is_object()) {
                 // "all" first, so that a named kind overrides it.
                 if (value.contains("all"))
-                    ok = value["all"].is_string() && ApplyFill(b, "all", value["all"].get<std::string>(), error);
+                    ok = value["all"].is_string() &&
+                         ApplyFill(b, "all", value["all"].get<std::string>(), error);
                 for (const auto& [kind, rule] : value.items()) {
-                    if (!ok || kind == "all")
-                        continue;
+                    if (!ok || kind == "all") continue;
                     if (!rule.is_string()) {
                         error = "fill of '" + kind + "' must be a text such as \"fail 2\"";
                         ok = false;
@@ -137,8 +139,7 @@ bool AdBehaviour::ApplyJson(std::string_view text, std::string& error) {
                         ok = ApplyFill(b, kind, rule.get<std::string>(), error);
                     }
                 }
-                if (!ok && error.empty())
-                    error = "fill of 'all' must be a text such as \"never\"";
+                if (!ok && error.empty()) error = "fill of 'all' must be a text such as \"never\"";
             } else {
                 error = "\"fill\" must be a text or an object of texts by ad kind";
                 ok = false;
@@ -177,8 +178,7 @@ bool AdBehaviour::ApplyJson(std::string_view text, std::string& error) {
             error = "unknown setting \"" + key + "\"";
             ok = false;
         }
-        if (!ok)
-            return false;
+        if (!ok) return false;
     }
     *this = b;
     return true;
@@ -199,4 +199,4 @@ bool AdBehaviour::ApplyJsonFile(const std::string& path, std::string& error) {
     return true;
 }
 
-} // namespace sdk
+}  // namespace sdk

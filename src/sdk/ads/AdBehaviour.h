@@ -1,14 +1,15 @@
-// How the simulated ad network behaves: fill per kind, latency, ad length, the viewer, show failures.
+// How the simulated ad network behaves: fill per kind, latency, ad length, the viewer, show
+// failures.
 #pragma once
-
-#include "sdk/ads/AdTypes.h"
-#include "sdk/ads/FillRule.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sdk/ads/AdTypes.h"
+#include "sdk/ads/FillRule.h"
 
 namespace sdk {
 
@@ -18,10 +19,10 @@ struct AdBehaviour {
     enum class Delivery { Timer, Worker };
 
     std::array<FillRule, kAdKindCount> fill{};
-    double latency = 0.5;     // seconds from a load request to its answer
-    double initLatency = 0.1; // seconds from start-up to its completion
-    double length = 5.0;      // seconds an ad plays before it ends by itself
-    bool viewerWatches = true; // false: the viewer closes at half the length, without reward
+    double latency = 0.5;       // seconds from a load request to its answer
+    double initLatency = 0.1;   // seconds from start-up to its completion
+    double length = 5.0;        // seconds an ad plays before it ends by itself
+    bool viewerWatches = true;  // false: the viewer closes at half the length, without reward
     bool showFails = false;
     std::uint64_t seed = 1;
     Delivery delivery = Delivery::Timer;
@@ -42,4 +43,4 @@ struct AdBehaviour {
     bool ApplyJsonFile(const std::string& path, std::string& error);
 };
 
-} // namespace sdk
+}  // namespace sdk

@@ -1,15 +1,16 @@
 #include "sdk/ads/AdNetwork.h"
 
+#include <algorithm>
+
 #include "sdk/ads/AdNetworkPump.h"
 #include "sdk/ads/FullScreenAd.h"
-
-#include <algorithm>
 
 namespace sdk {
 
 namespace {
 
-// Timers due within this of the clock fire now, so a length summed from frame steps is not a frame late.
+// Timers due within this of the clock fire now, so a length summed from frame steps is not a frame
+// late.
 constexpr double kClockSlack = 1e-9;
 
 // splitmix64: a small, portable stream, so a seeded chance fills alike on every machine.
@@ -21,7 +22,7 @@ double NextUnit(std::uint64_t& state) {
     return static_cast<double>(z >> 11) * 0x1.0p-53;
 }
 
-} // namespace
+}  // namespace
 
 AdNetwork& AdNetwork::Instance() {
     static AdNetwork network;
@@ -126,8 +127,7 @@ void AdNetwork::Initialize(std::function<void(const InitializationStatus&)> onCo
             std::lock_guard inner(mutex_);
             initialized_ = true;
         }
-        if (onComplete)
-            onComplete(InitializationStatus{true});
+        if (onComplete) onComplete(InitializationStatus{true});
     });
 }
 
@@ -151,15 +151,13 @@ AdBehaviour AdNetwork::Behaviour() const {
 bool AdNetwork::ApplySetting(const std::vector<std::string>& words, std::string& error) {
     std::lock_guard lock(mutex_);
     AdBehaviour next = behaviour_;
-    if (!next.Apply(words, error))
-        return false;
+    if (!next.Apply(words, error)) return false;
     // Setting a kind's fill starts its "fail N" count afresh, even when the rule is unchanged.
     if (words[0] == "fill")
         for (int k = 0; k < kAdKindCount; ++k)
             if (words[1] == "all" || ParseAdKind(words[1]) == static_cast<AdKind>(k))
                 refusedSoFar_[k] = 0;
-    if (words[0] == "seed")
-        rng_ = next.seed;
+    if (words[0] == "seed") rng_ = next.seed;
     behaviour_ = next;
     return true;
 }
@@ -189,9 +187,8 @@ void AdNetwork::Pump(double realDelta) {
     std::uint64_t cutoff = 0;
     {
         std::lock_guard lock(mutex_);
-        if (realDelta > 0)
-            now_ += realDelta;
-        cutoff = seq_; // timers added while pumping wait for the next pump
+        if (realDelta > 0) now_ += realDelta;
+        cutoff = seq_;  // timers added while pumping wait for the next pump
     }
     for (;;) {
         std::function<void()> fn;
@@ -200,10 +197,10 @@ void AdNetwork::Pump(double realDelta) {
             auto due = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it)
                 if (it->seq < cutoff && it->due <= now_ + kClockSlack &&
-                    (due == timers_.end() || it->due < due->due || (it->due == due->due && it->seq < due->seq)))
+                    (due == timers_.end() || it->due < due->due ||
+                     (it->due == due->due && it->seq < due->seq)))
                     due = it;
-            if (due == timers_.end())
-                break;
+            if (due == timers_.end()) break;
             fn = std::move(due->fn);
             timers_.erase(due);
         }
@@ -214,8 +211,7 @@ void AdNetwork::Pump(double realDelta) {
         std::lock_guard lock(mutex_);
         events.swap(queued_);
     }
-    for (auto& e : events)
-        e();
+    for (auto& e : events) e();
 }
 
 double AdNetwork::Now() const {
@@ -230,8 +226,7 @@ bool AdNetwork::CloseShowingAd() {
     {
         std::lock_guard lock(mutex_);
         ad = showing_.lock();
-        if (!ad || ad->state_ != FullScreenAd::State::Showing)
-            return false;
+        if (!ad || ad->state_ != FullScreenAd::State::Showing) return false;
         token = ad->showToken_;
         full = now_ - showStarted_ + kClockSlack >= showLength_;
     }
@@ -242,17 +237,16 @@ bool AdNetwork::CloseShowingAd() {
 std::optional<AdNetwork::ShowingAd> AdNetwork::Showing() const {
     std::lock_guard lock(mutex_);
     const std::shared_ptr<FullScreenAd> ad = showing_.lock();
-    if (!ad || ad->state_ != FullScreenAd::State::Showing)
-        return std::nullopt;
-    return ShowingAd{ad->kind_, ad->unitId_, showLength_, std::max(0.0, showStarted_ + showLength_ - now_)};
+    if (!ad || ad->state_ != FullScreenAd::State::Showing) return std::nullopt;
+    return ShowingAd{ad->kind_, ad->unitId_, showLength_,
+                     std::max(0.0, showStarted_ + showLength_ - now_)};
 }
 
 std::vector<BannerView::State> AdNetwork::Banners() const {
     std::lock_guard lock(mutex_);
     std::vector<BannerView::State> out;
     for (const auto& weak : banners_)
-        if (const auto banner = weak.lock(); banner && !banner->destroyed)
-            out.push_back(*banner);
+        if (const auto banner = weak.lock(); banner && !banner->destroyed) out.push_back(*banner);
     return out;
 }
 
@@ -266,14 +260,15 @@ std::thread::id AdNetwork::MainThread() const {
     return mainThread_;
 }
 
-void AdNetwork::RequestLoad(const std::shared_ptr<FullScreenAd>& ad, std::function<void(std::optional<AdError>)> answer) {
+void AdNetwork::RequestLoad(const std::shared_ptr<FullScreenAd>& ad,
+                            std::function<void(std::optional<AdError>)> answer) {
     AdNetworkPump::Attach();
     std::function<bool()> online;
     {
         std::lock_guard lock(mutex_);
         online = online_;
     }
-    const bool reachable = !online || online(); // asked outside the lock: it is the caller's code
+    const bool reachable = !online || online();  // asked outside the lock: it is the caller's code
     std::lock_guard lock(mutex_);
     std::optional<AdError> error;
     if (ad->unitId_.empty())
@@ -282,11 +277,9 @@ void AdNetwork::RequestLoad(const std::shared_ptr<FullScreenAd>& ad, std::functi
         error = AdError{AdError::NoNetwork, "no network"};
     else
         DecideFillLocked(ad->kind_, error);
-    if (error)
-        ad->state_ = FullScreenAd::State::Destroyed;
+    if (error) ad->state_ = FullScreenAd::State::Destroyed;
     AnswerLocked(behaviour_.latency, [answer = std::move(answer), error] {
-        if (answer)
-            answer(error);
+        if (answer) answer(error);
     });
 }
 
@@ -294,17 +287,21 @@ bool AdNetwork::DecideFillLocked(AdKind kind, std::optional<AdError>& error) {
     const FillRule& rule = behaviour_.Fill(kind);
     bool fill = true;
     switch (rule.mode) {
-    case FillRule::Mode::Always: fill = true; break;
-    case FillRule::Mode::Never: fill = false; break;
-    case FillRule::Mode::FailThenFill:
-        fill = refusedSoFar_[static_cast<int>(kind)] >= rule.failures;
-        if (!fill)
-            ++refusedSoFar_[static_cast<int>(kind)];
-        break;
-    case FillRule::Mode::Chance: fill = NextUnit(rng_) < rule.chance; break;
+        case FillRule::Mode::Always:
+            fill = true;
+            break;
+        case FillRule::Mode::Never:
+            fill = false;
+            break;
+        case FillRule::Mode::FailThenFill:
+            fill = refusedSoFar_[static_cast<int>(kind)] >= rule.failures;
+            if (!fill) ++refusedSoFar_[static_cast<int>(kind)];
+            break;
+        case FillRule::Mode::Chance:
+            fill = NextUnit(rng_) < rule.chance;
+            break;
     }
-    if (!fill)
-        error = AdError{AdError::NoFill, "no fill"};
+    if (!fill) error = AdError{AdError::NoFill, "no fill"};
     return fill;
 }
 
@@ -320,8 +317,7 @@ void AdNetwork::AnswerLocked(double delay, std::function<void()> fn) {
     const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(0.0, delay)));
     jobs_.push_back(Job{std::chrono::steady_clock::now() + wait, seq_++, std::move(fn)});
-    if (!worker_.joinable())
-        worker_ = std::thread([this] { WorkerLoop(); });
+    if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
     workerWake_.notify_one();
 }
 
@@ -347,7 +343,7 @@ void AdNetwork::WorkerLoop() {
             return a.due < b.due || (a.due == b.due && a.seq < b.seq);
         });
         if (next->due > std::chrono::steady_clock::now()) {
-            const auto due = next->due; // the list may grow while we wait
+            const auto due = next->due;  // the list may grow while we wait
             workerWake_.wait_until(lock, due);
             continue;
         }
@@ -368,7 +364,7 @@ void AdNetwork::StopWorker() {
     workerWake_.notify_all();
     if (worker_.joinable()) {
         if (worker_.get_id() == std::this_thread::get_id())
-            worker_.detach(); // a callback on the worker reset the network
+            worker_.detach();  // a callback on the worker reset the network
         else
             worker_.join();
     }
@@ -376,12 +372,12 @@ void AdNetwork::StopWorker() {
     workerStop_ = false;
 }
 
-void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward) {
+void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad,
+                     std::function<void(const Reward&)> onReward) {
     AdNetworkPump::Attach();
     std::lock_guard lock(mutex_);
     using State = FullScreenAd::State;
-    if (ad->state_ == State::Destroyed)
-        return;
+    if (ad->state_ == State::Destroyed) return;
     std::optional<AdError> failure;
     const std::shared_ptr<FullScreenAd> current = showing_.lock();
     if (ad->state_ != State::Ready) {
@@ -395,8 +391,7 @@ void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void
     const std::weak_ptr<FullScreenAd> weak = ad;
     if (failure) {
         AddTimerLocked(0, [this, weak, error = *failure] {
-            if (const auto a = weak.lock())
-                FailShow(a, error);
+            if (const auto a = weak.lock()) FailShow(a, error);
         });
         return;
     }
@@ -408,45 +403,39 @@ void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void
     showLength_ = behaviour_.length;
     const bool watches = behaviour_.viewerWatches;
     AddTimerLocked(watches ? showLength_ : showLength_ / 2, [this, weak, token, watches] {
-        if (const auto a = weak.lock())
-            FinishShow(a, token, watches);
+        if (const auto a = weak.lock()) FinishShow(a, token, watches);
     });
 }
 
-void AdNetwork::FinishShow(const std::shared_ptr<FullScreenAd>& ad, std::uint64_t token, bool rewarded) {
+void AdNetwork::FinishShow(const std::shared_ptr<FullScreenAd>& ad, std::uint64_t token,
+                           bool rewarded) {
     std::function<void(const Reward&)> onReward;
     {
         std::lock_guard lock(mutex_);
-        if (ad->state_ != FullScreenAd::State::Showing || ad->showToken_ != token)
-            return;
+        if (ad->state_ != FullScreenAd::State::Showing || ad->showToken_ != token) return;
         ad->state_ = FullScreenAd::State::Spent;
-        if (showing_.lock() == ad)
-            showing_.reset();
+        if (showing_.lock() == ad) showing_.reset();
         onReward.swap(ad->onReward_);
     }
-    if (rewarded && onReward)
-        onReward(Reward{"coins", 1});
+    if (rewarded && onReward) onReward(Reward{"coins", 1});
     std::vector<std::function<void()>> handlers;
     {
         std::lock_guard lock(mutex_);
-        if (ad->state_ == FullScreenAd::State::Destroyed) // the reward callback may have let it go
+        if (ad->state_ == FullScreenAd::State::Destroyed)  // the reward callback may have let it go
             return;
         handlers = ad->closedHandlers_;
     }
-    for (auto& h : handlers)
-        h();
+    for (auto& h : handlers) h();
 }
 
 void AdNetwork::FailShow(const std::shared_ptr<FullScreenAd>& ad, AdError error) {
     std::vector<std::function<void(const AdError&)>> handlers;
     {
         std::lock_guard lock(mutex_);
-        if (ad->state_ == FullScreenAd::State::Destroyed)
-            return;
+        if (ad->state_ == FullScreenAd::State::Destroyed) return;
         handlers = ad->failedHandlers_;
     }
-    for (auto& h : handlers)
-        h(error);
+    for (auto& h : handlers) h(error);
 }
 
 void AdNetwork::DestroyAd(FullScreenAd& ad) {
@@ -459,8 +448,7 @@ void AdNetwork::DestroyAd(FullScreenAd& ad) {
         closed.swap(ad.closedHandlers_);
         failed.swap(ad.failedHandlers_);
         reward.swap(ad.onReward_);
-        if (showing_.lock().get() == &ad)
-            showing_.reset();
+        if (showing_.lock().get() == &ad) showing_.reset();
     }
 }
 
@@ -479,12 +467,12 @@ void AdNetwork::RequestBannerLoad(const std::shared_ptr<BannerView::State>& bann
     }
     const bool reachable = !online || online();
     std::lock_guard lock(mutex_);
-    if (banner->destroyed)
-        return;
+    if (banner->destroyed) return;
     ++banner->loadRequests;
     const std::uint64_t token = ++banner->loadToken;
     std::optional<AdError> error;
-    const bool filled = !banner->unitId.empty() && reachable && DecideFillLocked(AdKind::Banner, error);
+    const bool filled =
+        !banner->unitId.empty() && reachable && DecideFillLocked(AdKind::Banner, error);
     const std::weak_ptr<BannerView::State> weak = banner;
     AddTimerLocked(behaviour_.latency, [this, weak, token, filled] {
         std::lock_guard inner(mutex_);
@@ -493,4 +481,4 @@ void AdNetwork::RequestBannerLoad(const std::shared_ptr<BannerView::State>& bann
     });
 }
 
-} // namespace sdk
+}  // namespace sdk

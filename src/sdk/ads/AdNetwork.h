@@ -2,11 +2,6 @@
 // delivery of its events. One per process, like the network it stands in for.
 #pragma once
 
-#include "sdk/ads/AdBehaviour.h"
-#include "sdk/ads/AdSize.h"
-#include "sdk/ads/AdTypes.h"
-#include "sdk/ads/BannerView.h"
-
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,12 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "sdk/ads/AdBehaviour.h"
+#include "sdk/ads/AdSize.h"
+#include "sdk/ads/AdTypes.h"
+#include "sdk/ads/BannerView.h"
+
 namespace sdk {
 
 class FullScreenAd;
 
 class AdNetwork {
-public:
+  public:
     static AdNetwork& Instance();
     ~AdNetwork();
 
@@ -51,7 +51,7 @@ public:
     bool IsInitialized() const;
 
     // --- the simulation ---
-    void SetBehaviour(const AdBehaviour& behaviour); // resets fill counts and reseeds
+    void SetBehaviour(const AdBehaviour& behaviour);  // resets fill counts and reseeds
     AdBehaviour Behaviour() const;
     // One setting in word form (see AdBehaviour::Apply); a fill change restarts that kind's count.
     bool ApplySetting(const std::vector<std::string>& words, std::string& error);
@@ -77,11 +77,11 @@ public:
         double remaining = 0;
     };
     std::optional<ShowingAd> Showing() const;
-    std::vector<BannerView::State> Banners() const; // live views, in creation order
+    std::vector<BannerView::State> Banners() const;  // live views, in creation order
     std::size_t QueuedEvents() const;
     std::thread::id MainThread() const;
 
-private:
+  private:
     friend class FullScreenAd;
     friend class InterstitialAd;
     friend class RewardedAd;
@@ -89,7 +89,8 @@ private:
     friend class BannerView;
 
     AdNetwork();
-    void RequestLoad(const std::shared_ptr<FullScreenAd>& ad, std::function<void(std::optional<AdError>)> answer);
+    void RequestLoad(const std::shared_ptr<FullScreenAd>& ad,
+                     std::function<void(std::optional<AdError>)> answer);
     void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward);
     void DestroyAd(FullScreenAd& ad);
     void RegisterBanner(const std::shared_ptr<BannerView::State>& banner);
@@ -109,8 +110,9 @@ private:
     // Everything below is guarded by mutex_; no user callback runs while it is held.
     bool DecideFillLocked(AdKind kind, std::optional<AdError>& error);
     void AddTimerLocked(double delay, std::function<void()> fn);
-    void AnswerLocked(double delay, std::function<void()> fn); // by timer or worker, per the behaviour
-    void Raise(std::function<void()> fn);                       // an event, from any thread
+    void AnswerLocked(double delay,
+                      std::function<void()> fn);  // by timer or worker, per the behaviour
+    void Raise(std::function<void()> fn);         // an event, from any thread
     void FinishShow(const std::shared_ptr<FullScreenAd>& ad, std::uint64_t token, bool rewarded);
     void FailShow(const std::shared_ptr<FullScreenAd>& ad, AdError error);
     void WorkerLoop();
@@ -144,4 +146,4 @@ private:
     std::vector<std::weak_ptr<BannerView::State>> banners_;
 };
 
-} // namespace sdk
+}  // namespace sdk

@@ -1,13 +1,13 @@
 #include "sdk/ads/AdNetworkPump.h"
 
+#include <sstream>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "sdk/ads/AdNetwork.h"
-
-#include <sstream>
 
 namespace sdk {
 
@@ -16,8 +16,7 @@ namespace {
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
-    for (std::string w; in >> w;)
-        words.push_back(w);
+    for (std::string w; in >> w;) words.push_back(w);
     return words;
 }
 
@@ -27,12 +26,13 @@ void ApplyOne(const std::string& option, std::vector<std::string> words) {
         engine::Log::Error("ads: --" + option + ": " + error + "; left out");
 }
 
-} // namespace
+}  // namespace
 
 AdNetworkPump::AdNetworkPump() {
     // Reachability is the platform's; asked on the thread that requests the load.
-    AdNetwork::Instance().SetConnectivity(
-        [] { return engine::Application::Reachability() != engine::NetworkReachability::NotReachable; });
+    AdNetwork::Instance().SetConnectivity([] {
+        return engine::Application::Reachability() != engine::NetworkReachability::NotReachable;
+    });
     ApplySettings();
 }
 
@@ -41,7 +41,8 @@ AdNetworkPump::~AdNetworkPump() { AdNetwork::Instance().Reset(); }
 void AdNetworkPump::BeginFrame() { AdNetwork::Instance().Pump(engine::Time::UnscaledDeltaTime()); }
 
 void AdNetworkPump::Attach() {
-    if (engine::World::HasCurrent() && std::this_thread::get_id() == AdNetwork::Instance().MainThread())
+    if (engine::World::HasCurrent() &&
+        std::this_thread::get_id() == AdNetwork::Instance().MainThread())
         engine::World::Current().System<AdNetworkPump>();
 }
 
@@ -53,15 +54,15 @@ void AdNetworkPump::ApplySettings() {
         if (b.ApplyJsonFile(*file, error))
             network.SetBehaviour(b);
         else
-            engine::Log::Error("ads: --ads-config " + error + "; the ad network keeps its defaults");
+            engine::Log::Error("ads: --ads-config " + error +
+                               "; the ad network keeps its defaults");
     }
     // "KIND RULE" pairs separated by commas: "interstitial never, rewarded fail 2".
     if (const auto fills = engine::Settings::Get("ads-fill")) {
         std::istringstream in(*fills);
         for (std::string one; std::getline(in, one, ',');) {
             std::vector<std::string> words = Words(one);
-            if (words.empty())
-                continue;
+            if (words.empty()) continue;
             words.insert(words.begin(), "fill");
             ApplyOne("ads-fill", words);
         }
@@ -70,8 +71,7 @@ void AdNetworkPump::ApplySettings() {
                                {"ads-viewer", "viewer"},   {"ads-show-fails", "show-fails"},
                                {"ads-seed", "seed"},       {"ads-delivery", "delivery"}};
     for (const auto& [option, key] : single)
-        if (const auto value = engine::Settings::Get(option))
-            ApplyOne(option, {key, *value});
+        if (const auto value = engine::Settings::Get(option)) ApplyOne(option, {key, *value});
 }
 
-} // namespace sdk
+}  // namespace sdk

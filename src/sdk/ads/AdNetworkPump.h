@@ -8,7 +8,7 @@
 namespace sdk {
 
 class AdNetworkPump : public engine::WorldSystem {
-public:
+  public:
     AdNetworkPump();
     // A network's pending answers do not outlive the run whose frames drive them.
     ~AdNetworkPump() override;
@@ -21,4 +21,4 @@ public:
     static void ApplySettings();
 };
 
-} // namespace sdk
+}  // namespace sdk

@@ -24,4 +24,4 @@ struct AdSize {
     bool operator==(const AdSize&) const = default;
 };
 
-} // namespace sdk
+}  // namespace sdk

@@ -19,7 +19,15 @@ std::optional<AdKind> ParseAdKind(std::string_view name);
 struct AdRequest {};
 
 struct AdError {
-    enum Code { Internal = 0, InvalidRequest = 1, NoFill = 3, NoNetwork = 2, NotReady = 4, AnotherAdShowing = 5, ShowFailed = 6 };
+    enum Code {
+        Internal = 0,
+        InvalidRequest = 1,
+        NoFill = 3,
+        NoNetwork = 2,
+        NotReady = 4,
+        AnotherAdShowing = 5,
+        ShowFailed = 6
+    };
     int code = Internal;
     std::string message;
 };
@@ -59,6 +67,14 @@ struct SecondNetworkConsent {
 };
 
 // Banner position codes of the network: the numbering is the network's own.
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 
-} // namespace sdk
+}  // namespace sdk

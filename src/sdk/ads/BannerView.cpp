@@ -18,8 +18,7 @@ void BannerView::LoadAd(const AdRequest&) { AdNetwork::Instance().RequestBannerL
 
 void BannerView::Show() {
     std::lock_guard lock(AdNetwork::Instance().mutex_);
-    if (!state_->destroyed)
-        state_->visible = true;
+    if (!state_->destroyed) state_->visible = true;
 }
 
 void BannerView::Hide() {
@@ -60,4 +59,4 @@ int BannerView::LoadRequests() const {
     return state_->loadRequests;
 }
 
-} // namespace sdk
+}  // namespace sdk

@@ -1,17 +1,17 @@
 // A banner view of the simulated network: a strip of its size at its position, loaded on request.
 #pragma once
 
-#include "sdk/ads/AdSize.h"
-#include "sdk/ads/AdTypes.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "sdk/ads/AdSize.h"
+#include "sdk/ads/AdTypes.h"
+
 namespace sdk {
 
 class BannerView {
-public:
+  public:
     // A new view is visible, as the network places it at once; it shows an ad only once one loaded.
     BannerView(std::string unitId, AdSize size, AdPosition position);
     ~BannerView();
@@ -44,8 +44,8 @@ public:
         std::uint64_t loadToken = 0;
     };
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace sdk
+}  // namespace sdk

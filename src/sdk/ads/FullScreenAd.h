@@ -1,19 +1,19 @@
 // A loaded full-screen ad of the simulated network: shown once, then spent.
 #pragma once
 
-#include "sdk/ads/AdTypes.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "sdk/ads/AdTypes.h"
 
 namespace sdk {
 
 class AdNetwork;
 
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
-public:
+  public:
     enum class State { Ready, Showing, Spent, Destroyed };
 
     // Made by the kinds' Load; an ad made directly is ready but was never served.
@@ -33,11 +33,11 @@ public:
     void AddFullScreenContentClosedHandler(std::function<void()> handler);
     void AddFullScreenContentFailedHandler(std::function<void(const AdError&)> handler);
 
-protected:
+  protected:
     // Rewarded kinds pass their reward-earned callback; the interstitial passes none.
     void ShowAd(std::function<void(const Reward&)> onReward);
 
-private:
+  private:
     friend class AdNetwork;
     const AdKind kind_;
     const std::string unitId_;
@@ -49,4 +49,4 @@ private:
     std::vector<std::function<void(const AdError&)>> failedHandlers_;
 };
 
-} // namespace sdk
+}  // namespace sdk

@@ -6,16 +6,16 @@ namespace sdk {
 
 void InterstitialAd::Load(const std::string& unitId, const AdRequest&, LoadCallback callback) {
     auto ad = std::make_shared<InterstitialAd>(unitId);
-    AdNetwork::Instance().RequestLoad(ad, [ad, callback = std::move(callback)](std::optional<AdError> error) {
-        if (!callback)
-            return;
-        if (error)
-            callback(nullptr, std::move(error));
-        else
-            callback(ad, std::nullopt);
-    });
+    AdNetwork::Instance().RequestLoad(
+        ad, [ad, callback = std::move(callback)](std::optional<AdError> error) {
+            if (!callback) return;
+            if (error)
+                callback(nullptr, std::move(error));
+            else
+                callback(ad, std::nullopt);
+        });
 }
 
 void InterstitialAd::Show() { ShowAd(nullptr); }
 
-} // namespace sdk
+}  // namespace sdk

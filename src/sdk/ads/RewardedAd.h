@@ -1,17 +1,17 @@
 // A rewarded ad of the simulated network: the reward comes only if the viewer watches to the end.
 #pragma once
 
-#include "sdk/ads/FullScreenAd.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "sdk/ads/FullScreenAd.h"
+
 namespace sdk {
 
 class RewardedAd final : public FullScreenAd {
-public:
+  public:
     // Answers once, after the network's latency: an ad, or no ad and an error.
     using LoadCallback = std::function<void(std::shared_ptr<RewardedAd>, std::optional<AdError>)>;
 
@@ -21,4 +21,4 @@ public:
     void Show(std::function<void(const Reward&)> onRewardEarned);
 };
 
-} // namespace sdk
+}  // namespace sdk

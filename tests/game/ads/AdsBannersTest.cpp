@@ -14,16 +14,18 @@ TEST_F(AdsBanners, PositionsMapByMeaning) {
         AdPosition network;
         int networkCode;
     } table[] = {
-        {0, AdPosition::Top, 0},         {1, AdPosition::TopRight, 3},   {2, AdPosition::TopLeft, 2},
-        {3, AdPosition::Bottom, 1},      {4, AdPosition::BottomRight, 5}, {5, AdPosition::BottomLeft, 4},
-        {6, AdPosition::Center, 6},      {7, AdPosition::TopRight, 3},   {-1, AdPosition::TopRight, 3},
+        {0, AdPosition::Top, 0},    {1, AdPosition::TopRight, 3},    {2, AdPosition::TopLeft, 2},
+        {3, AdPosition::Bottom, 1}, {4, AdPosition::BottomRight, 5}, {5, AdPosition::BottomLeft, 4},
+        {6, AdPosition::Center, 6}, {7, AdPosition::TopRight, 3},    {-1, AdPosition::TopRight, 3},
     };
     for (const auto& row : table) {
-        BannerAd slot("b", static_cast<BannerPositions>(row.slotValue), BannerSizes::Standard_320x50);
+        BannerAd slot("b", static_cast<BannerPositions>(row.slotValue),
+                      BannerSizes::Standard_320x50);
         slot.ShowBanner();
         ASSERT_TRUE(slot.BannerAdView);
         EXPECT_EQ(slot.BannerAdView->Position(), row.network) << row.slotValue;
-        EXPECT_EQ(static_cast<int>(slot.BannerAdView->Position()), row.networkCode) << row.slotValue;
+        EXPECT_EQ(static_cast<int>(slot.BannerAdView->Position()), row.networkCode)
+            << row.slotValue;
     }
 }
 
@@ -60,7 +62,8 @@ TEST_F(AdsBanners, AdaptiveSizeFollowsTheOrientationAtCreation) {
     network.SetScreen(720, 1280);
     slot.LoadBannerAd();
     slot.ShowBanner();
-    EXPECT_EQ(slot.BannerAdView->Size().orientation, sdk::Orientation::Landscape) << "the same view";
+    EXPECT_EQ(slot.BannerAdView->Size().orientation, sdk::Orientation::Landscape)
+        << "the same view";
     slot.DestroyBanner();
     slot.ShowBanner();
     EXPECT_EQ(slot.BannerAdView->Size().orientation, sdk::Orientation::Portrait);
@@ -150,7 +153,8 @@ TEST_F(AdsBanners, RemovedAdsLeaveBannersAlone) {
     EXPECT_TRUE(m->GetRemoveAdsStatus());
     m->HideBigBanner();
     m->DestroyBanner(1);
-    EXPECT_TRUE(Visible(m->bannerAd[1])) << "a shown banner stays: removal only changes later calls";
+    EXPECT_TRUE(Visible(m->bannerAd[1]))
+        << "a shown banner stays: removal only changes later calls";
     m->ShowBanner(0);
     EXPECT_FALSE(Visible(m->bannerAd[0]));
     m->ResetRemoveAds();
@@ -169,4 +173,4 @@ TEST_F(AdsBanners, RemovedAdsLeaveBannersAlone) {
     EXPECT_FALSE(removed->bannerAd[1].BannerAdView);
 }
 
-} // namespace
+}  // namespace

@@ -2,6 +2,16 @@
 // manager set up the way the consent scene does it (or bare, as its accessor makes it).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/Application.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Prefs.h"
@@ -17,18 +27,8 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CrashReporter.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
-
 class AdsFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60;
 
     void SetUp() override {
@@ -64,8 +64,7 @@ protected:
     AdsManager* Make() {
         engine::SceneObject* object = engine::SceneObject::Create("AdsManager");
         AdsManager* m = object->AddComponent<AdsManager>();
-        if (m->IsDestroyed())
-            return m;
+        if (m->IsDestroyed()) return m;
         panel = engine::SceneObject::Create("AdMayAppearPanel", object);
         panel->SetActive(false);
         popup = engine::SceneObject::Create("NoInternetPopup", object);
@@ -76,8 +75,10 @@ protected:
         m->InterstitialAdId = "test-interstitial";
         m->RewardedAdId = "test-rewarded";
         m->RewardedInterstitialAdId = "test-rewarded-interstitial";
-        m->bannerAd.emplace_back("test-banner-small", BannerPositions::TopCentre, BannerSizes::Standard_320x50);
-        m->bannerAd.emplace_back("test-banner-big", BannerPositions::BottomCentre, BannerSizes::Adaptive_AutoWidthHeight);
+        m->bannerAd.emplace_back("test-banner-small", BannerPositions::TopCentre,
+                                 BannerSizes::Standard_320x50);
+        m->bannerAd.emplace_back("test-banner-big", BannerPositions::BottomCentre,
+                                 BannerSizes::Adaptive_AutoWidthHeight);
         return m;
     }
 
@@ -103,11 +104,11 @@ protected:
 
     void Frames(double realSeconds, double step = kFrame) {
         const int n = static_cast<int>(realSeconds / step + 0.5);
-        for (int i = 0; i < n; ++i)
-            world->Frame(step);
+        for (int i = 0; i < n; ++i) world->Frame(step);
     }
 
-    // Steps frames until `done` holds, at most `limit` real seconds; returns the real seconds taken.
+    // Steps frames until `done` holds, at most `limit` real seconds; returns the real seconds
+    // taken.
     template <class Pred>
     double FramesUntil(Pred done, double limit, double step = kFrame) {
         double t = 0;
@@ -131,12 +132,13 @@ protected:
     static std::vector<std::string> RewardEvents() {
         std::vector<std::string> out;
         for (const std::string& e : sdk::Analytics::LoggedEvents())
-            if (e.rfind("rewarded_for_", 0) == 0)
-                out.push_back(e);
+            if (e.rfind("rewarded_for_", 0) == 0) out.push_back(e);
         return out;
     }
 
-    static bool Visible(const BannerAd& slot) { return slot.BannerAdView && slot.BannerAdView->IsVisible(); }
+    static bool Visible(const BannerAd& slot) {
+        return slot.BannerAdView && slot.BannerAdView->IsVisible();
+    }
 
     engine::HeadlessPlatform platform;
     std::filesystem::path dir;

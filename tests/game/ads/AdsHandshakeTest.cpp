@@ -53,7 +53,8 @@ TEST_F(AdsHandshake, NotReadyWaitsOneRealSecondThenLoads) {
         EXPECT_NEAR(waited, 1.0, 2 * kFrame);
         EXPECT_FALSE(panel->ActiveSelf());
         Frames(2 * kFrame);
-        EXPECT_EQ(m->ReloadInterstitialAdAttempts, failuresBefore + 1) << "a new load was asked for and answered";
+        EXPECT_EQ(m->ReloadInterstitialAdAttempts, failuresBefore + 1)
+            << "a new load was asked for and answered";
     }
 }
 
@@ -62,7 +63,7 @@ TEST_F(AdsHandshake, ReadyAnswersWhenTheAdIsOver) {
     const struct {
         const char* name;
         bool showFails;
-        double over; // real seconds after ShowInterstitial
+        double over;  // real seconds after ShowInterstitial
     } cases[] = {{"watched", false, 1.0 + 5.0}, {"failed to show", true, 1.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,12 +72,12 @@ TEST_F(AdsHandshake, ReadyAnswersWhenTheAdIsOver) {
         AdsManager* m = MakeStarted();
         ASSERT_TRUE(m->interstitialAd);
         const auto shown = m->interstitialAd;
-        if (c.showFails)
-            Set({"show-fails", "on"});
+        if (c.showFails) Set({"show-fails", "on"});
         m->ShowInterstitial();
         Frames(1.0 + 2 * kFrame);
         EXPECT_EQ(Showing(sdk::AdKind::Interstitial), !c.showFails);
-        const double waited = 1.0 + 2 * kFrame + FramesUntil([&] { return m->MoveOnAfterAd(); }, 10);
+        const double waited =
+            1.0 + 2 * kFrame + FramesUntil([&] { return m->MoveOnAfterAd(); }, 10);
         EXPECT_NEAR(waited, c.over, 3 * kFrame);
         EXPECT_FALSE(panel->ActiveSelf());
         Frames(2 * kFrame);
@@ -128,4 +129,4 @@ TEST_F(AdsHandshake, BareManagerStillAnswers) {
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
-} // namespace
+}  // namespace

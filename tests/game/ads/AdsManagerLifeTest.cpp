@@ -1,6 +1,5 @@
 // The manager's creation step, start-up, the single instance and the network check.
 #include "AdsFixture.h"
-
 #include "scenes/AdsSetup.h"
 
 namespace {
@@ -142,8 +141,7 @@ TEST_F(AdsManagerLife, SceneSetUpGivesTheManagerItsFields) {
     EXPECT_FALSE(built->RewardedAdId.empty());
     EXPECT_FALSE(built->RewardedInterstitialAdId.empty());
     ASSERT_GE(built->bannerAd.size(), 2u);
-    for (const BannerAd& slot : built->bannerAd)
-        EXPECT_FALSE(slot.BannerAdId.empty());
+    for (const BannerAd& slot : built->bannerAd) EXPECT_FALSE(slot.BannerAdId.empty());
     built->ShowInterstitial();
     EXPECT_TRUE(built->AdMayAppearPanel->Shown()) << "the overlay can be seen when raised";
 }
@@ -155,4 +153,4 @@ TEST_F(AdsManagerLife, PrivacyLinkOpensInTheBrowser) {
     EXPECT_EQ(engine::Application::OpenedLinks().back(), "https://example.org/privacy");
 }
 
-} // namespace
+}  // namespace

@@ -1,13 +1,13 @@
 // The load back-off of the three full-screen kinds, in game time.
-#include "AdsFixture.h"
-
 #include <functional>
+
+#include "AdsFixture.h"
 
 namespace {
 
 struct Kind {
-    const char* name;     // the network's kind name
-    const char* retry;    // the scheduled call's name
+    const char* name;   // the network's kind name
+    const char* retry;  // the scheduled call's name
     std::int32_t AdsManager::*failures;
     std::function<bool(const AdsManager&)> held;
 };
@@ -17,7 +17,8 @@ const Kind kKinds[] = {
      [](const AdsManager& m) { return m.interstitialAd != nullptr; }},
     {"rewarded", "LoadRewardedAd", &AdsManager::ReloadRewardedAdAttempts,
      [](const AdsManager& m) { return m.rewardedAd != nullptr; }},
-    {"rewarded-interstitial", "LoadRewardedInterstitialAd", &AdsManager::ReloadRewardedInterstitialAdAttempts,
+    {"rewarded-interstitial", "LoadRewardedInterstitialAd",
+     &AdsManager::ReloadRewardedInterstitialAdAttempts,
      [](const AdsManager& m) { return m.rewardedInterstitialAd != nullptr; }},
 };
 
@@ -42,8 +43,7 @@ TEST_F(AdsRetry, FailuresScheduleTheBackOffPerKind) {
         SCOPED_TRACE(k.name);
         // Only this kind fails from here on, so the others' retries do not muddle the timing.
         for (const Kind& other : kKinds)
-            if (&other != &k)
-                Set({"fill", other.name, "always"});
+            if (&other != &k) Set({"fill", other.name, "always"});
         Set({"fill", k.name, "never"});
         // Start the kind afresh at failure 1. A rewarded kind that holds an ad would show it, so
         // its load is asked for through a show without network (answered as a failure).
@@ -63,8 +63,9 @@ TEST_F(AdsRetry, FailuresScheduleTheBackOffPerKind) {
             ASSERT_TRUE(m->IsInvoking(k.retry));
             const double start = engine::Time::GameTime();
             FramesUntil([&] { return !m->IsInvoking(k.retry); }, 100, step);
-            EXPECT_NEAR(engine::Time::GameTime() - start, expected[n - 1], step + 1e-6) << "failure " << n;
-            Frames(2 * kFrame); // the retried load answers
+            EXPECT_NEAR(engine::Time::GameTime() - start, expected[n - 1], step + 1e-6)
+                << "failure " << n;
+            Frames(2 * kFrame);  // the retried load answers
         }
     }
 }
@@ -75,7 +76,7 @@ TEST_F(AdsRetry, ASuccessResetsItsOwnKindOnly) {
     AdsManager* m = MakeStarted();
     EXPECT_EQ(m->ReloadInterstitialAdAttempts, 1);
     EXPECT_EQ(m->ReloadRewardedAdAttempts, 1);
-    Frames(2 + 4 + 0.5); // interstitial: second failure, then the fill
+    Frames(2 + 4 + 0.5);  // interstitial: second failure, then the fill
     EXPECT_EQ(m->ReloadInterstitialAdAttempts, 0);
     EXPECT_TRUE(m->interstitialAd);
     EXPECT_FALSE(m->IsInvoking("LoadInterstitialAd"));
@@ -127,4 +128,4 @@ TEST_F(AdsRetry, RetriesStandStillWhileGameTimeIsFrozen) {
     EXPECT_EQ(m->ReloadRewardedAdAttempts, 2);
 }
 
-} // namespace
+}  // namespace

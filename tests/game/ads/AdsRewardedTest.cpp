@@ -1,7 +1,6 @@
 // Rewarded outcomes: the dispatch by purpose tag to the menu and the play screen, and the
 // analytics event after every reward.
 #include "AdsFixture.h"
-
 #include "game/ads/MenuRewardReceiver.h"
 #include "game/ads/PlayRewardReceiver.h"
 
@@ -10,20 +9,23 @@ namespace {
 std::vector<std::string>* g_calls = nullptr;
 
 void Record(const char* call) {
-    if (g_calls)
-        g_calls->push_back(call);
+    if (g_calls) g_calls->push_back(call);
 }
 
 class FakeMenu : public engine::Component, public MenuRewardReceiver {
-public:
-    void GiveRewardAfterRewardedInterAd() override { Record("menu.GiveRewardAfterRewardedInterAd"); }
-    void GiveRewardAfterRewardedVideoAd() override { Record("menu.GiveRewardAfterRewardedVideoAd"); }
+  public:
+    void GiveRewardAfterRewardedInterAd() override {
+        Record("menu.GiveRewardAfterRewardedInterAd");
+    }
+    void GiveRewardAfterRewardedVideoAd() override {
+        Record("menu.GiveRewardAfterRewardedVideoAd");
+    }
     void UnlockVehicleWithAd() override { Record("menu.UnlockVehicleWithAd"); }
     void ShowNoAdNotification() override { Record("menu.ShowNotification(NoAd)"); }
 };
 
 class FakePlay : public engine::Component, public PlayRewardReceiver {
-public:
+  public:
     void GiveDoubleReward() override { Record("play.GiveDoubleReward"); }
     void ShowNoAdMsg() override { Record("play.ShowMsg(NoAdMsg)"); }
 };
@@ -31,7 +33,7 @@ public:
 enum class Via { RewardedAd, RewardedInterstitial };
 
 class AdsRewarded : public AdsFixture {
-protected:
+  protected:
     void SetUp() override {
         AdsFixture::SetUp();
         calls.clear();
@@ -44,8 +46,7 @@ protected:
         AdsFixture::TearDown();
     }
     void Screens(bool present) {
-        if (!present)
-            return;
+        if (!present) return;
         RewardReceivers::SetMenu(engine::SceneObject::Create("MainMenu")->AddComponent<FakeMenu>());
         RewardReceivers::SetPlay(engine::SceneObject::Create("PlayUI")->AddComponent<FakePlay>());
     }
@@ -66,7 +67,7 @@ TEST_F(AdsRewarded, DispatchTable) {
     struct Case {
         const char* tag;
         bool result;
-        std::vector<std::string> present; // calls when both screens exist
+        std::vector<std::string> present;  // calls when both screens exist
     };
     const Case cases[] = {
         {"FreeCoinsRI", true, {"menu.GiveRewardAfterRewardedInterAd"}},
@@ -97,7 +98,8 @@ TEST_F(AdsRewarded, DispatchTable) {
                 Ask(m, via);
                 EXPECT_EQ(calls, screens ? c.present : std::vector<std::string>{});
                 const std::vector<std::string> events =
-                    c.result ? std::vector<std::string>{std::string("rewarded_for_") + c.tag} : std::vector<std::string>{};
+                    c.result ? std::vector<std::string>{std::string("rewarded_for_") + c.tag}
+                             : std::vector<std::string>{};
                 EXPECT_EQ(RewardEvents(), events);
                 EXPECT_EQ(m->RewardedAdFor, c.tag) << "the manager never clears the tag";
             }
@@ -114,7 +116,8 @@ TEST_F(AdsRewarded, TheTagIsNoneUntilAScreenSetsOne) {
     m->RewardedAdFor = "TryVehicle";
     Ask(m, Via::RewardedAd);
     Ask(m, Via::RewardedInterstitial);
-    EXPECT_EQ(calls, (std::vector<std::string>{"menu.UnlockVehicleWithAd", "menu.UnlockVehicleWithAd"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"menu.UnlockVehicleWithAd", "menu.UnlockVehicleWithAd"}));
 }
 
 TEST_F(AdsRewarded, AnAdClosedBeforeItsRewardDoesNothingButReload) {
@@ -122,12 +125,14 @@ TEST_F(AdsRewarded, AnAdClosedBeforeItsRewardDoesNothingButReload) {
     AdsManager* m = MakeStarted();
     Screens(true);
     for (const Via via : {Via::RewardedAd, Via::RewardedInterstitial}) {
-        const auto before = via == Via::RewardedAd ? static_cast<const void*>(m->rewardedAd.get())
-                                                   : static_cast<const void*>(m->rewardedInterstitialAd.get());
+        const auto before = via == Via::RewardedAd
+                                ? static_cast<const void*>(m->rewardedAd.get())
+                                : static_cast<const void*>(m->rewardedInterstitialAd.get());
         m->RewardedAdFor = "DoubleReward";
         Ask(m, via);
-        const auto after = via == Via::RewardedAd ? static_cast<const void*>(m->rewardedAd.get())
-                                                  : static_cast<const void*>(m->rewardedInterstitialAd.get());
+        const auto after = via == Via::RewardedAd
+                               ? static_cast<const void*>(m->rewardedAd.get())
+                               : static_cast<const void*>(m->rewardedInterstitialAd.get());
         EXPECT_NE(after, nullptr);
         EXPECT_NE(after, before) << "reloaded after the close";
     }
@@ -140,7 +145,8 @@ TEST_F(AdsRewarded, ALeftScreenIsSkippedButTheEventStillGoes) {
     Screens(true);
     m->RewardedAdFor = "TryVehicle";
     m->ShowRewardedVideoAd();
-    engine::DestroyImmediate(engine::FindObjectOfType<FakeMenu>()->Owner()); // the menu scene was left
+    engine::DestroyImmediate(
+        engine::FindObjectOfType<FakeMenu>()->Owner());  // the menu scene was left
     Frames(1.0);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(RewardEvents(), std::vector<std::string>{"rewarded_for_TryVehicle"});
@@ -172,4 +178,4 @@ TEST_F(AdsRewarded, RemovedAdsKeepRewardedAds) {
     EXPECT_EQ(calls, std::vector<std::string>{"menu.GiveRewardAfterRewardedVideoAd"});
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
 // The network's behaviour settings: word form, JSON form, and that bad input changes nothing.
-#include "sdk/ads/AdBehaviour.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+
+#include "sdk/ads/AdBehaviour.h"
 
 using sdk::AdBehaviour;
 using sdk::AdKind;
@@ -48,8 +48,7 @@ TEST(AdBehaviour, WordSettingsChangeOneThingOrNothing) {
     EXPECT_EQ(b.Fill(AdKind::Rewarded), (FillRule{FillRule::Mode::FailThenFill, 2, 1.0}));
     EXPECT_EQ(b.Fill(AdKind::Interstitial).mode, FillRule::Mode::Always);
     ASSERT_TRUE(b.Apply({"fill", "all", "never"}, error)) << error;
-    for (const auto& rule : b.fill)
-        EXPECT_EQ(rule.mode, FillRule::Mode::Never);
+    for (const auto& rule : b.fill) EXPECT_EQ(rule.mode, FillRule::Mode::Never);
     ASSERT_TRUE(b.Apply({"latency", "0"}, error));
     ASSERT_TRUE(b.Apply({"length", "2.5"}, error));
     ASSERT_TRUE(b.Apply({"viewer", "closes"}, error));

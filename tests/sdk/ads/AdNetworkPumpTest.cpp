@@ -1,25 +1,24 @@
 // The network on the engine's frame loop: real seconds drive it, the run's settings shape it, and
 // the end of the run drops what is still pending.
-#include "sdk/ads/AdNetwork.h"
-#include "sdk/ads/AdNetworkPump.h"
-#include "sdk/ads/InterstitialAd.h"
-#include "sdk/ads/RewardedAd.h"
-
-#include "engine/Settings.h"
-#include "engine/Time.h"
-#include "engine/World.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+
+#include "engine/Settings.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/AdNetworkPump.h"
+#include "sdk/ads/InterstitialAd.h"
+#include "sdk/ads/RewardedAd.h"
 
 using namespace sdk;
 
 namespace {
 
 class AdNetworkPumpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Settings::Clear();
         AdNetwork::Instance().Reset();
@@ -29,8 +28,7 @@ protected:
         AdNetwork::Instance().Reset();
     }
     static void Frames(engine::World& world, double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i)
-            world.Frame(1.0 / 60);
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) world.Frame(1.0 / 60);
     }
 };
 
@@ -39,7 +37,8 @@ TEST_F(AdNetworkPumpTest, FramesDriveAnswersInRealTimeEvenWhenGameTimeStands) {
     engine::Time::SetTimeScale(0);
     bool answered = false;
     InterstitialAd::Load("i", AdRequest{}, [&](auto ad, auto) { answered = ad != nullptr; });
-    EXPECT_NE(world.FindSystem<AdNetworkPump>(), nullptr) << "the first network call attaches the pump";
+    EXPECT_NE(world.FindSystem<AdNetworkPump>(), nullptr)
+        << "the first network call attaches the pump";
     Frames(world, 0.4);
     EXPECT_FALSE(answered);
     Frames(world, 0.2);
@@ -49,7 +48,7 @@ TEST_F(AdNetworkPumpTest, FramesDriveAnswersInRealTimeEvenWhenGameTimeStands) {
 TEST_F(AdNetworkPumpTest, RunSettingsApplyEachOnItsOwn) {
     engine::Settings::Set("ads-fill", "interstitial never, rewarded fail 1,");
     engine::Settings::Set("ads-length", "2");
-    engine::Settings::Set("ads-latency", "soon"); // refused, the rest still applies
+    engine::Settings::Set("ads-latency", "soon");  // refused, the rest still applies
     engine::Settings::Set("ads-viewer", "closes");
     engine::World world;
     AdNetworkPump::Attach();
@@ -98,4 +97,4 @@ TEST_F(AdNetworkPumpTest, TheEndOfTheRunDropsPendingAnswers) {
     EXPECT_FALSE(answered);
 }
 
-} // namespace
+}  // namespace

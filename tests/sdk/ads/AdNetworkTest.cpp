@@ -1,20 +1,20 @@
 // The simulated ad network on its frame clock: fill, latency, shows, the viewer, banners.
-#include "sdk/ads/AdNetwork.h"
-#include "sdk/ads/InterstitialAd.h"
-#include "sdk/ads/RewardedAd.h"
-#include "sdk/ads/RewardedInterstitialAd.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/InterstitialAd.h"
+#include "sdk/ads/RewardedAd.h"
+#include "sdk/ads/RewardedInterstitialAd.h"
 
 using namespace sdk;
 
 namespace {
 
 class AdNetworkTest : public ::testing::Test {
-protected:
+  protected:
     AdNetwork& net = AdNetwork::Instance();
     void SetUp() override { net.Reset(); }
     void TearDown() override { net.Reset(); }
@@ -26,8 +26,7 @@ protected:
     // Frames of 1/60 s, as the headless frame loop gives them.
     void Run(double seconds) {
         const int frames = static_cast<int>(seconds * 60 + 0.5);
-        for (int i = 0; i < frames; ++i)
-            net.Pump(1.0 / 60);
+        for (int i = 0; i < frames; ++i) net.Pump(1.0 / 60);
     }
 
     template <class Ad>
@@ -91,20 +90,16 @@ TEST_F(AdNetworkTest, FillRulesGiveTheirSequence) {
         std::vector<bool> fills;
     };
     const Case cases[] = {
-        {{"always"}, {true, true, true, true}},
-        {{"never"}, {false, false, false, false}},
-        {{"fail", "2"}, {false, false, true, true}},
-        {{"fail", "0"}, {true, true}},
-        {{"chance", "0"}, {false, false, false}},
-        {{"chance", "1"}, {true, true, true}},
+        {{"always"}, {true, true, true, true}},      {{"never"}, {false, false, false, false}},
+        {{"fail", "2"}, {false, false, true, true}}, {{"fail", "0"}, {true, true}},
+        {{"chance", "0"}, {false, false, false}},    {{"chance", "1"}, {true, true, true}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words{"fill", "rewarded"};
         words.insert(words.end(), c.rule.begin(), c.rule.end());
         Set(words);
         std::vector<bool> got;
-        for (std::size_t i = 0; i < c.fills.size(); ++i)
-            got.push_back(LoadFilled());
+        for (std::size_t i = 0; i < c.fills.size(); ++i) got.push_back(LoadFilled());
         EXPECT_EQ(got, c.fills) << c.rule[0];
     }
 }
@@ -116,7 +111,7 @@ TEST_F(AdNetworkTest, FillIsPerKindAndSettingItAgainRestartsTheCount) {
     Run(1);
     EXPECT_FALSE(i1->ad);
     EXPECT_FALSE(r1->ad);
-    EXPECT_TRUE(LoadFilled()); // rewarded used its one refusal
+    EXPECT_TRUE(LoadFilled());  // rewarded used its one refusal
     Set({"fill", "rewarded", "fail", "1"});
     EXPECT_FALSE(LoadFilled());
     auto i2 = Load<InterstitialAd>();
@@ -129,8 +124,7 @@ TEST_F(AdNetworkTest, SeededChanceRepeatsAndSeedsDiffer) {
         Set({"seed", seed});
         Set({"fill", "rewarded", "chance", "0.5"});
         std::vector<bool> got;
-        for (int i = 0; i < 24; ++i)
-            got.push_back(LoadFilled());
+        for (int i = 0; i < 24; ++i) got.push_back(LoadFilled());
         return got;
     };
     const auto a = draw("7");
@@ -194,14 +188,14 @@ TEST_F(AdNetworkTest, ShowOutcomesByViewer) {
     };
     for (const Case& c : cases) {
         net.Reset();
-        for (const auto& s : c.settings)
-            Set(s);
+        for (const auto& s : c.settings) Set(s);
         auto a = Load<RewardedAd>();
         Run(1);
         ASSERT_TRUE(a->ad);
         std::vector<std::string> events;
         a->ad->AddFullScreenContentClosedHandler([&] { events.push_back("closed"); });
-        a->ad->AddFullScreenContentFailedHandler([&](const AdError&) { events.push_back("failed"); });
+        a->ad->AddFullScreenContentFailedHandler(
+            [&](const AdError&) { events.push_back("failed"); });
         a->ad->Show([&](const Reward&) { events.push_back("reward"); });
         EXPECT_FALSE(a->ad->CanShowAd()) << "an ad shows once";
         EXPECT_TRUE(events.empty()) << "events come from the pump, not from Show";
@@ -214,12 +208,9 @@ TEST_F(AdNetworkTest, ShowOutcomesByViewer) {
         }
         Run(0.2);
         std::vector<std::string> want;
-        if (c.rewarded)
-            want.push_back("reward");
-        if (c.closed)
-            want.push_back("closed");
-        if (c.failed)
-            want.push_back("failed");
+        if (c.rewarded) want.push_back("reward");
+        if (c.closed) want.push_back("closed");
+        if (c.failed) want.push_back("failed");
         EXPECT_EQ(events, want) << c.settings[0][0];
         EXPECT_FALSE(net.Showing());
     }
@@ -346,4 +337,4 @@ TEST_F(AdNetworkTest, BannerSizes) {
     EXPECT_EQ(tall.height, 60);
 }
 
-} // namespace
+}  // namespace

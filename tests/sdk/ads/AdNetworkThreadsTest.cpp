@@ -1,20 +1,20 @@
 // The worker-thread path: events raised off the main thread, with and without main-thread delivery.
 // Named *Threads* so the thread-sanitizer run picks these up.
-#include "sdk/ads/AdNetwork.h"
-#include "sdk/ads/RewardedAd.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/RewardedAd.h"
+
 using namespace sdk;
 
 namespace {
 
 class AdNetworkThreads : public ::testing::Test {
-protected:
+  protected:
     AdNetwork& net = AdNetwork::Instance();
     void SetUp() override {
         net.Reset();
@@ -30,10 +30,8 @@ protected:
     bool PumpUntil(F done, bool pump = true) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            if (pump)
-                net.Pump(1.0 / 60);
+            if (std::chrono::steady_clock::now() > limit) return false;
+            if (pump) net.Pump(1.0 / 60);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
@@ -48,7 +46,8 @@ TEST_F(AdNetworkThreads, BeforeTheSwitchEventsArriveOnTheRaisingThread) {
         EXPECT_TRUE(ad);
         answered = true;
     });
-    ASSERT_TRUE(PumpUntil([&] { return answered.load(); }, /*pump=*/false)) << "delivered without any pump";
+    ASSERT_TRUE(PumpUntil([&] { return answered.load(); }, /*pump=*/false))
+        << "delivered without any pump";
     EXPECT_FALSE(onMain.load());
 }
 
@@ -81,10 +80,10 @@ TEST_F(AdNetworkThreads, ACallbackOnTheWorkerMayCallTheNetworkAgain) {
     // A retry from inside an answer, on the worker: the network must not deadlock or race.
     std::atomic<int> answers{0};
     std::function<void()> load = [&] {
-        RewardedAd::Load("r", AdRequest{}, [&](std::shared_ptr<RewardedAd>, std::optional<AdError>) {
-            if (++answers < 5)
-                load();
-        });
+        RewardedAd::Load("r", AdRequest{},
+                         [&](std::shared_ptr<RewardedAd>, std::optional<AdError>) {
+                             if (++answers < 5) load();
+                         });
     };
     load();
     EXPECT_TRUE(PumpUntil([&] { return answers.load() == 5; }, /*pump=*/false));
@@ -94,10 +93,11 @@ TEST_F(AdNetworkThreads, ResetDropsPendingWorkerAnswers) {
     std::string error;
     ASSERT_TRUE(net.ApplySetting({"latency", "5"}, error));
     std::atomic<bool> answered{false};
-    RewardedAd::Load("r", AdRequest{}, [&](std::shared_ptr<RewardedAd>, std::optional<AdError>) { answered = true; });
+    RewardedAd::Load("r", AdRequest{},
+                     [&](std::shared_ptr<RewardedAd>, std::optional<AdError>) { answered = true; });
     net.Reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(answered.load());
 }
 
-} // namespace
+}  // namespace
