@@ -23,14 +23,8 @@ InputState& S() {
     static InputState s;
     return s;
 }
-// Key and axis names are matched without regard to case ("W" and "w", "Space" and "space").
-std::string Norm(const std::string& name) {
-    std::string out = name;
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 uint64_t FrameNow() { return World::HasCurrent() ? World::Current().GetClock().frameCount : 0; }
-// Key names match without regard to case: "Space", "space" and "SPACE" are one key.
+// Key and axis names match without regard to case: "Space", "space" and "SPACE" are one key.
 std::string KeyOf(const std::string& name) {
     std::string k = name;
     for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -39,7 +33,7 @@ std::string KeyOf(const std::string& name) {
 }  // namespace
 
 float Input::GetAxis(const std::string& name) {
-    auto it = S().axes.find(Norm(name));
+    auto it = S().axes.find(KeyOf(name));
     return it == S().axes.end() ? 0.0f : it->second;
 }
 
@@ -65,7 +59,7 @@ bool Input::GetMouseButton(int button) {
 
 Vector2 Input::MousePosition() { return S().mousePosition; }
 
-void Input::SetAxis(const std::string& name, float value) { S().axes[Norm(name)] = value; }
+void Input::SetAxis(const std::string& name, float value) { S().axes[KeyOf(name)] = value; }
 
 void Input::SetKey(const std::string& name, bool down) {
     KeyState& k = S().keys[KeyOf(name)];
