@@ -14,15 +14,25 @@ public:
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};
 
-    // The world position is the owner's placement.
-    Vector3 WorldPosition() const;
-    void SetWorldPosition(const Vector3& p);
-
     // Screen rectangle inside a parent rectangle (x, y, w, h; y grows downwards).
     struct Rect {
         float x = 0, y = 0, w = 0, h = 0;
     };
     Rect Resolve(const Rect& parent) const;
+
+    // The element's rectangle in canvas units (origin bottom-left, y up), through its parents'
+    // rectangles up to the canvas's reference size. A canvas's own rectangle is that size.
+    Rect CanvasRect() const;
+    // The world position is the pivot's point in canvas units (z 0). Setting it moves the
+    // element by its anchored position, so a control can be put onto a placeholder whatever
+    // the two rectangles' parents are.
+    Vector3 WorldPosition() const;
+    void SetWorldPosition(const Vector3& p);
+
+private:
+    Rect ParentCanvasRect() const;
+    // Same as Resolve, in canvas axes (y up).
+    Rect InParent(const Rect& parent) const;
 };
 
 }  // namespace engine
