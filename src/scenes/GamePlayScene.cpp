@@ -28,6 +28,7 @@
 #include "packages/vehicle/VehicleController.h"
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/GateBarrier.h"
+#include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
 
 namespace scenes {
@@ -298,6 +299,7 @@ void BuildGamePlayScene(engine::Scene&) {
     // Created only by the settings step, after the bus has registered.
     map->Owner()->SetActive(false);
     manager->MiniMapRenderer = map->Owner();
+    BuildPlayScreen(canvas);
 
     manager->LevelFaults.assign(kLevelCount, "");
     for (int id = 1; id <= kLevelCount; ++id) {
