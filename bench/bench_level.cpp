@@ -1,0 +1,122 @@
+// Level play costs: one physics step of the busiest level (the bus driving, 30 traffic cars,
+// every worker and every trigger volume of the level switched on), and loading "GamePlay" with
+// its level.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/DataDir.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Prefs.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "game/play/LevelData.h"
+#include "game/play/LevelManager.h"
+#include "game/state/GameManager.h"
+#include "packages/vehicle/VehicleController.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "scenes/SceneList.h"
+
+namespace {
+
+constexpr int kBusiestLevel = 15;  // four pick points with six workers each
+
+// A world with a private store and the game's build list, and a store holding the selection.
+class Game {
+  public:
+    Game() {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("rallybus-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        engine::DataDir::Set(dir_);
+        std::string problem;
+        engine::Prefs::Attach(engine::PreferenceStore::Open(dir_ / "prefs.db", &problem));
+        engine::Application::SetPlatform(&platform_);
+        engine::Log::SetEchoToStderr(false);
+        world = std::make_unique<engine::World>();
+        scenes::RegisterScenes(*world);
+        world->AddScene("Boot", [](engine::Scene&) {
+            engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
+        });
+        world->LoadSceneNow(world->BuildIndexOf("Boot"));
+        world->Frame(1.0 / 60);
+        GameManager* gm = GameManager::Instance();
+        gm->SelectedLevel = &gm->LevelsDataList[kBusiestLevel - 1];
+        gm->SelectedVehicle = &gm->VehiclesDataList[0];
+    }
+    ~Game() {
+        world.reset();
+        engine::Application::SetPlatform(nullptr);
+        engine::Prefs::Attach(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void LoadPlay() {
+        engine::SceneManager::LoadScene("GamePlay");
+        world->Frame(1.0 / 60);
+    }
+    std::unique_ptr<engine::World> world;
+
+  private:
+    engine::HeadlessPlatform platform_;
+    std::filesystem::path dir_;
+};
+
+void BM_PhysicsStepBusiestLevel(benchmark::State& state) {
+    Game game;
+    engine::Prefs::SetInt("Traffic", 1);
+    game.LoadPlay();
+    for (int i = 0; i < 150; ++i) game.world->Frame(0.02);  // traffic on after 2 s
+    LevelData* level = LevelData::Instance.Get();
+    for (auto& p : level->PickPoints) p->SetActive(true);
+    level->DropPoint->SetActive(true);
+    pkg::VehicleController::ActivePlayer()->HoldInputs({0.6f, 0.1f, 0, false});
+    int cars = static_cast<int>(LevelManager::Instance->CityTraffic->ChildCount());
+    // A frame of exactly one physics step: the step plus the frame's own small work.
+    std::vector<double> us;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        game.world->Frame(0.02);
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["cars"] = cars;
+    state.counters["p99_us"] = us.empty() ? 0 : us[us.size() * 99 / 100];
+}
+BENCHMARK(BM_PhysicsStepBusiestLevel)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_LoadGamePlayWithItsLevel(benchmark::State& state) {
+    Game game;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        game.LoadPlay();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p99_ms"] = ms.empty() ? 0 : ms[ms.size() * 99 / 100];
+}
+BENCHMARK(BM_LoadGamePlayWithItsLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
