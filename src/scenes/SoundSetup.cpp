@@ -19,7 +19,8 @@ SoundManager* AddSoundManager(engine::SceneObject* parent) {
     // the playlist only moves on in game time. The tracks loop without a seam.
     music->SetLoop(true);
 
-    auto* beep = engine::SceneObject::Create("ReverseBeep", root)->AddComponent<engine::AudioSource>();
+    auto* beep =
+        engine::SceneObject::Create("ReverseBeep", root)->AddComponent<engine::AudioSource>();
     beep->SetClip(sounds.ReverseBeep);
     beep->SetLoop(true);
 

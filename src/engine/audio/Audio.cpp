@@ -7,6 +7,8 @@ namespace engine {
 
 float Audio::MasterVolume() { return AudioSystem::Current().GetMixer().MasterVolume(); }
 
-void Audio::SetMasterVolume(float volume) { AudioSystem::Current().GetMixer().SetMasterVolume(volume); }
+void Audio::SetMasterVolume(float volume) {
+    AudioSystem::Current().GetMixer().SetMasterVolume(volume);
+}
 
 }  // namespace engine

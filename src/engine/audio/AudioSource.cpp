@@ -79,8 +79,9 @@ int AudioSource::OneShotsPlaying() const {
     if (oneShots_.empty()) return 0;
     Mixer* mixer = FindMixer();
     if (!mixer) return 0;
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
-                                          [&](const auto& s) { return mixer->IsPlaying(s.first); }));
+    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [&](const auto& s) {
+        return mixer->IsPlaying(s.first);
+    }));
 }
 
 void AudioSource::OnDisable() { Stop(); }

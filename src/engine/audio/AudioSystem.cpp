@@ -27,9 +27,7 @@ AudioDevice& AudioSystem::Device() {
     return *device_;
 }
 
-void AudioSystem::EndFrame() {
-    Device().Pump(World::Current().GetClock().unscaledDeltaTime);
-}
+void AudioSystem::EndFrame() { Device().Pump(World::Current().GetClock().unscaledDeltaTime); }
 
 AudioSystem& AudioSystem::Current() { return World::Current().System<AudioSystem>(); }
 

@@ -211,8 +211,8 @@ void Mixer::Mix(float* out, std::size_t frames) {
                     break;
                 }
             }
-            std::size_t n = static_cast<std::size_t>(
-                std::min<std::uint64_t>(frames - done, length - v.frame));
+            std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, length - v.frame));
             const float* src = data + v.frame * 2;
             float* dst = out + done * 2;
             for (std::size_t i = 0; i < n * 2; ++i) dst[i] += src[i] * vol;
@@ -241,10 +241,9 @@ void Mixer::Mix(float* out, std::size_t frames) {
             if (c.clip) s.retired.push_back(std::move(c.clip));
     }
     s.applying.clear();
-    s.voices.erase(std::remove_if(s.voices.begin(), s.voices.end(),
-                                  [](const Voice& v) { return v.ended; }),
-                   s.voices.end());
+    s.voices.erase(
+        std::remove_if(s.voices.begin(), s.voices.end(), [](const Voice& v) { return v.ended; }),
+        s.voices.end());
 }
 
 }  // namespace engine
-

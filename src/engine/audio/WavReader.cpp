@@ -14,7 +14,9 @@ namespace {
 std::uint32_t Get32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Get16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 }  // namespace
 
@@ -54,8 +56,9 @@ bool WavReader::Load(const std::string& path) {
             samples_.resize(n - n % channels_);
             // The writer's scale, so a round trip returns what went in.
             for (std::size_t i = 0; i < samples_.size(); ++i)
-                samples_[i] = std::max(
-                    -1.0f, static_cast<std::int16_t>(Get16(bytes.data() + body + 2 * i)) / 32767.0f);
+                samples_[i] =
+                    std::max(-1.0f, static_cast<std::int16_t>(Get16(bytes.data() + body + 2 * i)) /
+                                        32767.0f);
             error_.clear();
             return true;
         }

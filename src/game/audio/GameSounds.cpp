@@ -58,8 +58,8 @@ std::vector<float> MakeDoor() {
         if (t >= 0.62) {
             double u = t - 0.62;
             phase += (55.0 + 90.0 * std::exp(-u / 0.02)) / kRate;
-            thump = 0.8 * Synth::Sine(phase) * std::exp(-u / 0.07) +
-                    0.35 * lp * std::exp(-u / 0.015);
+            thump =
+                0.8 * Synth::Sine(phase) * std::exp(-u / 0.07) + 0.35 * lp * std::exp(-u / 0.015);
         }
         out[i] = static_cast<float>(hiss + thump);
     }
@@ -106,8 +106,9 @@ std::vector<float> MakeHorn(std::initializer_list<double> tones, double seconds,
         lp += 0.25f * (static_cast<float>(s) - lp);
         double cycle = toot + gap;
         double local = std::fmod(t, cycle);
-        double env = local < toot ? std::min(1.0, local / 0.015) * std::min(1.0, (toot - local) / 0.04)
-                                  : 0.0;
+        double env = local < toot
+                         ? std::min(1.0, local / 0.015) * std::min(1.0, (toot - local) / 0.04)
+                         : 0.0;
         out[i] = static_cast<float>(0.22 * lp * env);
     }
     return out;

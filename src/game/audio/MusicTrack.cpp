@@ -81,12 +81,18 @@ int ToInt(const std::string& s, int fallback) {
 
 int DegreeOffset(char degree, const Chord& chord) {
     switch (degree) {
-        case 'T': return chord.minor ? 3 : 4;
-        case 'F': return 7;
-        case 'S': return 9;
-        case 'O': return 12;
-        case 'L': return -5;
-        default: return 0;
+        case 'T':
+            return chord.minor ? 3 : 4;
+        case 'F':
+            return 7;
+        case 'S':
+            return 9;
+        case 'O':
+            return 12;
+        case 'L':
+            return -5;
+        default:
+            return 0;
     }
 }
 
@@ -157,7 +163,8 @@ public:
     }
 
     engine::AudioClipPtr Run() {
-        if (frames_ == 0) return std::make_shared<engine::AudioClip>(spec_.name, std::vector<float>{});
+        if (frames_ == 0)
+            return std::make_shared<engine::AudioClip>(spec_.name, std::vector<float>{});
         std::vector<NoteEvent> melody = MelodyEvents();
         std::map<std::pair<int, bool>, std::vector<NoteEvent>> barNotes;
         for (const Chord& c : chords_) {
@@ -201,11 +208,12 @@ private:
         ToneKey toneKey(static_cast<int>(e.instrument), e.midi);
         auto tone = tones_.find(toneKey);
         if (tone == tones_.end())
-            tone = tones_.emplace(toneKey, Synth::Tone(e.instrument, Synth::MidiToFrequency(e.midi),
-                                                       longest_[toneKey]))
+            tone = tones_
+                       .emplace(toneKey, Synth::Tone(e.instrument, Synth::MidiToFrequency(e.midi),
+                                                     longest_[toneKey]))
                        .first;
-        return notes_[key] = Synth::Released(tone->second, Held(e.length),
-                                             Synth::Release(e.instrument));
+        return notes_[key] =
+                   Synth::Released(tone->second, Held(e.length), Synth::Release(e.instrument));
     }
 
     const std::vector<float>& DrumBuffer(Synth::Drum drum) {
@@ -265,7 +273,8 @@ private:
             int step = ToInt(f[0], 0);
             int length = std::max(1, ToInt(f[2], 1));
             int midi = 36 + chord.root + DegreeOffset(f[1][0], chord);
-            out.push_back(NoteEvent{spec_.bassInstrument, midi, length, StepTime(step), 0.8f, 0.0f});
+            out.push_back(
+                NoteEvent{spec_.bassInstrument, midi, length, StepTime(step), 0.8f, 0.0f});
         }
         int root = 60 + chord.root;
         if (root > 66) root -= 12;
@@ -289,8 +298,8 @@ private:
     // pattern, so each distinct bar is made once and copied wherever it recurs.
     void Accompaniment(const std::map<std::pair<int, bool>, std::vector<NoteEvent>>& barNotes) {
         std::size_t drumBars = 1;
-        for (const std::string* lane : {&spec_.kick, &spec_.snare, &spec_.closedHat, &spec_.openHat,
-                                        &spec_.clap, &spec_.rim})
+        for (const std::string* lane :
+             {&spec_.kick, &spec_.snare, &spec_.closedHat, &spec_.openHat, &spec_.clap, &spec_.rim})
             drumBars = std::max(drumBars, lane->size() / 16);
         std::map<std::tuple<int, bool, std::size_t>, std::vector<float>> blocks;
         const double barSeconds = 16.0 * sixteenth_;

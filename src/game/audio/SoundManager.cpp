@@ -90,7 +90,8 @@ engine::Co SoundManager::PlayClipRandom() {
 
 void SoundManager::PlayButtonClickSound() {
     if (!buttonClick) return;
-    if (auto* source = Owner()->GetComponent<engine::AudioSource>()) source->PlayOneShot(buttonClick);
+    if (auto* source = Owner()->GetComponent<engine::AudioSource>())
+        source->PlayOneShot(buttonClick);
 }
 
 void SoundManager::PlayDoorSound() {

@@ -12,7 +12,8 @@ constexpr int kTableSize = 4096;
 
 std::array<float, kTableSize + 1> MakeSineTable() {
     std::array<float, kTableSize + 1> t{};
-    for (int i = 0; i <= kTableSize; ++i) t[i] = static_cast<float>(std::sin(kTwoPi * i / kTableSize));
+    for (int i = 0; i <= kTableSize; ++i)
+        t[i] = static_cast<float>(std::sin(kTwoPi * i / kTableSize));
     return t;
 }
 
@@ -67,7 +68,8 @@ struct Envelope {
     double attack, decay, sustain;
     float At(double t) const {
         if (t < attack) return static_cast<float>(t / attack);
-        if (t < attack + decay) return static_cast<float>(1.0 - (1.0 - sustain) * (t - attack) / decay);
+        if (t < attack + decay)
+            return static_cast<float>(1.0 - (1.0 - sustain) * (t - attack) / decay);
         return static_cast<float>(sustain);
     }
 };
@@ -243,26 +245,40 @@ float Synth::Pulse(double phase, double step, double duty) {
 
 std::vector<float> Synth::Tone(Instrument instrument, double frequency, double seconds) {
     switch (instrument) {
-        case Instrument::PulseLead: return PulseLead(frequency, seconds);
-        case Instrument::Organ: return Organ(frequency, seconds);
-        case Instrument::EPiano: return EPiano(frequency, seconds);
-        case Instrument::Pluck: return Pluck(frequency, seconds);
-        case Instrument::SquareBass: return SquareBass(frequency, seconds);
-        case Instrument::SubBass: return SubBass(frequency, seconds);
-        case Instrument::SawBass: return SawBass(frequency, seconds);
+        case Instrument::PulseLead:
+            return PulseLead(frequency, seconds);
+        case Instrument::Organ:
+            return Organ(frequency, seconds);
+        case Instrument::EPiano:
+            return EPiano(frequency, seconds);
+        case Instrument::Pluck:
+            return Pluck(frequency, seconds);
+        case Instrument::SquareBass:
+            return SquareBass(frequency, seconds);
+        case Instrument::SubBass:
+            return SubBass(frequency, seconds);
+        case Instrument::SawBass:
+            return SawBass(frequency, seconds);
     }
     return {};
 }
 
 double Synth::Release(Instrument instrument) {
     switch (instrument) {
-        case Instrument::PulseLead: return 0.06;
-        case Instrument::Organ: return 0.04;
-        case Instrument::EPiano: return 0.35;
-        case Instrument::Pluck: return 0.08;
-        case Instrument::SquareBass: return 0.03;
-        case Instrument::SubBass: return 0.12;
-        case Instrument::SawBass: return 0.04;
+        case Instrument::PulseLead:
+            return 0.06;
+        case Instrument::Organ:
+            return 0.04;
+        case Instrument::EPiano:
+            return 0.35;
+        case Instrument::Pluck:
+            return 0.08;
+        case Instrument::SquareBass:
+            return 0.03;
+        case Instrument::SubBass:
+            return 0.12;
+        case Instrument::SawBass:
+            return 0.04;
     }
     return 0.05;
 }

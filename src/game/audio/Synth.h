@@ -38,11 +38,11 @@ public:
 
     // Repeatable white noise in [-1, 1].
     class Noise {
-    public:
+      public:
         explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
         float Next();
 
-    private:
+      private:
         std::uint32_t state_;
     };
 };

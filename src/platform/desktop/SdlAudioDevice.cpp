@@ -22,7 +22,8 @@ bool OutputMayExist() {
     std::error_code ec;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
         fs::path dir(runtime);
-        if (fs::exists(dir / "pulse" / "native", ec) || fs::exists(dir / "pipewire-0", ec)) return true;
+        if (fs::exists(dir / "pulse" / "native", ec) || fs::exists(dir / "pipewire-0", ec))
+            return true;
     }
     for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
         const std::string name = entry.path().filename().string();

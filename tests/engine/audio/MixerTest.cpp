@@ -91,8 +91,8 @@ TEST(Mixer, VoiceAndMasterVolumeScaleTheMix) {
     struct Case {
         float voice, master, expected;
     };
-    const Case cases[] = {{1.0f, 1.0f, 0.5f}, {0.5f, 1.0f, 0.25f}, {1.0f, 0.5f, 0.25f},
-                          {0.5f, 0.5f, 0.125f}, {1.0f, 0.0f, 0.0f}, {1.0f, 7.0f, 0.5f}};
+    const Case cases[] = {{1.0f, 1.0f, 0.5f},   {0.5f, 1.0f, 0.25f}, {1.0f, 0.5f, 0.25f},
+                          {0.5f, 0.5f, 0.125f}, {1.0f, 0.0f, 0.0f},  {1.0f, 7.0f, 0.5f}};
     for (const Case& c : cases) {
         Mixer m;
         m.SetMasterVolume(c.master);

@@ -32,7 +32,7 @@ TEST(MusicTrack, NoteNamesGiveTheirPitches) {
         const char* note;
         double hz;
     };
-    const Case cases[] = {{"a4", 440.0},   {"c5", 523.25}, {"b4", 493.88},  // b is a letter too
+    const Case cases[] = {{"a4", 440.0},   {"c5", 523.25},  {"b4", 493.88},  // b is a letter too
                           {"bb3", 233.08}, {"f#4", 369.99}, {"eb5", 622.25}, {"g#2", 103.83}};
     for (const Case& c : cases) {
         auto clip = MusicTrack::Render(OneNote(c.note));

@@ -1,13 +1,12 @@
 // The whole game's recorded sound (--audio-out): a run with two clicks against its twin without
 // them. Headless sound is repeatable, so the difference is the clicks alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/audio/WavReader.h"
 
@@ -21,13 +20,15 @@ struct Recording {
 };
 
 void Record(const fs::path& script, Recording& run, const std::string& name) {
-    run.dir = fs::temp_directory_path() / ("rallybus-mix-" + std::to_string(::getpid()) + "-" + name);
+    run.dir =
+        fs::temp_directory_path() / ("rallybus-mix-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
     const fs::path wav = run.dir / "mix.wav";
-    std::string cmd = std::string(RB_BINARY) + " --headless --data-dir '" + (run.dir / "data").string() +
-                      "' --script '" + script.string() + "' --audio-out '" + wav.string() +
-                      "' > '" + (run.dir / "out.txt").string() + "' 2>&1";
+    std::string cmd = std::string(RB_BINARY) + " --headless --data-dir '" +
+                      (run.dir / "data").string() + "' --script '" + script.string() +
+                      "' --audio-out '" + wav.string() + "' > '" + (run.dir / "out.txt").string() +
+                      "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     ASSERT_TRUE(run.wav.Load(wav.string())) << run.wav.Error();
 }

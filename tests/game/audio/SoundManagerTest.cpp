@@ -257,7 +257,8 @@ TEST_F(SoundManagerTest, RecordedMixHoldsTheClickAndMutesAtVolumeZero) {
         auto writer = std::make_unique<engine::WavWriter>();
         ASSERT_TRUE(writer->Open(path));
         auto& audio = engine::AudioSystem::Current();
-        audio.SetDevice(std::make_unique<engine::NullAudioDevice>(audio.GetMixer(), std::move(writer)));
+        audio.SetDevice(
+            std::make_unique<engine::NullAudioDevice>(audio.GetMixer(), std::move(writer)));
     }
     SoundManager* m = Boot({});  // no music: the click alone
     ctx.Frames(29);              // 30 frames in all: 24000 sound frames
