@@ -26,6 +26,8 @@ const std::vector<OptionSpec>& AllOptions() {
         {"ads-delivery", "MODE", "ad network answers by timer (default) or from a worker thread"},
         {"privacy-link", "URL", "the privacy policy's web address"},
         {"audio-out", "FILE.wav", "record the mixed sound (after the master volume) to a WAV file"},
+        {"screenshot", "FILE.png", "save the window's picture after --screenshot-at seconds, then quit (a script goes on)"},
+        {"screenshot-at", "SECONDS", "real time of the --screenshot (default 3)"},
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
     };
     return options;

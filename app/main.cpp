@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "AudioSetup.h"
+#include "DesktopSetup.h"
 #include "Options.h"
 #include "engine/Application.h"
 #include "engine/DataDir.h"
@@ -88,11 +89,8 @@ int main(int argc, char** argv) {
     }
     const bool hasScript = engine::Settings::Has("script");
     bool headless = engine::Settings::Has("headless") || hasScript;
-    if (!headless) {
-        // The window comes with the desktop renderer; until then the game runs headless.
-        std::cerr << "rallybus: the desktop window is not available yet; running headless\n";
-        headless = true;
-    }
+    double shotAt = 3;
+    if (!ReadNumber("screenshot-at", 0, 1e6, &shotAt)) return 2;
 
     std::filesystem::path dataDir =
         engine::Settings::Has("data-dir") ? std::filesystem::path(*engine::Settings::Get("data-dir"))
@@ -125,7 +123,9 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         engine::HeadlessPlatform platform;
-        engine::Application::SetPlatform(&platform);
+        std::unique_ptr<engine::Platform> window = app::OpenWindow(headless, hasScript, shotAt);
+        if (!window) headless = true;
+        engine::Application::SetPlatform(window && !hasScript ? window.get() : &platform);
         engine::World world;
         app::StartAudio(world, !headless);
         scenes::RegisterScenes(world);
@@ -133,8 +133,11 @@ int main(int argc, char** argv) {
             if (hasScript) {
                 scenario::ScenarioRegistry registry;
                 scenario::RegisterAllCommands(registry);
+                if (window) app::DrawScriptFrames(world, *window);
                 scenario::Runner runner(world, platform, step, registry, std::cout);
                 status = runner.RunFile(*engine::Settings::Get("script"));
+            } else if (window) {
+                status = app::RunWindow(world, *window, maxFrames, g_stop);
             } else {
                 status = RunHeadless(world, platform, step, maxFrames);
             }

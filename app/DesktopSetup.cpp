@@ -1,0 +1,71 @@
+#include "DesktopSetup.h"
+
+#include <iostream>
+
+#include "engine/Platform.h"
+#include "engine/Settings.h"
+#include "engine/World.h"
+#if RB_HAVE_DESKTOP
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/FramePacer.h"
+#endif
+
+namespace app {
+
+#if RB_HAVE_DESKTOP
+
+std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool hasScript, double shotAt) {
+    const bool wantShot = engine::Settings::Has("screenshot");
+    if (headless && !(hasScript && wantShot)) return nullptr;
+    std::string problem;
+    std::unique_ptr<engine::DesktopPlatform> window = engine::DesktopPlatform::Create(&problem);
+    if (!window) {
+        if (hasScript) {
+            std::cerr << "rallybus: no window for --screenshot (" << problem << "); the script runs without it\n";
+        } else {
+            std::cerr << "rallybus: no desktop window (" << problem << "); running headless\n";
+        }
+        return nullptr;
+    }
+    if (wantShot) window->RequestScreenshot(*engine::Settings::Get("screenshot"), shotAt);
+    return window;
+}
+
+int RunWindow(engine::World& world, engine::Platform& platform, double maxFrames, const std::atomic<bool>& stop) {
+    auto& window = static_cast<engine::DesktopPlatform&>(platform);
+    world.SetRenderHook([&window](engine::World& w) { window.Render(w); });
+    world.LoadSceneNow(0);
+    // With vsync the swap waits for the display and this only catches a driver that does not.
+    engine::FramePacer pacer(1.0 / (window.RefreshRate() + 2));
+    pacer.Tick();
+    for (uint64_t frame = 0; !world.QuitRequested() && !stop; ++frame) {
+        if (maxFrames > 0 && frame >= maxFrames) break;
+        if (!window.PumpEvents()) break;
+        world.Frame(pacer.Tick());
+        if (window.ScreenshotDone()) break;
+        pacer.Wait();
+    }
+    world.SetRenderHook(nullptr);
+    return 0;
+}
+
+void DrawScriptFrames(engine::World& world, engine::Platform& platform) {
+    auto& window = static_cast<engine::DesktopPlatform&>(platform);
+    world.SetRenderHook([&window](engine::World& w) {
+        if (window.ScreenshotPending()) window.Render(w);
+    });
+}
+
+#else
+
+std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool, double) {
+    if (!headless) std::cerr << "rallybus: built without the desktop backend; running headless\n";
+    return nullptr;
+}
+
+int RunWindow(engine::World&, engine::Platform&, double, const std::atomic<bool>&) { return 0; }
+void DrawScriptFrames(engine::World&, engine::Platform&) {}
+
+#endif
+
+}  // namespace app

@@ -1,0 +1,179 @@
+#include "platform/desktop/DesktopPlatform.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "platform/desktop/AdOverlay.h"
+#include "platform/desktop/FrameCapture.h"
+#include "platform/desktop/Gl.h"
+#include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/TextCache.h"
+#include "platform/desktop/UiPainter.h"
+#include "sdk/ads/AdNetwork.h"
+
+namespace engine {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+}
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, int width, int height) {
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        *problem = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<DesktopPlatform> p(new DesktopPlatform());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    p->window_ = SDL_CreateWindow("rallybus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!p->window_) {
+        *problem = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->context_ = SDL_GL_CreateContext(p->window_);
+    if (!p->context_) {
+        *problem = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Adaptive sync where the driver has it, else plain vsync, else the loop paces itself.
+    p->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    p->texts_ = std::make_unique<TextCache>(TextCache::kDefaultFont);
+    p->renderer_ = std::make_unique<GlRenderer>();
+    p->painter_ = std::make_unique<UiPainter>(*p->texts_);
+    if (!p->renderer_->Init() || !p->painter_->Init()) {
+        *problem = "the OpenGL shaders do not build (see the log)";
+        return nullptr;
+    }
+    p->SizeChanged();
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log::Info(std::string("desktop window: OpenGL ") + (version ? version : "?") + " on " +
+              (renderer ? renderer : "?") + (p->vsync_ ? ", vsync on" : ", vsync off"));
+    return p;
+}
+
+DesktopPlatform::~DesktopPlatform() {
+    pointer_.Cancel();
+    input_.CloseGamepad();
+    // GL objects go while their context is still there.
+    painter_.reset();
+    renderer_.reset();
+    texts_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+int DesktopPlatform::RefreshRate() const {
+    SDL_DisplayMode mode;
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
+float DesktopPlatform::UiScale() const {
+    float s = std::min(width_ / 1280.0f, height_ / 720.0f);
+    return s > 0 ? s : 1;
+}
+
+void DesktopPlatform::SizeChanged() {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+}
+
+void DesktopPlatform::RequestScreenshot(std::filesystem::path file, double atRealSeconds) {
+    shotFile_ = std::move(file);
+    shotAt_ = atRealSeconds;
+    shotDone_ = false;
+}
+
+void DesktopPlatform::PointerDown(Vector2 p) {
+    const float s = UiScale();
+    if (AdOverlay::Press(p, static_cast<float>(width_), static_cast<float>(height_), s)) return;
+    if (!World::HasCurrent()) return;
+    pointer_.Down(UiLayout::Collect(World::Current(), static_cast<float>(width_), static_cast<float>(height_)), p);
+}
+
+bool DesktopPlatform::PumpEvents() {
+    bool open = true;
+    // Mouse events come in window points; drawing is in drawable pixels (they differ on HiDPI).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float kx = ww > 0 ? static_cast<float>(width_) / ww : 1;
+    const float ky = wh > 0 ? static_cast<float>(height_) / wh : 1;
+    auto layout = [this] {
+        return World::HasCurrent()
+                   ? UiLayout::Collect(World::Current(), static_cast<float>(width_), static_cast<float>(height_))
+                   : std::vector<UiLayout::Element>{};
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SizeChanged();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input_.ReleaseAll();
+                    pointer_.Cancel();
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                e.motion.x = static_cast<Sint32>(e.motion.x * kx);
+                e.motion.y = static_cast<Sint32>(e.motion.y * ky);
+                input_.Handle(e);
+                if (pointer_.Pressing()) pointer_.Move(layout(), {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                e.button.x = static_cast<Sint32>(e.button.x * kx);
+                e.button.y = static_cast<Sint32>(e.button.y * ky);
+                input_.Handle(e);
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                Vector2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    PointerDown(p);
+                } else {
+                    pointer_.Up(layout(), p);
+                }
+                break;
+            }
+            default: input_.Handle(e); break;
+        }
+    }
+    return open;
+}
+
+void DesktopPlatform::Render(World& world) {
+    const float s = UiScale();
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    sdk::AdNetwork& network = sdk::AdNetwork::Instance();
+    const int lw = static_cast<int>(w / s), lh = static_cast<int>(h / s);
+    if (network.ScreenWidth() != lw || network.ScreenHeight() != lh) network.SetScreen(lw, lh);
+
+    drawList_.Build(world);
+    renderer_->Draw(drawList_, width_, height_);
+    painter_->Begin(width_, height_);
+    painter_->PaintElements(UiLayout::Collect(world, w, h));
+    AdOverlay::Paint(*painter_, w, h, s);
+    painter_->End();
+    texts_->EndFrame();
+
+    if (ScreenshotPending() && world.GetClock().realTime >= shotAt_) {
+        std::string problem;
+        if (FrameCapture::SavePng(shotFile_, width_, height_, &problem)) {
+            Log::Info("screenshot saved to " + shotFile_.string());
+        } else {
+            Log::Error("screenshot not saved: " + problem);
+        }
+        shotDone_ = true;
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// The desktop backend: a resizable SDL2 window with an OpenGL 3.3 core context, input from the
+// keyboard, mouse, touch and the first gamepad, the 3D scene, the UI and the ad network's
+// overlay drawn each frame, the machine's real network state and the system's link opener.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+#include "platform/desktop/DrawList.h"
+#include "platform/desktop/InputMapper.h"
+#include "platform/desktop/NetworkProbe.h"
+#include "platform/desktop/UiLayout.h"
+#include "platform/desktop/UiPointer.h"
+#include "platform/desktop/UrlOpener.h"
+
+namespace engine {
+
+class GlRenderer;
+class TextCache;
+class UiPainter;
+
+class DesktopPlatform : public Platform {
+public:
+    // Opens the window; null with the reason when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<DesktopPlatform> Create(std::string* problem, int width = 1280, int height = 720);
+    ~DesktopPlatform() override;
+
+    const char* Name() const override { return "desktop"; }
+    bool PumpEvents() override;
+    void Render(World& world) override;
+    NetworkReachability Reachability() override { return MachineReachability(); }
+    bool OpenUrl(const std::string& url) override { return opener_.Open(url); }
+
+    // Whether the buffer swap waits for the display; when not, the frame loop paces itself.
+    bool VsyncOn() const { return vsync_; }
+    // The display's refresh rate, 60 when it is not known.
+    int RefreshRate() const;
+
+    // Saves the first frame drawn at or after `atRealSeconds` of the world's real time.
+    void RequestScreenshot(std::filesystem::path file, double atRealSeconds);
+    bool ScreenshotPending() const { return !shotFile_.empty() && !shotDone_; }
+    bool ScreenshotDone() const { return shotDone_; }
+
+    // Window pixels per unit of the ad network's screen (and of a 1280x720 canvas).
+    float UiScale() const;
+
+private:
+    DesktopPlatform() = default;
+    void SizeChanged();
+    void PointerDown(Vector2 p);
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool vsync_ = false;
+    InputMapper input_;
+    UiPointer pointer_;
+    UrlOpener opener_;
+    DrawList drawList_;
+    std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<UiPainter> painter_;
+    std::filesystem::path shotFile_;
+    double shotAt_ = 0;
+    bool shotDone_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// What the 3D pass draws this frame: the camera it looks through and every shown mesh renderer
+// as a world matrix and a colour, grouped by primitive. Built on the CPU, no OpenGL here.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/Color.h"
+#include "platform/desktop/Mat4.h"
+
+namespace engine {
+
+class Camera;
+class World;
+
+class DrawList {
+public:
+    // Unit primitives the GPU holds; a capsule becomes a cylinder and two spheres.
+    enum Primitive { kBox, kCylinder, kSphere, kPlane, kPrimitiveCount };
+
+    struct Instance {
+        Mat4 model;
+        Color color;
+    };
+
+    void Build(World& world);
+
+    // The shown, enabled camera with the highest depth (the first found among equals), or null.
+    static Camera* PickCamera(World& world);
+
+    Camera* camera = nullptr;
+    std::array<std::vector<Instance>, kPrimitiveCount> opaque;
+    std::array<std::vector<Instance>, kPrimitiveCount> transparent;
+};
+
+}  // namespace engine

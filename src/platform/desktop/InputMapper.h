@@ -1,0 +1,39 @@
+// Turns SDL's keyboard, mouse and gamepad events into engine::Input state: keys by readable name,
+// the "Horizontal" and "Vertical" axes from the arrows, WASD or the first gamepad's left stick,
+// "Gas" and "Brake" from its triggers, pointer buttons and position (window pixels, y down).
+#pragma once
+
+#include <SDL.h>
+
+#include <set>
+
+namespace engine {
+
+class InputMapper {
+public:
+    InputMapper() = default;
+    ~InputMapper();
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
+
+    void Handle(const SDL_Event& event);
+    // Lets go of everything held (the window lost focus).
+    void ReleaseAll();
+    // Before SDL's game controller subsystem goes.
+    void CloseGamepad();
+
+    static constexpr float kStickDeadZone = 0.2f;
+    // A raw stick or trigger reading (-32768..32767) as -1..1, zero inside the dead zone.
+    static float StickValue(Sint16 raw);
+
+private:
+    void UpdateAxes();
+    void OpenGamepad(int deviceIndex);
+
+    std::set<SDL_Keycode> held_;
+    SDL_GameController* pad_ = nullptr;
+    SDL_JoystickID padId_ = -1;
+    float stickX_ = 0, stickY_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "platform/desktop/PrimitiveMesh.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+void Quad(std::vector<Vector3>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+    out.insert(out.end(), {a, b, c, a, c, d});
+}
+}  // namespace
+
+std::vector<Vector3> PrimitiveMesh::Box() {
+    std::vector<Vector3> out;
+    const float h = 0.5f;
+    Vector3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                    {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+    Quad(out, p[0], p[1], p[2], p[3]);  // back (-z)
+    Quad(out, p[5], p[4], p[7], p[6]);  // front (+z)
+    Quad(out, p[4], p[0], p[3], p[7]);  // left
+    Quad(out, p[1], p[5], p[6], p[2]);  // right
+    Quad(out, p[3], p[2], p[6], p[7]);  // top
+    Quad(out, p[4], p[5], p[1], p[0]);  // bottom
+    return out;
+}
+
+std::vector<Vector3> PrimitiveMesh::Cylinder(int segments) {
+    std::vector<Vector3> out;
+    const float r = 0.5f, h = 0.5f;
+    for (int i = 0; i < segments; ++i) {
+        float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
+        Vector3 b0{r * std::cos(a0), -h, r * std::sin(a0)}, b1{r * std::cos(a1), -h, r * std::sin(a1)};
+        Vector3 t0{b0.x, h, b0.z}, t1{b1.x, h, b1.z};
+        Quad(out, b0, b1, t1, t0);
+        out.insert(out.end(), {Vector3{0, h, 0}, t0, t1});
+        out.insert(out.end(), {Vector3{0, -h, 0}, b1, b0});
+    }
+    return out;
+}
+
+std::vector<Vector3> PrimitiveMesh::Sphere(int segments, int rings) {
+    std::vector<Vector3> out;
+    const float r = 0.5f;
+    auto at = [&](int ring, int seg) {
+        float phi = kPi * ring / rings;  // from the top
+        float th = 2 * kPi * seg / segments;
+        return Vector3{r * std::sin(phi) * std::cos(th), r * std::cos(phi), r * std::sin(phi) * std::sin(th)};
+    };
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int seg = 0; seg < segments; ++seg) {
+            Vector3 a = at(ring, seg), b = at(ring, seg + 1), c = at(ring + 1, seg + 1), d = at(ring + 1, seg);
+            if (ring == 0) {
+                out.insert(out.end(), {a, c, d});
+            } else if (ring == rings - 1) {
+                out.insert(out.end(), {a, b, d});
+            } else {
+                Quad(out, a, b, c, d);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<Vector3> PrimitiveMesh::Plane() {
+    std::vector<Vector3> out;
+    const float h = 0.5f;
+    Quad(out, {-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h});
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "platform/desktop/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+// Frames a text may go undrawn before its texture is freed.
+constexpr uint64_t kKeepFrames = 120;
+}  // namespace
+
+TextCache::TextCache(std::string fontFile) : fontFile_(std::move(fontFile)) {}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_) glDeleteTextures(1, &e.texture);
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int pixelSize) {
+    if (failed_) return nullptr;
+    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            Log::Error(std::string("texts are not drawn: the font library does not start: ") + TTF_GetError());
+            failed_ = true;
+            return nullptr;
+        }
+        ttfStarted_ = true;
+    }
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+    if (!font) {
+        Log::Error("texts are not drawn: cannot open the font " + fontFile_ + ": " + TTF_GetError() +
+                   " (install fonts-dejavu-core)");
+        failed_ = true;
+        return nullptr;
+    }
+    fonts_[pixelSize] = font;
+    return font;
+}
+
+const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize, int wrapWidth, Text::Align align) {
+    if (textIn.empty() || pixelSize <= 0) return nullptr;
+    if (pixelSize > kMaxPixelSize) pixelSize = kMaxPixelSize;
+    if (wrapWidth < 0) wrapWidth = 0;
+    const std::string text = textIn.size() > kMaxTextLength ? textIn.substr(0, kMaxTextLength) : textIn;
+    Key key{text, pixelSize, wrapWidth, static_cast<int>(align)};
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = Font(pixelSize);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                        static_cast<Uint32>(wrapWidth));
+    if (!drawn) return nullptr;  // e.g. only spaces
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(drawn);
+    if (!rgba) return nullptr;
+    Entry e;
+    e.width = rgba->w;
+    e.height = rgba->h;
+    e.lastUsed = frame_;
+    glGenTextures(1, &e.texture);
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(rgba);
+    return &entries_.emplace(std::move(key), e).first->second;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

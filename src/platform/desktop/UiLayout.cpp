@@ -1,0 +1,58 @@
+#include "platform/desktop/UiLayout.h"
+
+#include <algorithm>
+
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+namespace {
+
+void Walk(SceneObject* o, const UiLayout::Rect& parent, float scale, std::vector<UiLayout::Element>& out) {
+    if (o->IsDestroyed() || !o->ActiveSelf()) return;
+    UiLayout::Rect r = parent;
+    if (auto* rt = o->GetComponent<RectTransform>()) r = rt->Resolve(parent);
+    out.push_back({o, {r.x * scale, r.y * scale, r.w * scale, r.h * scale}, scale});
+    for (SceneObject* c : o->Children()) Walk(c, r, scale, out);
+}
+
+void FindCanvases(SceneObject* o, std::vector<Canvas*>& out) {
+    if (o->IsDestroyed() || !o->ActiveSelf()) return;
+    if (auto* c = o->GetComponent<Canvas>(); c && c->Enabled()) {
+        out.push_back(c);
+        return;  // a canvas inside it is drawn as part of it
+    }
+    for (SceneObject* c : o->Children()) FindCanvases(c, out);
+}
+
+}  // namespace
+
+float UiLayout::Scale(const Canvas& canvas, float width, float height) {
+    float sx = canvas.referenceWidth > 0 ? width / canvas.referenceWidth : 1;
+    float sy = canvas.referenceHeight > 0 ? height / canvas.referenceHeight : 1;
+    float s = std::min(sx, sy);
+    return s > 0 ? s : 1;
+}
+
+void UiLayout::CollectCanvas(SceneObject* canvas, float width, float height, std::vector<Element>& out) {
+    const Canvas* c = canvas->GetComponent<Canvas>();
+    float s = c ? Scale(*c, width, height) : 1;
+    // The canvas spans the window, measured in its own units.
+    Walk(canvas, {0, 0, width / s, height / s}, s, out);
+}
+
+std::vector<UiLayout::Element> UiLayout::Collect(World& world, float width, float height) {
+    std::vector<Canvas*> canvases;
+    for (Scene* scene : world.LoadedScenes()) {
+        for (SceneObject* root : scene->Roots()) FindCanvases(root, canvases);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Element> out;
+    for (Canvas* c : canvases) CollectCanvas(c->Owner(), width, height, out);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The 2D pass: coloured rectangles and texts in window pixels (y down), and the shown canvases'
+// elements in drawing order: images (filled from the left when their fill is below 1), texts,
+// and buttons greyed while they are not interactable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/ui/Text.h"
+#include "platform/desktop/Gl.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/UiLayout.h"
+
+namespace engine {
+
+class TextCache;
+
+class UiPainter {
+public:
+    explicit UiPainter(TextCache& texts) : texts_(texts) {}
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    bool Init();
+    void Begin(int width, int height);
+    void FillRect(const UiLayout::Rect& r, const Color& c);
+    // The text inside `r`: aligned across as asked, centred up and down, wrapped at r's width.
+    void DrawText(const UiLayout::Rect& r, const std::string& text, int pixelSize, const Color& c,
+                  Text::Align align = Text::Align::Center);
+    void PaintElements(const std::vector<UiLayout::Element>& elements);
+    void End();
+
+    // Colour of something drawn inside a button that cannot be pressed.
+    static Color Greyed(const Color& c);
+
+private:
+    void Quad(const UiLayout::Rect& r, const Color& c, GLuint texture);
+
+    TextCache& texts_;
+    GlProgram program_;
+    GLuint vao_ = 0, vbo_ = 0;
+    GLint screen_ = -1, color_ = -1, textured_ = -1;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace engine
