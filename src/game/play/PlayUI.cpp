@@ -83,12 +83,19 @@ void PlayUI::Awake() {
 void PlayUI::Start() { StartSequence(LevelTimer()); }
 
 engine::Co PlayUI::LevelTimer() {
-    co_await engine::WaitSeconds{1};
+    // Each tick is due a whole second after the first frame's time, not a second after the
+    // frame that ran the last one: frame steps never add up to a late time-up.
+    double due = engine::Time::GameTime() + 1;
+    auto untilDue = [&due] {
+        return engine::WaitSeconds{static_cast<float>(due - engine::Time::GameTime())};
+    };
+    co_await untilDue();
     // A level that could not be placed has no data and no time to run out.
     if (!LevelData::Instance) co_return;
     time = LevelData::Instance->LevelTime;
     for (;;) {
-        co_await engine::WaitSeconds{1};
+        due += 1;
+        co_await untilDue();
         time = time - 1;
         min = static_cast<int32_t>(std::floor(static_cast<float>(time) / 60.0f));
         sec = time - 60 * min;
