@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
 #include "engine/physics/BoxCollider.h"
@@ -53,8 +54,14 @@ std::string Indexed(const std::string& field, size_t i) {
 
 Quaternion Yaw(float degrees) { return Quaternion::Euler(0, degrees, 0); }
 
+void Look(SceneObject* o, engine::MeshRenderer::Shape shape, Vector3 size, engine::Color color,
+          Vector3 center = {}) {
+    auto* mesh = o->AddComponent<engine::MeshRenderer>(shape, size, color);
+    mesh->center = center;
+}
+
 SceneObject* MakeBox(SceneObject* parent, const CityLayout::Box& box, const std::string& tag,
-                     bool trigger) {
+                     bool trigger, engine::Color color) {
     SceneObject* o = SceneObject::Create(box.Name, parent);
     o->SetPosition(box.Center);
     o->SetRotation(Yaw(box.Yaw));
@@ -62,18 +69,34 @@ SceneObject* MakeBox(SceneObject* parent, const CityLayout::Box& box, const std:
     auto* c = o->AddComponent<engine::BoxCollider>();
     c->SetSize(box.Size);
     c->SetTrigger(trigger);
+    Look(o, engine::MeshRenderer::Shape::Box, box.Size, color);
     return o;
 }
 
 void BuildCity(SceneObject* city, const CityLayout& layout) {
     SceneObject* ground = SceneObject::Create("Ground", city);
-    for (const auto& b : layout.Ground) MakeBox(ground, b, "", false);
+    for (const auto& b : layout.Ground) MakeBox(ground, b, "", false, {0.42f, 0.52f, 0.36f, 1});
+    // The paved roads: looks only, the ground carries the bus.
+    SceneObject* roads = SceneObject::Create("Roads", city);
+    const pkg::RoadGraph& graph = layout.Roads;
+    for (size_t i = 0; i < graph.Roads().size(); ++i) {
+        const auto& r = graph.Roads()[i];
+        SceneObject* road = SceneObject::Create("Road" + std::to_string(i), roads);
+        Vector3 a = graph.Node(r.from), b = graph.Node(r.to);
+        road->SetPosition((a + b) * 0.5f + Vector3{0, 0.01f, 0});
+        road->SetRotation(Quaternion::LookRotation(graph.Direction(static_cast<int>(i))));
+        Look(road, engine::MeshRenderer::Shape::Plane, {r.width, 0, r.length + r.width},
+             {0.22f, 0.22f, 0.24f, 1});
+    }
     SceneObject* buildings = SceneObject::Create("Buildings", city);
-    for (const auto& b : layout.Buildings) MakeBox(buildings, b, "", false);
+    for (size_t i = 0; i < layout.Buildings.size(); ++i) {
+        float shade = 0.55f + 0.08f * static_cast<float>(i % 5);
+        MakeBox(buildings, layout.Buildings[i], "", false, {shade, shade * 0.92f, shade * 0.8f, 1});
+    }
     SceneObject* walls = SceneObject::Create("Walls", city);
-    for (const auto& b : layout.Walls) MakeBox(walls, b, "", false);
+    for (const auto& b : layout.Walls) MakeBox(walls, b, "", false, {0.6f, 0.6f, 0.62f, 1});
     SceneObject* water = SceneObject::Create("Water", city);
-    for (const auto& b : layout.Water) MakeBox(water, b, "Water", true);
+    for (const auto& b : layout.Water) MakeBox(water, b, "Water", true, {0.15f, 0.35f, 0.7f, 0.9f});
     SceneObject* gates = SceneObject::Create("Gates", city);
     for (const auto& g : layout.Gates) {
         SceneObject* gate = SceneObject::Create(g.Name, gates);
@@ -91,6 +114,8 @@ void BuildCity(SceneObject* city, const CityLayout& layout) {
         auto* bar = arm->AddComponent<engine::BoxCollider>();
         bar->SetSize({g.Width, 0.25f, 0.25f});
         bar->SetCenter({g.Width / 2, 0, 0});
+        Look(arm, engine::MeshRenderer::Shape::Box, {g.Width, 0.25f, 0.25f}, {0.9f, 0.15f, 0.1f, 1},
+             {g.Width / 2, 0, 0});
         gate->AddComponent<GateBarrier>()->Arm = arm;
     }
 }
@@ -107,6 +132,10 @@ SceneObject* MakeZone(SceneObject* parent, const std::string& name, const std::s
     c->SetSize({zone.Width, kZoneHeight, zone.Length});
     c->SetCenter({0, kZoneHeight / 2 - BusRestHeight(), 0});
     c->SetTrigger(true);
+    engine::Color color = tag == "DropPoint" ? engine::Color{0.2f, 0.9f, 0.3f, 0.45f}
+                                             : engine::Color{1.0f, 0.85f, 0.1f, 0.45f};
+    Look(o, engine::MeshRenderer::Shape::Box, {zone.Width, 0.05f, zone.Length}, color,
+         {0, 0.03f - BusRestHeight(), 0});
     return o;
 }
 
@@ -125,6 +154,8 @@ SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
     capsule->SetHeight(1.8f);
     capsule->SetCenter({0, 0.9f, 0});
     capsule->SetTrigger(true);
+    Look(w, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.95f, 0.5f, 0.15f, 1},
+         {0, 0.9f, 0});
     auto* walk = w->AddComponent<PassengerMove>();
     walk->speed = kWorkerSpeed;
     walk->SetEnabled(false);
@@ -185,6 +216,10 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     // From a little above the road to the roof; the origin is the centre of mass.
     chassis->SetSize({kBusWidth, kBusHeight, kBusLength});
     chassis->SetCenter({0, 0.35f + kBusHeight / 2 - rest, 0});
+    const engine::Color paint[] = {
+        {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
+    Look(bus, engine::MeshRenderer::Shape::Box, {kBusWidth, kBusHeight, kBusLength},
+         paint[index % 3], {0, 0.35f + kBusHeight / 2 - rest, 0});
     bus->AddComponent<pkg::VehicleController>()->SetSpec(spec);
     auto* gameplay = bus->AddComponent<Gameplay>();
 
@@ -200,8 +235,10 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
 
     SceneObject* seated = SceneObject::Create("ProtestorsOnBus", bus);
     for (int i = 0; i < 6; ++i) {
-        SceneObject::Create("Seated" + std::to_string(i), seated)
-            ->SetLocalPosition({i % 2 ? 0.6f : -0.6f, 0.4f, 2.5f - 1.2f * (i / 2)});
+        SceneObject* sitter = SceneObject::Create("Seated" + std::to_string(i), seated);
+        sitter->SetLocalPosition({i % 2 ? 0.6f : -0.6f, 0.4f, 2.5f - 1.2f * (i / 2)});
+        Look(sitter, engine::MeshRenderer::Shape::Capsule, {0.6f, 1.2f, 0.6f},
+             {0.95f, 0.5f, 0.15f, 1});
     }
     seated->SetActive(false);
     gameplay->ProtestorsOnBus = seated;

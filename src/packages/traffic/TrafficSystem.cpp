@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/MeshRenderer.h"
 #include "engine/Quaternion.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -38,6 +39,14 @@ SceneObject* MakeDefaultCar(SceneObject* parent, int index) {
     auto* box = car->AddComponent<engine::BoxCollider>();
     box->SetSize({1.9f, 1.5f, 4.3f});
     box->SetCenter({0, 0.75f, 0});
+    const engine::Color paint[] = {{0.8f, 0.1f, 0.1f, 1},
+                                   {0.9f, 0.9f, 0.9f, 1},
+                                   {0.1f, 0.3f, 0.7f, 1},
+                                   {0.15f, 0.15f, 0.15f, 1},
+                                   {0.2f, 0.6f, 0.3f, 1}};
+    auto* look = car->AddComponent<engine::MeshRenderer>(
+        engine::MeshRenderer::Shape::Box, Vector3{1.9f, 1.5f, 4.3f}, paint[index % 5]);
+    look->center = {0, 0.75f, 0};
     return car;
 }
 
