@@ -54,6 +54,19 @@ const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize,
     }
     TTF_Font* font = Font(pixelSize);
     if (!font) return nullptr;
+    // Lines break between words only: a word wider than the box overflows it whole.
+    if (wrapWidth > 0) {
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find_first_of(" \n", start);
+            if (end == std::string::npos) end = text.size();
+            int w = 0, h = 0;
+            if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0 && w > wrapWidth) {
+                wrapWidth = w;
+            }
+            start = end + 1;
+        }
+    }
     TTF_SetFontWrappedAlign(font, align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                 : TTF_WRAPPED_ALIGN_CENTER);
