@@ -350,7 +350,7 @@ void World::Frame(double realDelta) {
     EndOfFrame();
 }
 
-void World::EndOfFrame() {
+void World::ProcessPendingDestroys() {
     while (!pendingDestroy_.empty()) {
         std::vector<Ref<Object>> pending;
         pending.swap(pendingDestroy_);
@@ -358,10 +358,16 @@ void World::EndOfFrame() {
             if (Object* o = ref.Get()) DestroyImmediate(o);
         }
     }
+}
+
+void World::EndOfFrame() {
+    ProcessPendingDestroys();
     if (pendingLoad_ >= 0) {
         int index = pendingLoad_;
         pendingLoad_ = -1;
         DoLoad(index);
+        // A duplicate that removed itself while the new scene woke up never reaches its Start.
+        ProcessPendingDestroys();
     }
     CompactLive();
     deadObjects_.clear();

@@ -113,6 +113,7 @@ private:
     void RunStarts();
     void PhysicsSteps();
     void EndOfFrame();
+    void ProcessPendingDestroys();
     void DoLoad(int buildIndex);
     void DestroyObjectNow(SceneObject* object);
     void DestroyComponentNow(Component* c);
