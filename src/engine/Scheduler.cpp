@@ -69,28 +69,25 @@ void Scheduler::Park(std::coroutine_handle<> leaf) {
     ++rec.token;
 }
 
-void Scheduler::WaitGame(std::coroutine_handle<> leaf, double seconds) {
+void Scheduler::WaitTimed(std::coroutine_handle<> leaf, double due, TimedQueue& queue,
+                          std::vector<TimedEntry>& incoming) {
     Park(leaf);
     uint32_t slot = currentStack_.back();
     const Record& rec = records_[slot];
-    TimedEntry e{gameNow_ + seconds, order_++, slot, rec.generation, rec.token, frame_};
+    TimedEntry e{due, order_++, slot, rec.generation, rec.token, frame_};
     if (pumping_) {
-        incomingGame_.push_back(e);
+        incoming.push_back(e);
     } else {
-        gameQueue_.push(e);
+        queue.push(e);
     }
 }
 
+void Scheduler::WaitGame(std::coroutine_handle<> leaf, double seconds) {
+    WaitTimed(leaf, gameNow_ + seconds, gameQueue_, incomingGame_);
+}
+
 void Scheduler::WaitReal(std::coroutine_handle<> leaf, double seconds) {
-    Park(leaf);
-    uint32_t slot = currentStack_.back();
-    const Record& rec = records_[slot];
-    TimedEntry e{realNow_ + seconds, order_++, slot, rec.generation, rec.token, frame_};
-    if (pumping_) {
-        incomingReal_.push_back(e);
-    } else {
-        realQueue_.push(e);
-    }
+    WaitTimed(leaf, realNow_ + seconds, realQueue_, incomingReal_);
 }
 
 void Scheduler::WaitCondition(std::coroutine_handle<> leaf, std::function<bool()> condition) {

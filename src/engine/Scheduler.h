@@ -99,6 +99,8 @@ private:
     void Resume(uint32_t slot);
     void Finish(uint32_t slot);
     bool Valid(uint32_t slot, uint32_t generation, uint32_t token) const;
+    void WaitTimed(std::coroutine_handle<> leaf, double due, TimedQueue& queue,
+                   std::vector<TimedEntry>& incoming);
     void PumpTimed(TimedQueue& q, double now, uint64_t frame);
     void PumpCalls(double gameTime, uint64_t frame);
     void PumpConditions(uint64_t frame);
