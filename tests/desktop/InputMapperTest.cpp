@@ -1,0 +1,88 @@
+// Keyboard and gamepad events into engine::Input: readable key names, the driving axes.
+#include <gtest/gtest.h>
+
+#include "engine/Input.h"
+#include "platform/desktop/InputMapper.h"
+#include "platform/desktop/KeyNames.h"
+
+using namespace engine;
+
+namespace {
+
+SDL_Event Key(SDL_Keycode k, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+TEST(KeyNamesTest, KeysHaveTheNamesTheGameAsksFor) {
+    struct Case {
+        SDL_Keycode key;
+        const char* name;
+    } cases[] = {{SDLK_w, "W"},           {SDLK_a, "A"},     {SDLK_7, "7"},         {SDLK_UP, "Up"},
+                 {SDLK_LEFT, "Left"},     {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_RETURN, "Return"},
+                 {SDLK_F12, "F12"},       {SDLK_LSHIFT, "Left Shift"}, {SDLK_CAPSLOCK, ""}};
+    for (const Case& c : cases) EXPECT_EQ(KeyNames::ForKey(c.key), c.name) << c.name;
+    EXPECT_EQ(KeyNames::ForGamepadButton(SDL_CONTROLLER_BUTTON_A), "Gamepad A");
+    EXPECT_EQ(KeyNames::ForGamepadButton(SDL_CONTROLLER_BUTTON_INVALID), "");
+}
+
+class InputMapperTest : public ::testing::Test {
+protected:
+    void SetUp() override { Input::Reset(); }
+    void TearDown() override { Input::Reset(); }
+    InputMapper mapper;
+};
+
+TEST_F(InputMapperTest, KeysSetTheirNamesAndTheDrivingAxes) {
+    mapper.Handle(Key(SDLK_w, true));
+    EXPECT_TRUE(Input::GetKey("W"));
+    EXPECT_TRUE(Input::GetKey("w"));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1);
+    mapper.Handle(Key(SDLK_DOWN, true));  // forward and back together cancel
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0);
+    mapper.Handle(Key(SDLK_w, false));
+    EXPECT_FALSE(Input::GetKey("W"));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), -1);
+
+    mapper.Handle(Key(SDLK_LEFT, true));
+    mapper.Handle(Key(SDLK_a, true));
+    mapper.Handle(Key(SDLK_LEFT, true, true));  // a held key's repeats change nothing
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1);
+    mapper.Handle(Key(SDLK_LEFT, false));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1) << "A still holds left";
+
+    // Focus lost: nothing stays held.
+    mapper.ReleaseAll();
+    EXPECT_FALSE(Input::GetKey("a"));
+    EXPECT_FALSE(Input::GetKey("Down"));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 0);
+}
+
+TEST_F(InputMapperTest, PointerButtonsAndPosition) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 40;
+    e.button.y = 30;
+    mapper.Handle(e);
+    EXPECT_TRUE(Input::GetMouseButton(1));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MousePosition(), (Vector2{40, 30}));
+    e.type = SDL_MOUSEBUTTONUP;
+    mapper.Handle(e);
+    EXPECT_FALSE(Input::GetMouseButton(1));
+}
+
+TEST(InputMapperStickTest, StickReadingsHaveADeadZone) {
+    struct Case {
+        Sint16 raw;
+        float value;
+    } cases[] = {{0, 0}, {3000, 0}, {-6000, 0}, {32767, 1}, {-32768, -1}, {static_cast<Sint16>(32767 * 0.6f), 0.5f}};
+    for (const Case& c : cases) EXPECT_NEAR(InputMapper::StickValue(c.raw), c.value, 1e-3) << c.raw;
+}
+
+}  // namespace
