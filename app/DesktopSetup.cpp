@@ -21,7 +21,8 @@ std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool hasScript, doub
     std::unique_ptr<engine::DesktopPlatform> window = engine::DesktopPlatform::Create(&problem);
     if (!window) {
         if (hasScript) {
-            std::cerr << "rallybus: no window for --screenshot (" << problem << "); the script runs without it\n";
+            std::cerr << "rallybus: no window for --screenshot (" << problem
+                      << "); the script runs without it\n";
         } else {
             std::cerr << "rallybus: no desktop window (" << problem << "); running headless\n";
         }
@@ -31,7 +32,8 @@ std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool hasScript, doub
     return window;
 }
 
-int RunWindow(engine::World& world, engine::Platform& platform, double maxFrames, const std::atomic<bool>& stop) {
+int RunWindow(engine::World& world, engine::Platform& platform, double maxFrames,
+              const std::atomic<bool>& stop) {
     auto& window = static_cast<engine::DesktopPlatform&>(platform);
     world.SetRenderHook([&window](engine::World& w) { window.Render(w); });
     world.LoadSceneNow(0);

@@ -19,7 +19,8 @@ std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool hasScript, doub
 
 // Frames on the steady clock until the player closes the window, the game quits, `stop` is set,
 // `maxFrames` (when above 0) have run, or a --screenshot was saved.
-int RunWindow(engine::World& world, engine::Platform& window, double maxFrames, const std::atomic<bool>& stop);
+int RunWindow(engine::World& world, engine::Platform& window, double maxFrames,
+              const std::atomic<bool>& stop);
 
 // A script run draws its frames into the window until its --screenshot is saved.
 void DrawScriptFrames(engine::World& world, engine::Platform& window);

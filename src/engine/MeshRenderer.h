@@ -9,7 +9,7 @@
 namespace engine {
 
 class MeshRenderer : public Component {
-public:
+  public:
     enum class Shape { Box, Cylinder, Sphere, Plane, Capsule };
 
     MeshRenderer() = default;

@@ -17,9 +17,9 @@ TEST(AdOverlayTest, BannersSitAtTheirPositionsInWindowPixels) {
     struct Case {
         sdk::AdPosition position;
         float x, y;
-    } cases[] = {{sdk::AdPosition::Top, 480, 0},         {sdk::AdPosition::Bottom, 480, 670},
-                 {sdk::AdPosition::TopLeft, 0, 0},        {sdk::AdPosition::TopRight, 960, 0},
-                 {sdk::AdPosition::BottomLeft, 0, 670},   {sdk::AdPosition::BottomRight, 960, 670},
+    } cases[] = {{sdk::AdPosition::Top, 480, 0},        {sdk::AdPosition::Bottom, 480, 670},
+                 {sdk::AdPosition::TopLeft, 0, 0},      {sdk::AdPosition::TopRight, 960, 0},
+                 {sdk::AdPosition::BottomLeft, 0, 670}, {sdk::AdPosition::BottomRight, 960, 670},
                  {sdk::AdPosition::Center, 480, 335}};
     // A 2560x1440 window: two pixels per unit.
     for (const Case& c : cases) {
@@ -37,14 +37,16 @@ TEST(AdOverlayTest, TheCountdownRoundsUp) {
         double remaining;
         int shown;
     } cases[] = {{5, 5}, {4.01, 5}, {0.2, 1}, {0, 0}, {-1, 0}};
-    for (const Case& c : cases) EXPECT_EQ(AdOverlay::CountdownSeconds(c.remaining), c.shown) << c.remaining;
+    for (const Case& c : cases)
+        EXPECT_EQ(AdOverlay::CountdownSeconds(c.remaining), c.shown) << c.remaining;
 }
 
 TEST(AdOverlayTest, TheCloseMarkClosesAShownAdEarly) {
     sdk::AdNetwork& net = sdk::AdNetwork::Instance();
     net.Reset();
     std::shared_ptr<sdk::InterstitialAd> ad;
-    sdk::InterstitialAd::Load("unit", {}, [&](std::shared_ptr<sdk::InterstitialAd> a, auto) { ad = std::move(a); });
+    sdk::InterstitialAd::Load(
+        "unit", {}, [&](std::shared_ptr<sdk::InterstitialAd> a, auto) { ad = std::move(a); });
     for (int i = 0; i < 120 && !ad; ++i) net.Pump(1.0 / 60);
     ASSERT_TRUE(ad);
     int closed = 0;

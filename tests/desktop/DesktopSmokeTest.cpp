@@ -1,9 +1,8 @@
 // The game in a real window on a virtual display: it starts, draws the sky and the start-up
 // screen's title, saves its --screenshot and quits in order. Skipped where Xvfb is missing.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,7 +20,8 @@ struct Pixel {
 
 Pixel At(SDL_Surface* s, int x, int y) {
     Uint32 v = 0;
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    const Uint8* p =
+        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
     std::memcpy(&v, p, s->format->BytesPerPixel);
     Uint8 r, g, b;
     SDL_GetRGB(v, s->format, &r, &g, &b);
@@ -29,14 +29,16 @@ Pixel At(SDL_Surface* s, int x, int y) {
 }
 
 TEST(DesktopSmokeTest, TheWindowShowsTheStartUpScreen) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     fs::path dir = fs::temp_directory_path() / ("rb-desktop-smoke-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png";
-    const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(RB_BINARY) +
-                            " --data-dir '" + dir.string() + "' --screenshot '" + shot.string() +
-                            "' --screenshot-at 0.5 > '" + (dir / "out.txt").string() + "' 2>&1";
+    const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                            std::string(RB_BINARY) + " --data-dir '" + dir.string() +
+                            "' --screenshot '" + shot.string() + "' --screenshot-at 0.5 > '" +
+                            (dir / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "out.txt");
     ASSERT_TRUE(fs::exists(shot));
 

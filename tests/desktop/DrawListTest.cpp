@@ -47,17 +47,20 @@ TEST(DrawListTest, ShapesTakeTheirObjectsPlacementSizeAndOffset) {
     parent->SetLocalScale({2, 2, 2});
     SceneObject* child = SceneObject::Create("Child", parent);
     child->SetLocalPosition({0, 0, 1});
-    auto* box = child->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{1, 2, 4}, Color{1, 0, 0, 1});
+    auto* box = child->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{1, 2, 4},
+                                                  Color{1, 0, 0, 1});
     box->center = {0, 1, 0};
     SceneObject* hidden = SceneObject::Create("Hidden", parent);
     hidden->AddComponent<MeshRenderer>();
     hidden->SetActive(false);
-    child->AddComponent<MeshRenderer>(MeshRenderer::Shape::Sphere, Vector3{1, 1, 1}, Color{0, 0, 1, 0.5f});
+    child->AddComponent<MeshRenderer>(MeshRenderer::Shape::Sphere, Vector3{1, 1, 1},
+                                      Color{0, 0, 1, 0.5f});
 
     DrawList list;
     list.Build(world);
     ASSERT_EQ(list.opaque[DrawList::kBox].size(), 1u);
-    ASSERT_EQ(list.transparent[DrawList::kSphere].size(), 1u) << "a see-through colour is drawn last";
+    ASSERT_EQ(list.transparent[DrawList::kSphere].size(), 1u)
+        << "a see-through colour is drawn last";
     EXPECT_TRUE(list.opaque[DrawList::kSphere].empty());
     const Mat4& m = list.opaque[DrawList::kBox][0].model;
     // The unit box's corner (0.5, 0.5, 0.5): scaled by the size, raised by the offset, moved to
@@ -70,25 +73,33 @@ TEST(DrawListTest, ShapesTakeTheirObjectsPlacementSizeAndOffset) {
 
 TEST(DrawListTest, ACapsuleIsACylinderWithRoundEnds) {
     World world;
-    SceneObject::Create("Worker")->AddComponent<MeshRenderer>(MeshRenderer::Shape::Capsule, Vector3{0.6f, 1.8f, 0.6f},
-                                                              Color{});
-    SceneObject::Create("Ball")->AddComponent<MeshRenderer>(MeshRenderer::Shape::Capsule, Vector3{1, 0.5f, 1}, Color{});
+    SceneObject::Create("Worker")->AddComponent<MeshRenderer>(MeshRenderer::Shape::Capsule,
+                                                              Vector3{0.6f, 1.8f, 0.6f}, Color{});
+    SceneObject::Create("Ball")->AddComponent<MeshRenderer>(MeshRenderer::Shape::Capsule,
+                                                            Vector3{1, 0.5f, 1}, Color{});
     DrawList list;
     list.Build(world);
     ASSERT_EQ(list.opaque[DrawList::kCylinder].size(), 1u);
     ASSERT_EQ(list.opaque[DrawList::kSphere].size(), 3u);
     // The worker's top sphere reaches the capsule's full height.
-    ExpectNear(list.opaque[DrawList::kSphere][1].model.TransformPoint({0, 0.5f, 0}), {0, 0.9f, 0}, "top");
-    ExpectNear(list.opaque[DrawList::kCylinder][0].model.TransformPoint({0, 0.5f, 0}), {0, 0.6f, 0}, "body");
+    ExpectNear(list.opaque[DrawList::kSphere][1].model.TransformPoint({0, 0.5f, 0}), {0, 0.9f, 0},
+               "top");
+    ExpectNear(list.opaque[DrawList::kCylinder][0].model.TransformPoint({0, 0.5f, 0}), {0, 0.6f, 0},
+               "body");
 }
 
 TEST(Mat4Test, TheCameraSeesRightAsRightAndUpAsUp) {
     // A camera at (0, 2, -10) looking along +z at the origin.
-    const Mat4 vp = Mat4::Perspective(60, 16.0f / 9, 0.3f, 1000) * Mat4::View({0, 2, -10}, Quaternion::Identity());
+    const Mat4 vp = Mat4::Perspective(60, 16.0f / 9, 0.3f, 1000) *
+                    Mat4::View({0, 2, -10}, Quaternion::Identity());
     struct Case {
         Vector3 world;
         int sx, sy;  // sign on the screen
-    } cases[] = {{{0, 2, 0}, 0, 0}, {{3, 2, 0}, 1, 0}, {{-3, 2, 0}, -1, 0}, {{0, 5, 0}, 0, 1}, {{0, 0, 0}, 0, -1}};
+    } cases[] = {{{0, 2, 0}, 0, 0},
+                 {{3, 2, 0}, 1, 0},
+                 {{-3, 2, 0}, -1, 0},
+                 {{0, 5, 0}, 0, 1},
+                 {{0, 0, 0}, 0, -1}};
     for (const Case& c : cases) {
         Vector3 ndc = vp.TransformPoint(c.world);
         auto sign = [](float v) { return v > 1e-5f ? 1 : (v < -1e-5f ? -1 : 0); };
@@ -98,7 +109,8 @@ TEST(Mat4Test, TheCameraSeesRightAsRightAndUpAsUp) {
         EXPECT_LT(ndc.z, 1);
     }
     // Turned to look along +x, a point ahead is in the middle and +z is on the left.
-    const Mat4 turned = Mat4::Perspective(60, 1, 0.3f, 1000) * Mat4::View({0, 0, 0}, Quaternion::Euler(0, 90, 0));
+    const Mat4 turned =
+        Mat4::Perspective(60, 1, 0.3f, 1000) * Mat4::View({0, 0, 0}, Quaternion::Euler(0, 90, 0));
     EXPECT_NEAR(turned.TransformPoint({10, 0, 0}).x, 0, 1e-5);
     EXPECT_LT(turned.TransformPoint({10, 0, 3}).x, 0);
     // Nearer is smaller depth.

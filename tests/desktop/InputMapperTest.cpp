@@ -21,16 +21,19 @@ TEST(KeyNamesTest, KeysHaveTheNamesTheGameAsksFor) {
     struct Case {
         SDL_Keycode key;
         const char* name;
-    } cases[] = {{SDLK_w, "W"},           {SDLK_a, "A"},     {SDLK_7, "7"},         {SDLK_UP, "Up"},
-                 {SDLK_LEFT, "Left"},     {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_RETURN, "Return"},
-                 {SDLK_F12, "F12"},       {SDLK_LSHIFT, "Left Shift"}, {SDLK_CAPSLOCK, ""}};
+    } cases[] = {{SDLK_w, "W"},           {SDLK_a, "A"},
+                 {SDLK_7, "7"},           {SDLK_UP, "Up"},
+                 {SDLK_LEFT, "Left"},     {SDLK_SPACE, "Space"},
+                 {SDLK_ESCAPE, "Escape"}, {SDLK_RETURN, "Return"},
+                 {SDLK_F12, "F12"},       {SDLK_LSHIFT, "Left Shift"},
+                 {SDLK_CAPSLOCK, ""}};
     for (const Case& c : cases) EXPECT_EQ(KeyNames::ForKey(c.key), c.name) << c.name;
     EXPECT_EQ(KeyNames::ForGamepadButton(SDL_CONTROLLER_BUTTON_A), "Gamepad A");
     EXPECT_EQ(KeyNames::ForGamepadButton(SDL_CONTROLLER_BUTTON_INVALID), "");
 }
 
 class InputMapperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Input::Reset(); }
     void TearDown() override { Input::Reset(); }
     InputMapper mapper;
@@ -81,7 +84,8 @@ TEST(InputMapperStickTest, StickReadingsHaveADeadZone) {
     struct Case {
         Sint16 raw;
         float value;
-    } cases[] = {{0, 0}, {3000, 0}, {-6000, 0}, {32767, 1}, {-32768, -1}, {static_cast<Sint16>(32767 * 0.6f), 0.5f}};
+    } cases[] = {{0, 0},     {3000, 0},    {-6000, 0},
+                 {32767, 1}, {-32768, -1}, {static_cast<Sint16>(32767 * 0.6f), 0.5f}};
     for (const Case& c : cases) EXPECT_NEAR(InputMapper::StickValue(c.raw), c.value, 1e-3) << c.raw;
 }
 

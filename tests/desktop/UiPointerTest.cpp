@@ -21,14 +21,14 @@ using namespace engine;
 namespace {
 
 class Held : public Component, public PointerTarget {
-public:
+  public:
     void OnPointerDown() override { ++downs; }
     void OnPointerUp() override { ++ups; }
     int downs = 0, ups = 0;
 };
 
 class UiPointerTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     std::vector<std::string> clicks;
     float width = 1280, height = 720;
@@ -38,8 +38,8 @@ protected:
         c->AddComponent<engine::Canvas>()->sortOrder = sortOrder;
         return c;
     }
-    SceneObject* Element(SceneObject* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax,
-                         Vector2 position, Vector2 size) {
+    SceneObject* Element(SceneObject* parent, const std::string& name, Vector2 anchorMin,
+                         Vector2 anchorMax, Vector2 position, Vector2 size) {
         SceneObject* o = SceneObject::Create(name, parent);
         auto* rt = o->AddComponent<RectTransform>();
         rt->anchorMin = anchorMin;
@@ -133,9 +133,9 @@ TEST_F(UiPointerTest, RectanglesFollowTheWindowSize) {
         float w, h;
         Vector2 inside, outside;
     } cases[] = {
-        {1280, 720, {1265, 15}, {1165, 15}},    // the reference size: 1170..1270 x 10..60
-        {2560, 1440, {2530, 30}, {2335, 30}},   // twice as big: 2340..2540 x 20..120
-        {1600, 720, {1585, 15}, {1485, 15}},    // wider: 1490..1590, still in the corner
+        {1280, 720, {1265, 15}, {1165, 15}},   // the reference size: 1170..1270 x 10..60
+        {2560, 1440, {2530, 30}, {2335, 30}},  // twice as big: 2340..2540 x 20..120
+        {1600, 720, {1585, 15}, {1485, 15}},   // wider: 1490..1590, still in the corner
     };
     for (const Case& c : cases) {
         width = c.w;

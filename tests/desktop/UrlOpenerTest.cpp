@@ -42,7 +42,7 @@ TEST(UrlOpenerTest, OnlyWebLinksGoOut) {
 }
 
 class UrlOpenerRunTest : public ::testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() / ("rb-opener-" + std::to_string(::getpid()));
@@ -53,8 +53,9 @@ protected:
     // A stand-in opener that writes its argument count and arguments, one a line.
     fs::path RecordingOpener() {
         fs::path script = dir / "opener";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (dir / "args.part").string()
-                              << "\"\nmv \"" << (dir / "args.part").string() << "\" \"" << (dir / "args").string()
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \""
+                              << (dir / "args.part").string() << "\"\nmv \""
+                              << (dir / "args.part").string() << "\" \"" << (dir / "args").string()
                               << "\"\n";
         fs::permissions(script, fs::perms::owner_all);
         return script;
@@ -73,7 +74,8 @@ protected:
 
 TEST_F(UrlOpenerRunTest, TheLinkIsOneArgumentAndNoShellRunsIt) {
     UrlOpener opener(RecordingOpener().string());
-    const std::string url = "https://example.com/?a=1&b=$(touch${IFS}" + (dir / "pwned").string() + ");c|d'e\"f`g`";
+    const std::string url =
+        "https://example.com/?a=1&b=$(touch${IFS}" + (dir / "pwned").string() + ");c|d'e\"f`g`";
     EXPECT_EQ(opener.Command(url), (std::vector<std::string>{(dir / "opener").string(), url}));
     ASSERT_TRUE(opener.Open(url));
     EXPECT_EQ(WaitForRecord(), "1\n" + url + "\n");

@@ -5,7 +5,7 @@
 namespace engine {
 
 class PointerTarget {
-public:
+  public:
     virtual ~PointerTarget() = default;
     virtual void OnPointerDown() {}
     // Also when the pointer is let go elsewhere, or the window loses it.

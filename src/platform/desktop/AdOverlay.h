@@ -15,10 +15,11 @@ namespace engine {
 class UiPainter;
 
 class AdOverlay {
-public:
+  public:
     using Rect = UiLayout::Rect;
 
-    static Rect BannerRect(const sdk::BannerView::State& banner, float width, float height, float scale);
+    static Rect BannerRect(const sdk::BannerView::State& banner, float width, float height,
+                           float scale);
     static Rect CloseMark(float width, float height, float scale);
     // Seconds shown on the countdown: the remaining time rounded up.
     static int CountdownSeconds(double remaining);

@@ -18,7 +18,8 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
 }
 
-std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, int width, int height) {
+std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, int width,
+                                                         int height) {
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         *problem = std::string("no display: ") + SDL_GetError();
         return nullptr;
@@ -29,8 +30,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    p->window_ = SDL_CreateWindow("rallybus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    p->window_ =
+        SDL_CreateWindow("rallybus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!p->window_) {
         *problem = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -83,9 +85,7 @@ float DesktopPlatform::UiScale() const {
     return s > 0 ? s : 1;
 }
 
-void DesktopPlatform::SizeChanged() {
-    SDL_GL_GetDrawableSize(window_, &width_, &height_);
-}
+void DesktopPlatform::SizeChanged() { SDL_GL_GetDrawableSize(window_, &width_, &height_); }
 
 void DesktopPlatform::RequestScreenshot(std::filesystem::path file, double atRealSeconds) {
     shotFile_ = std::move(file);
@@ -93,11 +93,45 @@ void DesktopPlatform::RequestScreenshot(std::filesystem::path file, double atRea
     shotDone_ = false;
 }
 
+void DesktopPlatform::GamepadButton(int button) {
+    sdk::AdNetwork& network = sdk::AdNetwork::Instance();
+    if (network.Showing()) {
+        // A or B is the close mark of a shown ad.
+        if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B)
+            network.CloseShowingAd();
+        return;
+    }
+    if (!World::HasCurrent()) return;
+    const auto layout = UiLayout::Collect(World::Current(), static_cast<float>(width_),
+                                          static_cast<float>(height_));
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            focus_.Move(layout, 0, -1);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            focus_.Move(layout, 0, 1);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            focus_.Move(layout, -1, 0);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            focus_.Move(layout, 1, 0);
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            focus_.Press(layout);
+            break;
+        default:
+            break;
+    }
+}
+
 void DesktopPlatform::PointerDown(Vector2 p) {
     const float s = UiScale();
     if (AdOverlay::Press(p, static_cast<float>(width_), static_cast<float>(height_), s)) return;
     if (!World::HasCurrent()) return;
-    pointer_.Down(UiLayout::Collect(World::Current(), static_cast<float>(width_), static_cast<float>(height_)), p);
+    pointer_.Down(UiLayout::Collect(World::Current(), static_cast<float>(width_),
+                                    static_cast<float>(height_)),
+                  p);
 }
 
 bool DesktopPlatform::PumpEvents() {
@@ -108,14 +142,16 @@ bool DesktopPlatform::PumpEvents() {
     const float kx = ww > 0 ? static_cast<float>(width_) / ww : 1;
     const float ky = wh > 0 ? static_cast<float>(height_) / wh : 1;
     auto layout = [this] {
-        return World::HasCurrent()
-                   ? UiLayout::Collect(World::Current(), static_cast<float>(width_), static_cast<float>(height_))
-                   : std::vector<UiLayout::Element>{};
+        return World::HasCurrent() ? UiLayout::Collect(World::Current(), static_cast<float>(width_),
+                                                       static_cast<float>(height_))
+                                   : std::vector<UiLayout::Element>{};
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SizeChanged();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -127,7 +163,10 @@ bool DesktopPlatform::PumpEvents() {
                 e.motion.x = static_cast<Sint32>(e.motion.x * kx);
                 e.motion.y = static_cast<Sint32>(e.motion.y * ky);
                 input_.Handle(e);
-                if (pointer_.Pressing()) pointer_.Move(layout(), {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                focus_.Clear();  // the mouse is in use: no gamepad highlight
+                if (pointer_.Pressing())
+                    pointer_.Move(layout(),
+                                  {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -143,7 +182,13 @@ bool DesktopPlatform::PumpEvents() {
                 }
                 break;
             }
-            default: input_.Handle(e); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                input_.Handle(e);
+                if (input_.IsActivePad(e.cbutton.which)) GamepadButton(e.cbutton.button);
+                break;
+            default:
+                input_.Handle(e);
+                break;
         }
     }
     return open;
@@ -159,7 +204,10 @@ void DesktopPlatform::Render(World& world) {
     drawList_.Build(world);
     renderer_->Draw(drawList_, width_, height_);
     painter_->Begin(width_, height_);
-    painter_->PaintElements(UiLayout::Collect(world, w, h));
+    const std::vector<UiLayout::Element> layout = UiLayout::Collect(world, w, h);
+    painter_->PaintElements(layout);
+    if (const UiLayout::Element* f = focus_.Focused(layout))
+        painter_->Outline(f->rect, 3 * s, {1, 1, 1, 1});
     AdOverlay::Paint(*painter_, w, h, s);
     painter_->End();
     texts_->EndFrame();

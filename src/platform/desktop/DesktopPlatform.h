@@ -14,6 +14,7 @@
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/NetworkProbe.h"
+#include "platform/desktop/UiFocus.h"
 #include "platform/desktop/UiLayout.h"
 #include "platform/desktop/UiPointer.h"
 #include "platform/desktop/UrlOpener.h"
@@ -25,9 +26,10 @@ class TextCache;
 class UiPainter;
 
 class DesktopPlatform : public Platform {
-public:
+  public:
     // Opens the window; null with the reason when there is no display or no OpenGL 3.3.
-    static std::unique_ptr<DesktopPlatform> Create(std::string* problem, int width = 1280, int height = 720);
+    static std::unique_ptr<DesktopPlatform> Create(std::string* problem, int width = 1280,
+                                                   int height = 720);
     ~DesktopPlatform() override;
 
     const char* Name() const override { return "desktop"; }
@@ -49,10 +51,11 @@ public:
     // Window pixels per unit of the ad network's screen (and of a 1280x720 canvas).
     float UiScale() const;
 
-private:
+  private:
     DesktopPlatform() = default;
     void SizeChanged();
     void PointerDown(Vector2 p);
+    void GamepadButton(int button);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -60,6 +63,7 @@ private:
     bool vsync_ = false;
     InputMapper input_;
     UiPointer pointer_;
+    UiFocus focus_;
     UrlOpener opener_;
     DrawList drawList_;
     std::unique_ptr<TextCache> texts_;

@@ -18,18 +18,27 @@ void AddRenderer(DrawList& list, const Mat4& world, const MeshRenderer& r) {
     const Vector3 s = r.size;
     const Mat4 at = world * Mat4::Translate(r.center);
     switch (r.shape) {
-        case MeshRenderer::Shape::Box: Add(list, DrawList::kBox, at * Mat4::Scale(s), r.color); break;
-        case MeshRenderer::Shape::Cylinder: Add(list, DrawList::kCylinder, at * Mat4::Scale(s), r.color); break;
-        case MeshRenderer::Shape::Sphere: Add(list, DrawList::kSphere, at * Mat4::Scale(s), r.color); break;
-        case MeshRenderer::Shape::Plane: Add(list, DrawList::kPlane, at * Mat4::Scale({s.x, 1, s.z}), r.color); break;
+        case MeshRenderer::Shape::Box:
+            Add(list, DrawList::kBox, at * Mat4::Scale(s), r.color);
+            break;
+        case MeshRenderer::Shape::Cylinder:
+            Add(list, DrawList::kCylinder, at * Mat4::Scale(s), r.color);
+            break;
+        case MeshRenderer::Shape::Sphere:
+            Add(list, DrawList::kSphere, at * Mat4::Scale(s), r.color);
+            break;
+        case MeshRenderer::Shape::Plane:
+            Add(list, DrawList::kPlane, at * Mat4::Scale({s.x, 1, s.z}), r.color);
+            break;
         case MeshRenderer::Shape::Capsule: {
             // Round ends of the larger of the two widths; a capsule shorter than wide is a sphere.
             float d = s.x > s.z ? s.x : s.z;
             float body = s.y > d ? s.y - d : 0;
-            if (body > 0) Add(list, DrawList::kCylinder, at * Mat4::Scale({s.x, body, s.z}), r.color);
+            if (body > 0)
+                Add(list, DrawList::kCylinder, at * Mat4::Scale({s.x, body, s.z}), r.color);
             for (float end : {-0.5f, 0.5f}) {
-                Add(list, DrawList::kSphere, at * Mat4::Translate({0, end * body, 0}) * Mat4::Scale({s.x, d, s.z}),
-                    r.color);
+                Add(list, DrawList::kSphere,
+                    at * Mat4::Translate({0, end * body, 0}) * Mat4::Scale({s.x, d, s.z}), r.color);
                 if (body <= 0) break;
             }
             break;

@@ -14,7 +14,7 @@ class Camera;
 class World;
 
 class DrawList {
-public:
+  public:
     // Unit primitives the GPU holds; a capsule becomes a cylinder and two spheres.
     enum Primitive { kBox, kCylinder, kSphere, kPlane, kPrimitiveCount };
 

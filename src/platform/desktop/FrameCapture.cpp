@@ -11,7 +11,8 @@
 
 namespace engine {
 
-bool FrameCapture::SavePng(const std::filesystem::path& file, int width, int height, std::string* problem) {
+bool FrameCapture::SavePng(const std::filesystem::path& file, int width, int height,
+                           std::string* problem) {
     if (width <= 0 || height <= 0) {
         *problem = "the window has no size";
         return false;
@@ -24,11 +25,12 @@ bool FrameCapture::SavePng(const std::filesystem::path& file, int width, int hei
     // OpenGL's rows run bottom-up; a picture's run top-down.
     std::vector<unsigned char> flipped(pixels.size());
     for (int y = 0; y < height; ++y) {
-        std::memcpy(&flipped[static_cast<size_t>(y) * row], &pixels[static_cast<size_t>(height - 1 - y) * row], row);
+        std::memcpy(&flipped[static_cast<size_t>(y) * row],
+                    &pixels[static_cast<size_t>(height - 1 - y) * row], row);
     }
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), width, height, 32, static_cast<int>(row),
-                                                        SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        flipped.data(), width, height, 32, static_cast<int>(row), SDL_PIXELFORMAT_ABGR8888);
     if (!s) {
         *problem = SDL_GetError();
         return false;

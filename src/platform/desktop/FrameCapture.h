@@ -7,8 +7,9 @@
 namespace engine {
 
 class FrameCapture {
-public:
-    static bool SavePng(const std::filesystem::path& file, int width, int height, std::string* problem);
+  public:
+    static bool SavePng(const std::filesystem::path& file, int width, int height,
+                        std::string* problem);
 };
 
 }  // namespace engine

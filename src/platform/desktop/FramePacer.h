@@ -7,17 +7,18 @@
 namespace engine {
 
 class FramePacer {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
-    explicit FramePacer(double minFrameSeconds) : minFrame_(std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(minFrameSeconds))) {}
+    explicit FramePacer(double minFrameSeconds)
+        : minFrame_(std::chrono::duration_cast<Clock::duration>(
+              std::chrono::duration<double>(minFrameSeconds))) {}
 
     // Seconds since the previous call; the first call answers the shortest frame's length.
     double Tick();
     // Sleeps until the shortest frame has passed since the last Tick.
     void Wait() const;
 
-private:
+  private:
     Clock::duration minFrame_;
     Clock::time_point last_{};
     bool started_ = false;

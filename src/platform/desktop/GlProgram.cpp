@@ -18,7 +18,8 @@ GLuint Compile(const char* name, GLenum stage, const char* source) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::vector<char> text(len > 0 ? len : 1);
         glGetShaderInfoLog(s, static_cast<GLsizei>(text.size()), nullptr, text.data());
-        Log::Error(std::string("shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+        Log::Error(std::string("shader ") + name +
+                   (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                    " does not compile: " + text.data());
         glDeleteShader(s);
         return 0;

@@ -74,7 +74,8 @@ bool GlRenderer::Init() {
     fog_ = program_.Uniform("uFog");
 
     const std::vector<Vector3> meshes[DrawList::kPrimitiveCount] = {
-        PrimitiveMesh::Box(), PrimitiveMesh::Cylinder(), PrimitiveMesh::Sphere(), PrimitiveMesh::Plane()};
+        PrimitiveMesh::Box(), PrimitiveMesh::Cylinder(), PrimitiveMesh::Sphere(),
+        PrimitiveMesh::Plane()};
     glGenBuffers(1, &instances_);
     glGenVertexArrays(DrawList::kPrimitiveCount, vao_.data());
     glGenBuffers(DrawList::kPrimitiveCount, vertices_.data());
@@ -91,8 +92,9 @@ bool GlRenderer::Init() {
         for (int i = 0; i < 5; ++i) {
             GLuint loc = static_cast<GLuint>(1 + i);
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
-                                  reinterpret_cast<const void*>(static_cast<std::size_t>(i * 4 * sizeof(float))));
+            glVertexAttribPointer(
+                loc, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                reinterpret_cast<const void*>(static_cast<std::size_t>(i * 4 * sizeof(float))));
             glVertexAttribDivisor(loc, 1);
         }
     }
@@ -113,8 +115,8 @@ void GlRenderer::DrawBucket(int p, const std::vector<DrawList::Instance>& list) 
     }
     glBindVertexArray(vao_[p]);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)), gpu.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)),
+                 gpu.data(), GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount_[p], static_cast<GLsizei>(gpu.size()));
 }
 
@@ -130,8 +132,9 @@ void GlRenderer::Draw(const DrawList& list, int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearZ = cam->nearClipPlane > 1e-3f ? cam->nearClipPlane : 1e-3f;
     const float farZ = cam->farClipPlane > nearZ + 1e-3f ? cam->farClipPlane : nearZ + 1;
-    const Mat4 proj = cam->orthographic ? Mat4::Orthographic(cam->orthographicSize, aspect, nearZ, farZ)
-                                        : Mat4::Perspective(cam->fieldOfView, aspect, nearZ, farZ);
+    const Mat4 proj = cam->orthographic
+                          ? Mat4::Orthographic(cam->orthographicSize, aspect, nearZ, farZ)
+                          : Mat4::Perspective(cam->fieldOfView, aspect, nearZ, farZ);
     const Mat4 viewProj = proj * Mat4::View(eye, o->Rotation());
     const Vector3 sun = Vector3{0.35f, 0.85f, -0.4f}.Normalized();
 

@@ -12,7 +12,7 @@
 namespace engine {
 
 class GlRenderer {
-public:
+  public:
     GlRenderer() = default;
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -24,7 +24,7 @@ public:
 
     static constexpr Color kSky{0.55f, 0.74f, 0.92f, 1};
 
-private:
+  private:
     void DrawBucket(int primitive, const std::vector<DrawList::Instance>& instances);
 
     GlProgram program_;

@@ -42,14 +42,16 @@ void InputMapper::Handle(const SDL_Event& e) {
             return;
         }
         case SDL_MOUSEMOTION:
-            Input::SetMousePosition({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            Input::SetMousePosition(
+                {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            Input::SetMousePosition({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            Input::SetMousePosition(
+                {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
             // Buttons 0 left, 1 right, 2 middle, as the game counts them.
-            int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                    : e.button.button == SDL_BUTTON_RIGHT ? 1
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                            : -1;
             if (b >= 0) Input::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
@@ -70,12 +72,21 @@ void InputMapper::Handle(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.which != padId_) return;
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: stickX_ = StickValue(e.caxis.value); break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    stickX_ = StickValue(e.caxis.value);
+                    break;
                 // The stick's y grows downwards; the game's "Vertical" grows forwards.
-                case SDL_CONTROLLER_AXIS_LEFTY: stickY_ = -StickValue(e.caxis.value); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: Input::SetAxis("Gas", StickValue(e.caxis.value)); return;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: Input::SetAxis("Brake", StickValue(e.caxis.value)); return;
-                default: return;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    stickY_ = -StickValue(e.caxis.value);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    Input::SetAxis("Gas", StickValue(e.caxis.value));
+                    return;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    Input::SetAxis("Brake", StickValue(e.caxis.value));
+                    return;
+                default:
+                    return;
             }
             UpdateAxes();
             return;
@@ -86,7 +97,8 @@ void InputMapper::Handle(const SDL_Event& e) {
             if (!name.empty()) Input::SetKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -101,7 +113,9 @@ void InputMapper::ReleaseAll() {
 }
 
 void InputMapper::UpdateAxes() {
-    auto held = [this](SDL_Keycode a, SDL_Keycode b) { return held_.count(a) || held_.count(b) ? 1.0f : 0.0f; };
+    auto held = [this](SDL_Keycode a, SDL_Keycode b) {
+        return held_.count(a) || held_.count(b) ? 1.0f : 0.0f;
+    };
     float keysX = held(SDLK_RIGHT, SDLK_d) - held(SDLK_LEFT, SDLK_a);
     float keysY = held(SDLK_UP, SDLK_w) - held(SDLK_DOWN, SDLK_s);
     // Whichever is pushed further wins, so a resting stick does not mask the keys.

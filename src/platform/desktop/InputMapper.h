@@ -10,7 +10,7 @@
 namespace engine {
 
 class InputMapper {
-public:
+  public:
     InputMapper() = default;
     ~InputMapper();
     InputMapper(const InputMapper&) = delete;
@@ -21,12 +21,14 @@ public:
     void ReleaseAll();
     // Before SDL's game controller subsystem goes.
     void CloseGamepad();
+    // Whether events from this joystick come from the gamepad in use.
+    bool IsActivePad(SDL_JoystickID id) const { return pad_ && id == padId_; }
 
     static constexpr float kStickDeadZone = 0.2f;
     // A raw stick or trigger reading (-32768..32767) as -1..1, zero inside the dead zone.
     static float StickValue(Sint16 raw);
 
-private:
+  private:
     void UpdateAxes();
     void OpenGamepad(int deviceIndex);
 

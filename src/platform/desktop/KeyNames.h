@@ -9,7 +9,7 @@
 namespace engine {
 
 class KeyNames {
-public:
+  public:
     // Empty for a key the game has no name for.
     static std::string ForKey(SDL_Keycode key);
     // "Gamepad A", "Gamepad Start", "Gamepad DpadUp", ...; empty for an unknown button.

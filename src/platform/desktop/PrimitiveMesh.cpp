@@ -31,7 +31,8 @@ std::vector<Vector3> PrimitiveMesh::Cylinder(int segments) {
     const float r = 0.5f, h = 0.5f;
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
-        Vector3 b0{r * std::cos(a0), -h, r * std::sin(a0)}, b1{r * std::cos(a1), -h, r * std::sin(a1)};
+        Vector3 b0{r * std::cos(a0), -h, r * std::sin(a0)},
+            b1{r * std::cos(a1), -h, r * std::sin(a1)};
         Vector3 t0{b0.x, h, b0.z}, t1{b1.x, h, b1.z};
         Quad(out, b0, b1, t1, t0);
         out.insert(out.end(), {Vector3{0, h, 0}, t0, t1});
@@ -46,11 +47,13 @@ std::vector<Vector3> PrimitiveMesh::Sphere(int segments, int rings) {
     auto at = [&](int ring, int seg) {
         float phi = kPi * ring / rings;  // from the top
         float th = 2 * kPi * seg / segments;
-        return Vector3{r * std::sin(phi) * std::cos(th), r * std::cos(phi), r * std::sin(phi) * std::sin(th)};
+        return Vector3{r * std::sin(phi) * std::cos(th), r * std::cos(phi),
+                       r * std::sin(phi) * std::sin(th)};
     };
     for (int ring = 0; ring < rings; ++ring) {
         for (int seg = 0; seg < segments; ++seg) {
-            Vector3 a = at(ring, seg), b = at(ring, seg + 1), c = at(ring + 1, seg + 1), d = at(ring + 1, seg);
+            Vector3 a = at(ring, seg), b = at(ring, seg + 1), c = at(ring + 1, seg + 1),
+                    d = at(ring + 1, seg);
             if (ring == 0) {
                 out.insert(out.end(), {a, c, d});
             } else if (ring == rings - 1) {

@@ -10,7 +10,7 @@
 namespace engine {
 
 class PrimitiveMesh {
-public:
+  public:
     static std::vector<Vector3> Box();
     static std::vector<Vector3> Cylinder(int segments = 20);
     static std::vector<Vector3> Sphere(int segments = 16, int rings = 10);

@@ -25,7 +25,8 @@ TTF_Font* TextCache::Font(int pixelSize) {
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
-            Log::Error(std::string("texts are not drawn: the font library does not start: ") + TTF_GetError());
+            Log::Error(std::string("texts are not drawn: the font library does not start: ") +
+                       TTF_GetError());
             failed_ = true;
             return nullptr;
         }
@@ -33,8 +34,8 @@ TTF_Font* TextCache::Font(int pixelSize) {
     }
     TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
     if (!font) {
-        Log::Error("texts are not drawn: cannot open the font " + fontFile_ + ": " + TTF_GetError() +
-                   " (install fonts-dejavu-core)");
+        Log::Error("texts are not drawn: cannot open the font " + fontFile_ + ": " +
+                   TTF_GetError() + " (install fonts-dejavu-core)");
         failed_ = true;
         return nullptr;
     }
@@ -42,11 +43,13 @@ TTF_Font* TextCache::Font(int pixelSize) {
     return font;
 }
 
-const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize, int wrapWidth, Text::Align align) {
+const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize, int wrapWidth,
+                                       Text::Align align) {
     if (textIn.empty() || pixelSize <= 0) return nullptr;
     if (pixelSize > kMaxPixelSize) pixelSize = kMaxPixelSize;
     if (wrapWidth < 0) wrapWidth = 0;
-    const std::string text = textIn.size() > kMaxTextLength ? textIn.substr(0, kMaxTextLength) : textIn;
+    const std::string text =
+        textIn.size() > kMaxTextLength ? textIn.substr(0, kMaxTextLength) : textIn;
     Key key{text, pixelSize, wrapWidth, static_cast<int>(align)};
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
@@ -61,7 +64,9 @@ const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize,
             size_t end = text.find_first_of(" \n", start);
             if (end == std::string::npos) end = text.size();
             int w = 0, h = 0;
-            if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0 && w > wrapWidth) {
+            if (end > start &&
+                TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0 &&
+                w > wrapWidth) {
                 wrapWidth = w;
             }
             start = end + 1;
@@ -70,8 +75,8 @@ const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize,
     TTF_SetFontWrappedAlign(font, align == Text::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                   : align == Text::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                 : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(wrapWidth));
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(
+        font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
     if (!drawn) return nullptr;  // e.g. only spaces
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(drawn);
@@ -84,7 +89,8 @@ const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize,
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -17,7 +17,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class TextCache {
-public:
+  public:
     explicit TextCache(std::string fontFile);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -38,7 +38,7 @@ public:
     static constexpr int kMaxPixelSize = 400;
     static constexpr size_t kMaxTextLength = 2000;
 
-private:
+  private:
     TTF_Font* Font(int pixelSize);
 
     using Key = std::tuple<std::string, int, int, int>;

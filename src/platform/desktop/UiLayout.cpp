@@ -10,7 +10,8 @@ namespace engine {
 
 namespace {
 
-void Walk(SceneObject* o, const UiLayout::Rect& parent, float scale, std::vector<UiLayout::Element>& out) {
+void Walk(SceneObject* o, const UiLayout::Rect& parent, float scale,
+          std::vector<UiLayout::Element>& out) {
     if (o->IsDestroyed() || !o->ActiveSelf()) return;
     UiLayout::Rect r = parent;
     if (auto* rt = o->GetComponent<RectTransform>()) r = rt->Resolve(parent);
@@ -36,7 +37,8 @@ float UiLayout::Scale(const Canvas& canvas, float width, float height) {
     return s > 0 ? s : 1;
 }
 
-void UiLayout::CollectCanvas(SceneObject* canvas, float width, float height, std::vector<Element>& out) {
+void UiLayout::CollectCanvas(SceneObject* canvas, float width, float height,
+                             std::vector<Element>& out) {
     const Canvas* c = canvas->GetComponent<Canvas>();
     float s = c ? Scale(*c, width, height) : 1;
     // The canvas spans the window, measured in its own units.

@@ -14,20 +14,21 @@ class SceneObject;
 class World;
 
 class UiLayout {
-public:
+  public:
     using Rect = RectTransform::Rect;
 
     struct Element {
         SceneObject* object = nullptr;
-        Rect rect;          // window pixels, y down
-        float scale = 1;    // window pixels per canvas unit (for font sizes)
+        Rect rect;        // window pixels, y down
+        float scale = 1;  // window pixels per canvas unit (for font sizes)
     };
 
     // Canvases at the root of a UI tree, by sort order (scene order among equals); each one's
     // shown elements with parents before children.
     static std::vector<Element> Collect(World& world, float width, float height);
     // The same for a single canvas object.
-    static void CollectCanvas(SceneObject* canvas, float width, float height, std::vector<Element>& out);
+    static void CollectCanvas(SceneObject* canvas, float width, float height,
+                              std::vector<Element>& out);
 
     // Window pixels per canvas unit: the canvas's reference size fits inside the window.
     static float Scale(const Canvas& canvas, float width, float height);

@@ -37,7 +37,8 @@ void main() {
 // Whether an element sits in (or is) a button that cannot be pressed.
 bool InDisabledButton(const SceneObject* o) {
     for (; o; o = o->Parent()) {
-        if (auto* b = o->GetComponent<Button>(); b && b->Enabled() && !b->Interactable()) return true;
+        if (auto* b = o->GetComponent<Button>(); b && b->Enabled() && !b->Interactable())
+            return true;
     }
     return false;
 }
@@ -62,7 +63,8 @@ bool UiPainter::Init() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -89,7 +91,8 @@ void UiPainter::Begin(int width, int height) {
 void UiPainter::Quad(const UiLayout::Rect& r, const Color& c, GLuint texture) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-    const float v[] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+    const float v[] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1,
+                       x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
     glUniform4f(color_, c.r, c.g, c.b, c.a);
@@ -100,16 +103,24 @@ void UiPainter::Quad(const UiLayout::Rect& r, const Color& c, GLuint texture) {
 
 void UiPainter::FillRect(const UiLayout::Rect& r, const Color& c) { Quad(r, c, 0); }
 
-void UiPainter::DrawText(const UiLayout::Rect& r, const std::string& text, int pixelSize, const Color& c,
-                         Text::Align align) {
-    const TextCache::Entry* e = texts_.Get(text, pixelSize, static_cast<int>(std::floor(r.w)), align);
+void UiPainter::Outline(const UiLayout::Rect& r, float t, const Color& c) {
+    FillRect({r.x - t, r.y - t, r.w + 2 * t, t}, c);
+    FillRect({r.x - t, r.y + r.h, r.w + 2 * t, t}, c);
+    FillRect({r.x - t, r.y, t, r.h}, c);
+    FillRect({r.x + r.w, r.y, t, r.h}, c);
+}
+
+void UiPainter::DrawText(const UiLayout::Rect& r, const std::string& text, int pixelSize,
+                         const Color& c, Text::Align align) {
+    const TextCache::Entry* e =
+        texts_.Get(text, pixelSize, static_cast<int>(std::floor(r.w)), align);
     if (!e) return;
     float x = r.x;
     if (align == Text::Align::Center) x = r.x + (r.w - e->width) * 0.5f;
     if (align == Text::Align::Right) x = r.x + r.w - e->width;
     // Whole pixels keep the glyphs sharp.
-    UiLayout::Rect at{std::round(x), std::round(r.y + (r.h - e->height) * 0.5f), static_cast<float>(e->width),
-                      static_cast<float>(e->height)};
+    UiLayout::Rect at{std::round(x), std::round(r.y + (r.h - e->height) * 0.5f),
+                      static_cast<float>(e->width), static_cast<float>(e->height)};
     Quad(at, c, e->texture);
 }
 
@@ -124,7 +135,8 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
             if (auto* s = e.object->GetComponent<Slider>(); s && s->maxValue > s->minValue) {
                 float t = (s->Value() - s->minValue) / (s->maxValue - s->minValue);
                 float knob = e.rect.h;
-                FillRect({e.rect.x + t * (e.rect.w - knob), e.rect.y, knob, e.rect.h}, {0.2f, 0.45f, 0.9f, 1});
+                FillRect({e.rect.x + t * (e.rect.w - knob), e.rect.y, knob, e.rect.h},
+                         {0.2f, 0.45f, 0.9f, 1});
             }
         }
         if (auto* t = e.object->GetComponent<Text>(); t && t->Enabled()) {

@@ -17,7 +17,7 @@ namespace engine {
 class TextCache;
 
 class UiPainter {
-public:
+  public:
     explicit UiPainter(TextCache& texts) : texts_(texts) {}
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
@@ -26,6 +26,8 @@ public:
     bool Init();
     void Begin(int width, int height);
     void FillRect(const UiLayout::Rect& r, const Color& c);
+    // A frame of `thickness` just outside `r`.
+    void Outline(const UiLayout::Rect& r, float thickness, const Color& c);
     // The text inside `r`: aligned across as asked, centred up and down, wrapped at r's width.
     void DrawText(const UiLayout::Rect& r, const std::string& text, int pixelSize, const Color& c,
                   Text::Align align = Text::Align::Center);
@@ -35,7 +37,7 @@ public:
     // Colour of something drawn inside a button that cannot be pressed.
     static Color Greyed(const Color& c);
 
-private:
+  private:
     void Quad(const UiLayout::Rect& r, const Color& c, GLuint texture);
 
     TextCache& texts_;

@@ -18,11 +18,13 @@ bool TakesPointer(SceneObject* o) {
     for (const auto& c : o->AllComponents()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
         Component* comp = c.get();
-        if (dynamic_cast<Button*>(comp) || dynamic_cast<Slider*>(comp) || dynamic_cast<PointerTarget*>(comp)) {
+        if (dynamic_cast<Button*>(comp) || dynamic_cast<Slider*>(comp) ||
+            dynamic_cast<PointerTarget*>(comp)) {
             return true;
         }
         // An invisible image (a fade at rest) lets the pointer through.
-        if (auto* img = dynamic_cast<Image*>(comp); img && img->raycastTarget && img->color.a > 0) return true;
+        if (auto* img = dynamic_cast<Image*>(comp); img && img->raycastTarget && img->color.a > 0)
+            return true;
     }
     return false;
 }
@@ -48,7 +50,8 @@ const UiLayout::Element* Find(const std::vector<UiLayout::Element>& elements, Sc
 
 }  // namespace
 
-const UiLayout::Element* UiPointer::HitTest(const std::vector<UiLayout::Element>& elements, Vector2 p) {
+const UiLayout::Element* UiPointer::HitTest(const std::vector<UiLayout::Element>& elements,
+                                            Vector2 p) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (it->object->IsDestroyed() || !it->object->Shown()) continue;
         if (Inside(it->rect, p) && TakesPointer(it->object)) return &*it;

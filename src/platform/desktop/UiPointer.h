@@ -13,12 +13,13 @@ namespace engine {
 class SceneObject;
 
 class UiPointer {
-public:
+  public:
     // The topmost element at `p` that takes the pointer: a button, a slider, a pointer target or
     // a visible image marked as a raycast target. Null over empty screen.
-    static const UiLayout::Element* HitTest(const std::vector<UiLayout::Element>& elements, Vector2 p);
+    static const UiLayout::Element* HitTest(const std::vector<UiLayout::Element>& elements,
+                                            Vector2 p);
 
-    // `elements` is the layout as last drawn. Each returns whether the UI took the pointer.
+    // `elements` is the current layout. Down answers whether the UI took the pointer.
     bool Down(const std::vector<UiLayout::Element>& elements, Vector2 p);
     void Move(const std::vector<UiLayout::Element>& elements, Vector2 p);
     void Up(const std::vector<UiLayout::Element>& elements, Vector2 p);
@@ -27,7 +28,7 @@ public:
 
     bool Pressing() const { return static_cast<bool>(pressed_); }
 
-private:
+  private:
     void Drag(const UiLayout::Element& e, Vector2 p);
 
     Ref<SceneObject> pressed_;

@@ -32,13 +32,16 @@ UrlOpener::Verdict UrlOpener::Check(const std::string& url) {
     // "//" and at least one character of host.
     if (url.compare(colon + 1, 2, "//") != 0) return Verdict::Refused;
     size_t hostStart = colon + 3;
-    if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == '?' || url[hostStart] == '#') {
+    if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == '?' ||
+        url[hostStart] == '#') {
         return Verdict::Refused;
     }
     return Verdict::Open;
 }
 
-std::vector<std::string> UrlOpener::Command(const std::string& url) const { return {program_, url}; }
+std::vector<std::string> UrlOpener::Command(const std::string& url) const {
+    return {program_, url};
+}
 
 bool UrlOpener::Open(const std::string& url) const {
     switch (Check(url)) {
@@ -48,7 +51,8 @@ bool UrlOpener::Open(const std::string& url) const {
         case Verdict::Refused:
             Log::Warn("not a web link, not opened: " + url);
             return false;
-        case Verdict::Open: break;
+        case Verdict::Open:
+            break;
     }
     std::vector<std::string> args = Command(url);
     std::vector<char*> argv;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class UrlOpener {
-public:
+  public:
     explicit UrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
 
     enum class Verdict { Open, MarketLink, Refused };
@@ -23,7 +23,7 @@ public:
     // when the link is refused or the opener could not be started.
     bool Open(const std::string& url) const;
 
-private:
+  private:
     std::string program_;
 };
 
