@@ -205,15 +205,15 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
 
     // The left-hand layout: steering on the left, pedals on the right and the gears above
     // them; everything stays clear of the minimap in the bottom right corner.
-    ui->LeftButton = DrivingButton(play, "LeftButton", "<", pkg::MobileButton::Left,
-                                   At(0.07f, 0.16f, 130, 130));
+    ui->LeftButton =
+        DrivingButton(play, "LeftButton", "<", pkg::MobileButton::Left, At(0.07f, 0.16f, 130, 130));
     ui->RightButton = DrivingButton(play, "RightButton", ">", pkg::MobileButton::Right,
                                     At(0.19f, 0.16f, 130, 130));
     engine::Slider* wheel = MakeSlider(play, "Steering", -1, 1, 0, At(0.13f, 0.2f, 240, 240));
     wheel->AddListener([](float turn) { pkg::MobileControls::SetSteeringWheel(turn); });
     ui->Steering = Layout(wheel->Owner());
-    ui->Brake = DrivingButton(play, "Brake", "Brake", pkg::MobileButton::Brake,
-                              At(0.62f, 0.14f, 120, 150));
+    ui->Brake =
+        DrivingButton(play, "Brake", "Brake", pkg::MobileButton::Brake, At(0.62f, 0.14f, 120, 150));
     ui->Gas = DrivingButton(play, "Gas", "Gas", pkg::MobileButton::Gas, At(0.72f, 0.17f, 110, 200));
     ui->Gear = BuildGearSelector(play, ui, At(0.93f, 0.62f, 70, 200));
 
@@ -293,8 +293,7 @@ void BuildEndPanels(SceneObject* root, PlayUI* ui) {
     ui->FeedbackPanel = feedback;
 
     SceneObject* note = MakePanel(root, "NotificationPanel", false, At(0.5f, 0.12f, 620, 80));
-    engine::Text* doubled =
-        MakeText(note, "DoubleRewardMsg", "Reward doubled!", FullScreen(), 30);
+    engine::Text* doubled = MakeText(note, "DoubleRewardMsg", "Reward doubled!", FullScreen(), 30);
     doubled->Owner()->SetActive(false);
     ui->DoubleRewardMsg = doubled->Owner();
     engine::Text* noAd =

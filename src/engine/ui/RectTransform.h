@@ -7,7 +7,7 @@
 namespace engine {
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -29,7 +29,7 @@ public:
     Vector3 WorldPosition() const;
     void SetWorldPosition(const Vector3& p);
 
-private:
+  private:
     Rect ParentCanvasRect() const;
     // Same as Resolve, in canvas axes (y up).
     Rect InParent(const Rect& parent) const;

@@ -57,11 +57,20 @@ void DashboardButton::Press() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonClickSound();
     if (!VehicleController::ActivePlayer()) return;
     switch (Kind) {
-        case DashboardKind::RightIndicator: PressIndicator(kRight); break;
-        case DashboardKind::LeftIndicator: PressIndicator(kLeft); break;
-        case DashboardKind::HazardLights: PressIndicator(kHazard); break;
-        case DashboardKind::GearSelector: break;  // acts on its slider
-        default: pkg::VehicleDashboard::Press(Kind); break;
+        case DashboardKind::RightIndicator:
+            PressIndicator(kRight);
+            break;
+        case DashboardKind::LeftIndicator:
+            PressIndicator(kLeft);
+            break;
+        case DashboardKind::HazardLights:
+            PressIndicator(kHazard);
+            break;
+        case DashboardKind::GearSelector:
+            break;  // acts on its slider
+        default:
+            pkg::VehicleDashboard::Press(Kind);
+            break;
     }
     RefreshLook();
 }
@@ -101,7 +110,8 @@ void DashboardButton::OnGearSliderChanged(float value) {
             GearGlows(false, false, true);
             if (sound) sound->PlayReverseBeep();
             break;
-        default: break;
+        default:
+            break;
     }
     RefreshLook();
 }
@@ -112,5 +122,6 @@ void DashboardButton::RefreshLook() {
     engine::Image* image = Owner()->GetComponent<engine::Image>();
     if (!image) return;
     const bool lit = pkg::VehicleDashboard::IsOn(Kind);
-    image->color = lit ? engine::Color{0.95f, 0.75f, 0.15f, 1} : engine::Color{0.45f, 0.45f, 0.5f, 1};
+    image->color =
+        lit ? engine::Color{0.95f, 0.75f, 0.15f, 1} : engine::Color{0.45f, 0.45f, 0.5f, 1};
 }

@@ -54,7 +54,9 @@ void MoveOnto(const engine::Ref<engine::RectTransform>& control,
     control->SetWorldPosition(place->WorldPosition());
 }
 
-int32_t PlayedLevelId() { return LevelManager::Instance ? LevelManager::Instance->SelectedLevel : 0; }
+int32_t PlayedLevelId() {
+    return LevelManager::Instance ? LevelManager::Instance->SelectedLevel : 0;
+}
 
 }  // namespace
 
@@ -110,10 +112,18 @@ engine::Co PlayUI::AdWait(AdWaitFor end) {
     co_await engine::WaitUntil{[] { return AdsManager::Instance()->MoveOnAfterAd(); }};
     AdsManager::Instance()->ShowBigBanner();
     switch (end) {
-        case AdWaitFor::TimeUp: SetShown(TimeUpPanel, true); break;
-        case AdWaitFor::Pause: SetShown(PausePanel, true); co_return;
-        case AdWaitFor::Fail: SetShown(LevelFailPanel, true); break;
-        case AdWaitFor::Complete: SetShown(LevelCompleteMainPanel, true); break;
+        case AdWaitFor::TimeUp:
+            SetShown(TimeUpPanel, true);
+            break;
+        case AdWaitFor::Pause:
+            SetShown(PausePanel, true);
+            co_return;
+        case AdWaitFor::Fail:
+            SetShown(LevelFailPanel, true);
+            break;
+        case AdWaitFor::Complete:
+            SetShown(LevelCompleteMainPanel, true);
+            break;
     }
     if (!LevelManager::Instance) co_return;
     AnalyticsManager* analytics = AnalyticsManager::Instance();
@@ -133,7 +143,9 @@ void PlayUI::HideDrivingScreen() {
     SetShown(MobileDragPanel, false);
 }
 
-int32_t PlayUI::Reward() const { return LevelData::Instance ? LevelData::Instance->LevelReward : 0; }
+int32_t PlayUI::Reward() const {
+    return LevelData::Instance ? LevelData::Instance->LevelReward : 0;
+}
 
 void PlayUI::TimeUp() {
     GameManager::Instance()->IsGameEnded = true;

@@ -37,7 +37,8 @@ TEST(RectTransform, WorldPositionIsThePivotOnTheCanvasAndSettingItMovesThere) {
     ExpectAt(rootRect->WorldPosition(), 500, 250);
 
     // A stretched panel inset by 100 on each side, and a corner element inside it.
-    RectTransform* panel = Element(root, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -200});
+    RectTransform* panel =
+        Element(root, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -200});
     RectTransform::Rect pr = panel->CanvasRect();
     EXPECT_NEAR(pr.x, 100, 1e-3f);
     EXPECT_NEAR(pr.w, 800, 1e-3f);

@@ -32,11 +32,13 @@ TEST(DashboardButton, TheDrivingScreenCarriesEveryKindAndEachPressClicksFirst) {
     PlayScreenRig rig;
     rig.Play(1);
     std::vector<DashboardKind> found;
-    for (DashboardButton* b : PlayScreenRig::Ui()->PlayPanel->GetComponentsInChildren<DashboardButton>(true))
+    for (DashboardButton* b :
+         PlayScreenRig::Ui()->PlayPanel->GetComponentsInChildren<DashboardButton>(true))
         found.push_back(b->Kind);
     EXPECT_EQ(found.size(), 19u);
     for (int k = 0; k <= 18; ++k) {
-        EXPECT_NE(std::find(found.begin(), found.end(), DashboardKind(k)), found.end()) << "kind " << k;
+        EXPECT_NE(std::find(found.begin(), found.end(), DashboardKind(k)), found.end())
+            << "kind " << k;
     }
 
     // A few kinds' vehicle side, each a press through the button as the player makes it.
@@ -156,7 +158,8 @@ TEST(DashboardButton, WithoutAVehicleAPressOnlyClicksAndTheSliderDoesNothing) {
     ASSERT_TRUE(bus);
     bus->SetEnabled(false);
     ASSERT_FALSE(VehicleController::ActivePlayer());
-    for (const char* kind : {"RightIndicator", "HazardLights", "EngineStart", "QualityLow", "GearUp"}) {
+    for (const char* kind :
+         {"RightIndicator", "HazardLights", "EngineStart", "QualityLow", "GearUp"}) {
         SCOPED_TRACE(kind);
         const int clicks = rig.EffectsPlaying();
         PlayScreenRig::Press(ButtonPath(kind));

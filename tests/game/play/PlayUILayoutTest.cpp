@@ -92,7 +92,8 @@ TEST(PlayUILayout, EachTypeAndSideMovesItsControlsOntoTheirPlaceholders) {
             for (auto& [name, rect] : Controls(ui)) {
                 auto move = c.moves.find(name);
                 if (move == c.moves.end()) {
-                    ExpectSame(Of(*rect), scene[name], name + " kept, call " + std::to_string(call));
+                    ExpectSame(Of(*rect), scene[name],
+                               name + " kept, call " + std::to_string(call));
                     continue;
                 }
                 engine::SceneObject* place = PlayScreenRig::At("PlayPanel/" + move->second);

@@ -139,8 +139,7 @@ TEST(PlayUIEnds, CompletionPaysTheRewardAndUnlocksTheNextLevelOnlyOnce) {
         EXPECT_EQ(PlayScreenRig::TextOf("LevelCompleteMainPanel/LevelCompletePanel/RewardText"),
                   std::to_string(reward));
         const std::string offer = "LevelCompleteMainPanel/DoubleRewardPanel/";
-        EXPECT_EQ(PlayScreenRig::TextOf(offer + "RewardTextOnRewardPanel"),
-                  std::to_string(reward));
+        EXPECT_EQ(PlayScreenRig::TextOf(offer + "RewardTextOnRewardPanel"), std::to_string(reward));
         EXPECT_EQ(PlayScreenRig::TextOf(offer + "DoubleRewardTextOnRewardPanel"),
                   std::to_string(2 * reward));
 
@@ -149,7 +148,8 @@ TEST(PlayUIEnds, CompletionPaysTheRewardAndUnlocksTheNextLevelOnlyOnce) {
         EXPECT_EQ(rig.gm->SelectedLevelIndex, selected);
         EXPECT_EQ(rig.StoredInt(done + "IsCompleted"), c.stores ? 1 : -12345);
         if (c.level < 15) {
-            EXPECT_EQ(rig.StoredInt(next + "IsLocked"), c.stores || c.nextUnlockedBefore ? 0 : -12345);
+            EXPECT_EQ(rig.StoredInt(next + "IsLocked"),
+                      c.stores || c.nextUnlockedBefore ? 0 : -12345);
             EXPECT_FALSE(rig.gm->LevelsDataList[c.level].IsLocked) << "in memory, in every case";
             EXPECT_EQ(PlayScreenRig::Ui()->NextLevel(), c.level);
         }
@@ -158,7 +158,8 @@ TEST(PlayUIEnds, CompletionPaysTheRewardAndUnlocksTheNextLevelOnlyOnce) {
         }
 
         // The offer first; the plain completion panel waits behind it.
-        ASSERT_TRUE(rig.RunUntil([] { return PlayScreenRig::Shown("LevelCompleteMainPanel"); }, 1.5));
+        ASSERT_TRUE(
+            rig.RunUntil([] { return PlayScreenRig::Shown("LevelCompleteMainPanel"); }, 1.5));
         EXPECT_TRUE(PlayScreenRig::Shown("LevelCompleteMainPanel/DoubleRewardPanel"));
         EXPECT_FALSE(PlayScreenRig::Shown("LevelCompleteMainPanel/LevelCompletePanel"));
         EXPECT_EQ(rig.StoredInt("Curreny"), 50 + reward) << "paid once";

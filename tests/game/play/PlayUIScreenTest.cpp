@@ -40,7 +40,8 @@ TEST(PlayUIDoubleReward, PaidOnceForAWatchedAdAndNeverForNoAdOrAnAdClosedEarly) 
         rig.Play(1);
         CompleteLevel(rig);
         ASSERT_EQ(rig.gm->Currency, 300);
-        if (c.viewer == Viewer::NoAd) rig.ctx.platform.SetReachability(engine::NetworkReachability::NotReachable);
+        if (c.viewer == Viewer::NoAd)
+            rig.ctx.platform.SetReachability(engine::NetworkReachability::NotReachable);
         const int clicks = rig.EffectsPlaying();
         PlayScreenRig::Press(kOffer + "/OnDoubleRewardClick");
         EXPECT_EQ(rig.ads->RewardedAdFor, "DoubleReward");
@@ -90,8 +91,11 @@ TEST(PlayUIRating, EveryThirdLevelUntilRated) {
         const char* answer;  // the button pressed on the prompt, or null
     };
     const Step steps[] = {
-        {3, true, "CloseFeedbackPanel"}, {4, false, nullptr}, {6, true, "RateUs"},
-        {9, false, nullptr},            {12, false, nullptr},
+        {3, true, "CloseFeedbackPanel"},
+        {4, false, nullptr},
+        {6, true, "RateUs"},
+        {9, false, nullptr},
+        {12, false, nullptr},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.level);

@@ -20,8 +20,8 @@ TEST(PlayUITimer, NinetySecondsCountDownFromTwoSecondsAfterTheFirstFrameToTimeUp
     };
     const Sample samples[] = {
         {1.95, "--:--", false},  // the scene's own text until the first tick
-        {2.05, "01:29", false},  {3.05, "01:28", false}, {61.05, "00:30", false},
-        {90.95, "00:01", false},
+        {2.05, "01:29", false},  {3.05, "01:28", false},
+        {61.05, "00:30", false}, {90.95, "00:01", false},
     };
     for (const Sample& s : samples) {
         rig.RunToGameTime(s.at);
@@ -85,7 +85,8 @@ TEST(PlayUITimer, ReachingZeroAfterAnotherEndDoesNothing) {
         EXPECT_FALSE(PlayScreenRig::Shown("TimeUpPanel"));
         EXPECT_EQ(PlayScreenRig::Shown("LevelFailPanel"), end == End::Fail);
         EXPECT_EQ(PlayScreenRig::Shown("LevelCompleteMainPanel"), end == End::Complete);
-        const std::vector<std::string> want = {end == End::Fail ? "faillevel02" : "completelevel02"};
+        const std::vector<std::string> want = {end == End::Fail ? "faillevel02"
+                                                                : "completelevel02"};
         EXPECT_EQ(PlayScreenRig::LevelEvents(), want);
     }
 }
