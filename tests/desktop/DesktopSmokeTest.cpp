@@ -1,5 +1,6 @@
-// The game in a real window on a virtual display: it starts, draws the sky and the start-up
-// screen's title, saves its --screenshot and quits in order. Skipped where Xvfb is missing.
+// The game in a real window on a virtual display (skipped where Xvfb is missing) and on SDL's
+// offscreen driver: it starts, draws the sky and the start-up screen's title, saves its
+// --screenshot and quits in order.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -28,19 +31,29 @@ Pixel At(SDL_Surface* s, int x, int y) {
     return {r, g, b};
 }
 
-TEST(DesktopSmokeTest, TheWindowShowsTheStartUpScreen) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
-    fs::path dir = fs::temp_directory_path() / ("rb-desktop-smoke-" + std::to_string(::getpid()));
+// Runs the game until its screenshot through `launcher`; the picture must show the sky and the
+// start-up screen's white title, and the orderly quit must have written the store.
+void CheckStartUpScreen(const std::string& name, const std::string& launcher) {
+    fs::path dir =
+        fs::temp_directory_path() / ("rb-desktop-smoke-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png";
-    const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                            std::string(RB_BINARY) + " --data-dir '" + dir.string() +
-                            "' --screenshot '" + shot.string() + "' --screenshot-at 0.5 > '" +
-                            (dir / "out.txt").string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "out.txt");
-    ASSERT_TRUE(fs::exists(shot));
+    const fs::path out = dir / "out.txt";
+    const std::string cmd = "timeout 120 " + launcher + " " + std::string(RB_BINARY) +
+                            " --data-dir '" + dir.string() + "' --screenshot '" + shot.string() +
+                            "' --screenshot-at 0.5 > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << out;
+    if (!fs::exists(shot)) {
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find("no desktop window") != std::string::npos) {
+            fs::remove_all(dir);
+            GTEST_SKIP() << "no window here: " << text.str();
+        }
+        FAIL() << "no screenshot; see " << out;
+    }
 
     SDL_Surface* s = IMG_Load(shot.c_str());
     ASSERT_NE(s, nullptr) << IMG_GetError();
@@ -61,9 +74,19 @@ TEST(DesktopSmokeTest, TheWindowShowsTheStartUpScreen) {
     }
     EXPECT_GT(white, 500) << "no title text drawn";
     SDL_FreeSurface(s);
-    // The orderly quit: the store and the log were written.
     EXPECT_TRUE(fs::exists(dir / "prefs.db"));
     fs::remove_all(dir);
+}
+
+TEST(DesktopSmokeTest, TheWindowShowsTheStartUpScreenOnAVirtualDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    CheckStartUpScreen("xvfb", "xvfb-run -a -s '-screen 0 1280x720x24'");
+}
+
+// SDL's offscreen driver draws the same frames with no display server at all.
+TEST(DesktopSmokeTest, TheWindowShowsTheStartUpScreenOffscreen) {
+    CheckStartUpScreen("offscreen", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen");
 }
 
 }  // namespace

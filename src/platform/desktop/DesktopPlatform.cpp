@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -20,8 +21,22 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, int width,
                                                          int height) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = chosen && *chosen;
+    // Without a display server to talk to, SDL would probe them all (printing their complaints)
+    // and settle for its invisible offscreen driver.
+    if (!driverChosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        *problem = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         *problem = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(kSubsystems);
+        *problem = "no display: only SDL's " + driver + " video driver works here";
         return nullptr;
     }
     std::unique_ptr<DesktopPlatform> p(new DesktopPlatform());
@@ -54,7 +69,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
     p->SizeChanged();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    Log::Info(std::string("desktop window: OpenGL ") + (version ? version : "?") + " on " +
+    Log::Info("desktop window (" + driver + "): OpenGL " + (version ? version : "?") + " on " +
               (renderer ? renderer : "?") + (p->vsync_ ? ", vsync on" : ", vsync off"));
     return p;
 }
