@@ -1,0 +1,105 @@
+// The desktop frame's CPU side for a city-sized scene: gathering what the 3D pass draws (2,000
+// buildings and road pieces, 30 cars, 60 workers as capsules, a bus with children) and laying out
+// a play screen of 60 UI elements. The GPU's share is not measured here.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/MeshRenderer.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "platform/desktop/DrawList.h"
+#include "platform/desktop/UiLayout.h"
+#include "platform/desktop/UiPointer.h"
+
+using namespace engine;
+
+namespace {
+
+struct City {
+    std::unique_ptr<World> world = std::make_unique<World>();
+
+    City() {
+        SceneObject* city = SceneObject::Create("City");
+        for (int i = 0; i < 2000; ++i) {
+            SceneObject* b = SceneObject::Create("B" + std::to_string(i), city);
+            b->SetPosition(
+                {static_cast<float>(i % 45) * 14 - 300, 5, static_cast<float>(i / 45) * 14 - 300});
+            b->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box,
+                                          Vector3{10, 10 + i % 7 * 4.0f, 10},
+                                          Color{0.6f, 0.55f, 0.5f, 1});
+        }
+        for (int i = 0; i < 30; ++i) {
+            SceneObject* car = SceneObject::Create("Car" + std::to_string(i));
+            car->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{1.8f, 1.4f, 4.2f},
+                                            Color{0.8f, 0.1f, 0.1f, 1});
+        }
+        for (int i = 0; i < 60; ++i) {
+            SceneObject* w = SceneObject::Create("Worker" + std::to_string(i));
+            w->AddComponent<MeshRenderer>(MeshRenderer::Shape::Capsule, Vector3{0.7f, 1.8f, 0.7f},
+                                          Color{0.9f, 0.4f, 0.1f, 1});
+        }
+        SceneObject* bus = SceneObject::Create("Bus");
+        bus->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{2.5f, 3, 11},
+                                        Color{0.95f, 0.75f, 0.1f, 1});
+        for (int i = 0; i < 6; ++i) {
+            SceneObject* wheel = SceneObject::Create("Wheel" + std::to_string(i), bus);
+            wheel->AddComponent<MeshRenderer>(MeshRenderer::Shape::Cylinder, Vector3{1, 0.4f, 1},
+                                              Color{0.1f, 0.1f, 0.1f, 1});
+        }
+        SceneObject::Create("Camera", bus)->AddComponent<Camera>();
+
+        SceneObject* canvas = SceneObject::Create("Canvas");
+        auto* rt = canvas->AddComponent<RectTransform>();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->sizeDelta = {0, 0};
+        canvas->AddComponent<Canvas>();
+        for (int i = 0; i < 20; ++i) {
+            SceneObject* b = SceneObject::Create("Button" + std::to_string(i), canvas);
+            auto* brt = b->AddComponent<RectTransform>();
+            brt->anchorMin =
+                brt->anchorMax = {static_cast<float>(i % 5) / 5, static_cast<float>(i / 5) / 4};
+            brt->sizeDelta = {120, 50};
+            b->AddComponent<Image>();
+            b->AddComponent<Button>();
+            SceneObject* label = SceneObject::Create("Text", b);
+            label->AddComponent<RectTransform>();
+            label->AddComponent<Text>()->text = "Button";
+            SceneObject* icon = SceneObject::Create("Icon", b);
+            icon->AddComponent<RectTransform>();
+            icon->AddComponent<Image>();
+        }
+    }
+};
+
+void BM_DrawListBuild(benchmark::State& state) {
+    City city;
+    DrawList list;
+    for (auto _ : state) {
+        list.Build(*city.world);
+        benchmark::DoNotOptimize(list.opaque[DrawList::kBox].data());
+    }
+}
+BENCHMARK(BM_DrawListBuild)->Unit(benchmark::kMicrosecond);
+
+// Layout and a hit-test, as one click costs.
+void BM_UiLayoutAndHitTest(benchmark::State& state) {
+    City city;
+    for (auto _ : state) {
+        auto layout = UiLayout::Collect(*city.world, 1920, 1080);
+        benchmark::DoNotOptimize(UiPointer::HitTest(layout, {960, 540}));
+    }
+}
+BENCHMARK(BM_UiLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
