@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerTarget.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -46,6 +47,19 @@ class MobileControlsView : public engine::Component {
     }
 };
 
+// Holds a driving control while a pointer presses it: a pedal or steer button is held, and the
+// steering wheel springs back to straight ahead when let go.
+class HeldControl : public engine::Component, public engine::PointerTarget {
+  public:
+    void OnPointerDown() override {
+        if (auto* b = Owner()->GetComponent<pkg::MobileControlButton>()) b->Press();
+    }
+    void OnPointerUp() override {
+        if (auto* b = Owner()->GetComponent<pkg::MobileControlButton>()) b->Release();
+        if (auto* wheel = Owner()->GetComponent<engine::Slider>()) wheel->SetValue(0);
+    }
+};
+
 SceneObject* Element(SceneObject* parent, const std::string& name, Rect r) {
     SceneObject* o = SceneObject::Create(name, parent);
     auto* rt = o->AddComponent<engine::RectTransform>();
@@ -73,6 +87,7 @@ engine::RectTransform* DrivingButton(SceneObject* parent, const std::string& nam
     engine::Image* image = MakeImage(parent, name, r, name);
     image->color = {0.9f, 0.9f, 0.92f, 0.8f};
     image->Owner()->AddComponent<pkg::MobileControlButton>()->Kind = kind;
+    image->Owner()->AddComponent<HeldControl>();
     MakeText(image->Owner(), "Text", label, FullScreen(), 24);
     return Layout(image->Owner());
 }
@@ -135,7 +150,8 @@ void BuildDashboard(SceneObject* playPanel, PlayUI* ui) {
     }
 }
 
-// The gear selector: a slider from D (0) through N (0.5) to R (1), with a glow per position.
+// The gear selector: a slider from D (0, left) through N (0.5) to R (1), with a glow per
+// position.
 SceneObject* BuildGearSelector(SceneObject* playPanel, PlayUI* ui, Rect r) {
     engine::Slider* slider = MakeSlider(playPanel, "Gear", 0, 1, 0, r);
     SceneObject* gear = slider->Owner();
@@ -143,8 +159,9 @@ SceneObject* BuildGearSelector(SceneObject* playPanel, PlayUI* ui, Rect r) {
     const char* labels[] = {"D", "N", "R"};
     Ref<SceneObject>* glows[] = {&ui->DGlow, &ui->NGlow, &ui->RGlow};
     for (int p = 0; p < 3; ++p) {
-        const float y = 1 - (0.5f + p) / 3;
-        SceneObject* mark = Element(gear, labels[p], At(-0.4f, y, 44, 44));
+        // Above the slider, over the knob's place for that position.
+        const float x = (0.5f + static_cast<float>(p)) / 3;
+        SceneObject* mark = Element(gear, labels[p], At(x, 1.7f, 44, 44));
         MakeText(mark, "Text", labels[p], FullScreen(), 24);
         *glows[p] = Glow(mark, std::string(labels[p]) + "Glow", p == 0);
     }
@@ -209,13 +226,14 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
         DrivingButton(play, "LeftButton", "<", pkg::MobileButton::Left, At(0.07f, 0.16f, 130, 130));
     ui->RightButton = DrivingButton(play, "RightButton", ">", pkg::MobileButton::Right,
                                     At(0.19f, 0.16f, 130, 130));
-    engine::Slider* wheel = MakeSlider(play, "Steering", -1, 1, 0, At(0.13f, 0.2f, 240, 240));
+    engine::Slider* wheel = MakeSlider(play, "Steering", -1, 1, 0, At(0.13f, 0.18f, 280, 90));
     wheel->AddListener([](float turn) { pkg::MobileControls::SetSteeringWheel(turn); });
+    wheel->Owner()->AddComponent<HeldControl>();
     ui->Steering = Layout(wheel->Owner());
     ui->Brake =
         DrivingButton(play, "Brake", "Brake", pkg::MobileButton::Brake, At(0.62f, 0.14f, 120, 150));
     ui->Gas = DrivingButton(play, "Gas", "Gas", pkg::MobileButton::Gas, At(0.72f, 0.17f, 110, 200));
-    ui->Gear = BuildGearSelector(play, ui, At(0.93f, 0.62f, 70, 200));
+    ui->Gear = BuildGearSelector(play, ui, At(0.9f, 0.52f, 210, 60));
 
     // The other layouts' places: for the right-hand side the pedals and gears go to the left
     // and the steering to the right; tilt has no steering controls, so its brake takes the
@@ -233,9 +251,9 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
     ui->RightButtonPositionInRightControl =
         Placeholder(play, "RightButtonPositionInRightControl", At(0.71f, 0.16f, 130, 130));
     ui->SteeringPositionInRightControl =
-        Placeholder(play, "SteeringPositionInRightControl", At(0.66f, 0.2f, 240, 240));
+        Placeholder(play, "SteeringPositionInRightControl", At(0.655f, 0.18f, 280, 90));
     ui->GearPositionInRightControl =
-        Placeholder(play, "GearPositionInRightControl", At(0.07f, 0.62f, 70, 200));
+        Placeholder(play, "GearPositionInRightControl", At(0.1f, 0.52f, 210, 60));
 
     auto* view = play->AddComponent<MobileControlsView>();
     view->Gas = ui->Gas->Owner();

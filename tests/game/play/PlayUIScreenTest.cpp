@@ -4,6 +4,9 @@
 
 #include "PlayScreenRig.h"
 #include "engine/Log.h"
+#include "engine/ui/PointerTarget.h"
+#include "engine/ui/Slider.h"
+#include "packages/vehicle/MobileControls.h"
 
 namespace {
 
@@ -249,6 +252,47 @@ TEST(PlayUILeave, ReplayHomeAndNextLoadTheirSceneWithTheRightFlags) {
             EXPECT_FALSE(PlayScreenRig::Ui()) << "the play screen is gone with its scene";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The on-screen pedals and steer buttons are held while a pointer presses them; the wheel
+// springs back when let go.
+using testsupport::PlayScreenRig;
+
+TEST(PlayUIControls, PointerHeldControlsDriveTheBus) {
+    PlayScreenRig rig;
+    rig.Play(1);
+    pkg::MobileControls::ReleaseAll();
+    auto target = [](const std::string& path) {
+        engine::SceneObject* o = PlayScreenRig::At(path);
+        for (auto* c : o->GetComponents<engine::Component>())
+            if (auto* t = dynamic_cast<engine::PointerTarget*>(c)) return t;
+        ADD_FAILURE() << path << " takes no pointer presses";
+        static engine::PointerTarget none;
+        return &none;
+    };
+    target("PlayPanel/Gas")->OnPointerDown();
+    target("PlayPanel/LeftButton")->OnPointerDown();
+    pkg::DriverInput in = pkg::MobileControls::Read();
+    EXPECT_EQ(in.throttle, 1);
+    EXPECT_EQ(in.steer, -1);
+    target("PlayPanel/Gas")->OnPointerUp();
+    target("PlayPanel/LeftButton")->OnPointerUp();
+    target("PlayPanel/Brake")->OnPointerDown();
+    in = pkg::MobileControls::Read();
+    EXPECT_EQ(in.throttle, 0);
+    EXPECT_EQ(in.steer, 0);
+    EXPECT_EQ(in.brake, 1);
+    target("PlayPanel/Brake")->OnPointerUp();
+
+    auto* wheel = PlayScreenRig::At("PlayPanel/Steering")->GetComponent<engine::Slider>();
+    wheel->SetValue(0.6f);
+    target("PlayPanel/Steering")->OnPointerUp();
+    EXPECT_EQ(wheel->Value(), 0);
+    pkg::MobileControls::ReleaseAll();
 }
 
 }  // namespace
