@@ -214,7 +214,10 @@ void DesktopPlatform::Render(World& world) {
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     sdk::AdNetwork& network = sdk::AdNetwork::Instance();
     const int lw = static_cast<int>(w / s), lh = static_cast<int>(h / s);
-    if (network.ScreenWidth() != lw || network.ScreenHeight() != lh) network.SetScreen(lw, lh);
+    // A minimised window has no size; the network keeps the last one.
+    if (lw > 0 && lh > 0 && (network.ScreenWidth() != lw || network.ScreenHeight() != lh)) {
+        network.SetScreen(lw, lh);
+    }
 
     drawList_.Build(world);
     renderer_->Draw(drawList_, width_, height_);
