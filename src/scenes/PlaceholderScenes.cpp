@@ -45,9 +45,10 @@ void BuildMainMenuScene(engine::Scene&) {
     engine::SceneObject* menu = engine::SceneObject::Create("MainMenu");
     auto* quick = menu->AddComponent<PlaceholderMenu>();
     engine::SceneObject* canvas = MakeCanvas("Canvas", menu);
+    engine::SceneObject* panel = MakePanel(canvas, "MainMenuPanel", true);
+    // After the full-screen panel, so it is drawn over it.
     engine::Text* cash = MakeText(canvas, "TotalCash", "0", At(0.9f, 0.93f, 200, 50), 32);
     cash->Owner()->AddComponent<CashDisplay>();
-    engine::SceneObject* panel = MakePanel(canvas, "MainMenuPanel", true);
     MakeText(panel, "Title", "rallybus", At(0.5f, 0.85f, 600, 90), 64);
     quick->LevelText = MakeText(panel, "LevelText", "", At(0.5f, 0.62f, 900, 110), 28);
     MakeButton(panel, "OnLevelStep(-1)", "<", [quick] { quick->OnLevelStep(-1); },
