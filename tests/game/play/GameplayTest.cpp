@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Prefs.h"
+#include "engine/Time.h"
 #include "game/play/PlayRig.h"
 #include "scenes/GateBarrier.h"
 
@@ -94,11 +95,29 @@ TEST(PickUp, FreezesTheBusOnThePickPointAndBoardsForThreeSeconds) {
 
     // The second pick-up starts from the 0.01 the first one left; the drop point follows it.
     ASSERT_EQ(rig.StayUntilPickUp(rig.picks[1]), 101);
+    EXPECT_EQ(rig.bus->Position(), rig.picks[1]->Position());
+    EXPECT_EQ(rig.bus->Rotation(), rig.picks[1]->Rotation()) << "turned as the zone faces";
     rig.ctx.Run(3.1);
     EXPECT_EQ(rig.play->PickUps(), 2);
     EXPECT_TRUE(rig.drop->ActiveSelf());
     EXPECT_EQ(rig.arrow->ArrowTarget.Get(), rig.drop);
     EXPECT_EQ(rig.level->CurrentDestinationIndex(), 2);
+}
+
+TEST(PickUp, BoardingCountsGameTimeNotRealTime) {
+    PlayRig rig;
+    ASSERT_EQ(rig.StayUntilPickUp(rig.picks[0]), 102);
+    engine::Time::SetTimeScale(0);
+    rig.ctx.Run(10);
+    EXPECT_TRUE(rig.body->IsKinematic()) << "frozen game time holds the boarding";
+    EXPECT_EQ(rig.play->PickUps(), 0);
+    engine::Time::SetTimeScale(0.5f);
+    rig.ctx.Run(5.9);
+    EXPECT_EQ(rig.play->PickUps(), 0);
+    rig.ctx.Run(0.2);
+    EXPECT_EQ(rig.play->PickUps(), 1);
+    EXPECT_FALSE(rig.body->IsKinematic());
+    engine::Time::SetTimeScale(1);
 }
 
 TEST(PickUp, AnEmptyWorkerGroupBoardsNobodyButStillTakesThreeSeconds) {

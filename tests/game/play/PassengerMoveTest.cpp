@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/play/Gameplay.h"
@@ -82,6 +83,23 @@ TEST(PassengerMove, AtSpeedZeroNeverMovesNorLeaves) {
     ASSERT_TRUE(worker);
     EXPECT_EQ(worker->Position(), (Vector3{0, 0, 0}));
     EXPECT_EQ(w.move->curWaypoint, 0);
+}
+
+// Before boarding the walker collects the bus's waypoints once, 5 seconds of game time after its
+// creation.
+TEST(PassengerMove, CollectsTheWaypointsFiveGameSecondsAfterCreation) {
+    Walk w({{0, 0, 4}, {3, 0, 4}});
+    EXPECT_TRUE(w.move->wayPoints.empty());
+    engine::Time::SetTimeScale(0);
+    w.ctx.Run(10);
+    EXPECT_TRUE(w.move->wayPoints.empty()) << "no game time has passed";
+    engine::Time::SetTimeScale(1);
+    w.ctx.Run(4.9);
+    EXPECT_TRUE(w.move->wayPoints.empty());
+    w.ctx.Run(0.2);
+    EXPECT_EQ(w.move->wayPoints.size(), 2u);
+    EXPECT_TRUE(w.move->wayPointsObject);
+    EXPECT_FALSE(w.move->Enabled()) << "still waiting";
 }
 
 }  // namespace

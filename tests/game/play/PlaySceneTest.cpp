@@ -10,6 +10,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
+#include "engine/Time.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/GameMiniMapDisplay.h"
 #include "game/play/Gameplay.h"
@@ -117,6 +118,23 @@ TEST(LevelSetup, TrafficMinimapAndArrowFollowTheStoredSettingsAfterTwoSeconds) {
         EXPECT_EQ(lm->MiniMap->DestinationPoint(), c.minimap == 1 ? second : nullptr);
         EXPECT_EQ(arrow->ArrowTarget.Get(), c.arrow == 1 ? second : nullptr);
     }
+}
+
+TEST(LevelSetup, TheSettingsWaitTwoSecondsOfGameTime) {
+    PlayScene s;
+    engine::Prefs::SetInt("Traffic", 1);
+    engine::Prefs::SetInt("Arrow", 0);
+    s.Play(1, 1);
+    LevelManager* lm = LevelManager::Instance.Get();
+    ASSERT_TRUE(lm);
+    engine::Time::SetTimeScale(0);
+    s.ctx.Run(5);
+    EXPECT_FALSE(lm->CityTraffic->ActiveSelf()) << "no game time has passed";
+    EXPECT_TRUE(lm->Arrow->ActiveSelf());
+    engine::Time::SetTimeScale(1);
+    s.ctx.Run(2.1);
+    EXPECT_TRUE(lm->CityTraffic->ActiveSelf());
+    EXPECT_FALSE(lm->Arrow->ActiveSelf());
 }
 
 TEST(LevelSetup, ALevelWithBrokenDataIsNotStarted) {
