@@ -141,6 +141,31 @@ TEST(PlayUIMessages, TwoMessagesWithinThreeSecondsBothGoThreeSecondsAfterTheFirs
     EXPECT_FALSE(ui->DoubleRewardMsg->ActiveSelf());
 }
 
+bool BigBannerShown(const PlayScreenRig& rig) {
+    const auto& view = rig.ads->bannerAd.at(1).BannerAdView;
+    return view && view->IsVisible();
+}
+
+// Whatever the last scene left behind (frozen time, an ended game, the big banner up, loud music,
+// the reverse beep), the play screen's set-up starts a clean attempt.
+TEST(PlayUISetUp, UnfreezesHidesTheBigBannerLowersTheMusicAndStopsTheBeep) {
+    PlayScreenRig rig;
+    rig.ads->ShowBigBanner();
+    ASSERT_TRUE(BigBannerShown(rig));
+    rig.sound->backgroundLoop->SetVolume(1);
+    rig.sound->PlayReverseBeep();
+    ASSERT_TRUE(rig.BeepPlaying());
+    rig.gm->IsGameEnded = true;
+    engine::Time::SetTimeScale(0);
+
+    ASSERT_TRUE(rig.Play(1));
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_FALSE(rig.gm->IsGameEnded);
+    EXPECT_FALSE(BigBannerShown(rig));
+    EXPECT_FLOAT_EQ(rig.sound->backgroundLoop->Volume(), 0.3f);
+    EXPECT_FALSE(rig.BeepPlaying());
+}
+
 TEST(PlayUIPause, PauseFreezesBehindAnInterstitialAndResumeDrivesOn) {
     PlayScreenRig rig;
     rig.Play(1);
@@ -153,13 +178,16 @@ TEST(PlayUIPause, PauseFreezesBehindAnInterstitialAndResumeDrivesOn) {
     EXPECT_FALSE(PlayScreenRig::Shown("PlayPanel"));
     EXPECT_FALSE(PlayScreenRig::Shown("MobileDragPanel"));
     EXPECT_FALSE(PlayScreenRig::Shown("PausePanel"));
+    EXPECT_FALSE(BigBannerShown(rig)) << "the banner comes with the panel";
     ASSERT_TRUE(rig.RunUntil([] { return PlayScreenRig::Shown("PausePanel"); }, 1.5));
+    EXPECT_TRUE(BigBannerShown(rig));
     rig.ctx.Run(3);
     EXPECT_EQ(PlayScreenRig::TextOf("PlayPanel/TimeText"), before) << "the timer stands still";
     EXPECT_FALSE(rig.gm->IsGameEnded);
 
     PlayScreenRig::Press("PausePanel/OnResumeClick");
     EXPECT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_FALSE(BigBannerShown(rig));
     EXPECT_TRUE(engineSound->ActiveSelf());
     EXPECT_TRUE(PlayScreenRig::Shown("PlayPanel"));
     EXPECT_TRUE(PlayScreenRig::Shown("MobileDragPanel"));
@@ -235,10 +263,13 @@ TEST(PlayUILeave, ReplayHomeAndNextLoadTheirSceneWithTheRightFlags) {
         EXPECT_EQ(rig.EffectsPlaying(), clicks + 1);
         EXPECT_FALSE(rig.BeepPlaying());
         EXPECT_EQ(engine::Time::TimeScale(), 0) << "still frozen while the scene loads";
-        rig.ctx.Frames(2);
-        EXPECT_EQ(engine::SceneManager::ActiveSceneName(), c.scene);
+        // Raised before the load, which happens at the end of the frame; the menu's set-up
+        // reads and lowers them, so they are checked here.
         EXPECT_EQ(rig.gm->IsHomeButtonClick, c.home);
         EXPECT_EQ(rig.gm->IsNextButtonClick, c.next);
+        EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "GamePlay");
+        rig.ctx.Frames(2);
+        EXPECT_EQ(engine::SceneManager::ActiveSceneName(), c.scene);
         if (std::string(c.scene) == "GamePlay") {
             PlayUI* again = PlayScreenRig::Ui();
             ASSERT_TRUE(again);
