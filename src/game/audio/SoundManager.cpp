@@ -75,7 +75,8 @@ engine::Co SoundManager::PlayClipOneByOne() {
     while (CurrentClipNumber < static_cast<int32_t>(KVRClips.size())) {
         co_await PlayAndWait(KVRClips[CurrentClipNumber]);
         // Wraps after the last clip, so every clip plays in turn and a one-clip list repeats.
-        CurrentClipNumber = (CurrentClipNumber + 1) % static_cast<int32_t>(KVRClips.size());
+        // Measured against the list as it is now: one emptied meanwhile ends the music.
+        if (++CurrentClipNumber >= static_cast<int32_t>(KVRClips.size())) CurrentClipNumber = 0;
     }
 }
 

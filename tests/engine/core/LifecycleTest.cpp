@@ -120,6 +120,31 @@ TEST_F(EngineTest, LifecycleOrderTable) {
     }
 }
 
+// One frame, in the order the engine promises: physics steps, per-frame work, sequences,
+// after-all work, the picture, then the end of the frame (destroys, then the scene load).
+TEST_F(EngineTest, FrameOrder) {
+    world.AddScene("Next", [](Scene&) { SceneObject::Create("n")->AddComponent<Recorder>("next"); });
+    auto* c = SceneObject::Create("obj")->AddComponent<Recorder>("c");
+    SceneObject* doomed = SceneObject::Create("doomed");
+    doomed->AddComponent<Recorder>("d");
+    world.Frame(0.02);
+    c->StartSequence([]() -> Co {
+        for (;;) {
+            co_await NextFrame{};
+            g_calls->push_back("sequence");
+        }
+    }());
+    world.SetRenderHook([](World&) { g_calls->push_back("render"); });
+    Destroy(doomed);
+    world.LoadScene(0);
+    Take();
+    world.Frame(0.02);
+    EXPECT_EQ(Take(), (Calls{"c:FixedUpdate", "d:FixedUpdate", "c:Update", "d:Update", "sequence",
+                             "c:LateUpdate", "d:LateUpdate", "render", "d:OnDisable",
+                             "d:OnDestroy", "c:OnDisable", "c:OnDestroy", "next:Awake",
+                             "next:OnEnable"}));
+}
+
 TEST_F(EngineTest, DisabledComponentGetsNoFramesButKeepsSequences) {
     SceneObject* o = SceneObject::Create("obj");
     auto* r = o->AddComponent<Recorder>("c");

@@ -150,6 +150,14 @@ TEST_F(SoundManagerTest, EmptyPlaylistGivesNoMusicInEitherMode) {
     EXPECT_EQ(m->CurrentClipNumber, 0);
 }
 
+TEST_F(SoundManagerTest, PlaylistEmptiedWhileAClipPlaysEndsTheMusic) {
+    SoundManager* m = Boot({Clip("A", 0.2)});
+    m->KVRClips.clear();
+    ctx.Frames(30);  // past the clip's end: the list-order step finds no clip to go on with
+    EXPECT_EQ(m->CurrentClipNumber, 0);
+    EXPECT_FALSE(m->backgroundLoop->IsPlaying());
+}
+
 TEST_F(SoundManagerTest, SameMusicModeAgainRestartsAtTheFirstClip) {
     SoundManager* m = BootDefault();
     EXPECT_EQ(Heard(m, 0.6), "AB");
