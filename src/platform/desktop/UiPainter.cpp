@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/VectorPictureSource.h"
 #include "platform/desktop/TextCache.h"
 
 namespace engine {
@@ -59,7 +60,8 @@ bool UiPainter::Init() {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    vboCorners_ = 6;
+    glBufferData(GL_ARRAY_BUFFER, vboCorners_ * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -101,6 +103,99 @@ void UiPainter::Quad(const UiLayout::Rect& r, const Color& c, GLuint texture) {
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
+void UiPainter::Triangles(const std::vector<float>& corners, const Color& c) {
+    const size_t n = corners.size() / 2;
+    if (n < 3 || c.a <= 0) return;
+    scratch_.clear();
+    for (size_t i = 0; i < n; ++i)
+        scratch_.insert(scratch_.end(), {corners[2 * i], corners[2 * i + 1], 0, 0});
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (n > vboCorners_) {
+        vboCorners_ = n;
+        glBufferData(GL_ARRAY_BUFFER, scratch_.size() * sizeof(float), scratch_.data(),
+                     GL_DYNAMIC_DRAW);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, scratch_.size() * sizeof(float), scratch_.data());
+    }
+    glUniform4f(color_, c.r, c.g, c.b, c.a);
+    glUniform1i(textured_, 0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
+}
+
+namespace {
+
+// A thick segment with square ends, as two triangles.
+void AddLine(std::vector<float>& out, Vector2 a, Vector2 b, float halfWidth) {
+    Vector2 d = b - a;
+    const float len = std::hypot(d.x, d.y);
+    if (len < 1e-4f || halfWidth <= 0) return;
+    d = d * (halfWidth / len);
+    const Vector2 n{-d.y, d.x};
+    a = a - d;
+    b = b + d;
+    const Vector2 q[4] = {a + n, b + n, b - n, a - n};
+    for (int i : {0, 1, 2, 0, 2, 3}) out.insert(out.end(), {q[i].x, q[i].y});
+}
+
+// A marker of `size` pixels across; an arrow points along `heading` (clockwise from up).
+void AddMarker(std::vector<float>& out, const VectorPicture::Marker& m, Vector2 c, float size) {
+    if (m.shape == VectorPicture::Shape::Disc) {
+        constexpr int kSides = 24;
+        const float radius = size * 0.5f;
+        for (int i = 0; i < kSides; ++i) {
+            const float a0 = 6.2831853f * i / kSides, a1 = 6.2831853f * (i + 1) / kSides;
+            out.insert(out.end(),
+                       {c.x, c.y, c.x + radius * std::cos(a0), c.y + radius * std::sin(a0),
+                        c.x + radius * std::cos(a1), c.y + radius * std::sin(a1)});
+        }
+        return;
+    }
+    const float h = m.heading * 3.14159265f / 180.0f;
+    const Vector2 f{std::sin(h) * size, -std::cos(h) * size};  // window y grows down
+    const Vector2 r{-f.y, f.x};
+    const Vector2 tip = c + f * 0.55f, notch = c - f * 0.2f;
+    const Vector2 left = c - f * 0.45f - r * 0.4f, right = c - f * 0.45f + r * 0.4f;
+    out.insert(out.end(), {tip.x, tip.y, left.x, left.y, notch.x, notch.y, tip.x, tip.y, notch.x,
+                           notch.y, right.x, right.y});
+}
+
+}  // namespace
+
+void UiPainter::DrawPicture(const UiLayout::Rect& r, const VectorPicture& picture) {
+    if (r.w <= 0 || r.h <= 0) return;
+    FillRect(r, picture.background);
+    glEnable(GL_SCISSOR_TEST);
+    // The scissor box counts from the bottom left.
+    glScissor(static_cast<GLint>(std::floor(r.x)),
+              static_cast<GLint>(std::floor(static_cast<float>(height_) - r.y - r.h)),
+              static_cast<GLsizei>(std::ceil(r.w)), static_cast<GLsizei>(std::ceil(r.h)));
+    auto at = [&r](Vector2 p) { return Vector2{r.x + p.x * r.w, r.y + p.y * r.h}; };
+    // Runs of one colour go to the GPU together.
+    std::vector<float> batch;
+    Color batchColor;
+    auto flush = [&] {
+        Triangles(batch, batchColor);
+        batch.clear();
+    };
+    for (const auto& line : picture.lines) {
+        if (!batch.empty() && !(line.color == batchColor)) flush();
+        batchColor = line.color;
+        AddLine(batch, at(line.from), at(line.to), line.width * r.w * 0.5f);
+    }
+    flush();
+    for (const auto& m : picture.markers) {
+        const float size = m.size * r.w;
+        // A dark rim keeps a marker readable over a line of its own colour.
+        AddMarker(batch, m, at(m.at), size * 1.3f);
+        Triangles(batch, {0, 0, 0, 0.6f * m.color.a});
+        batch.clear();
+        AddMarker(batch, m, at(m.at), size);
+        Triangles(batch, m.color);
+        batch.clear();
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void UiPainter::FillRect(const UiLayout::Rect& r, const Color& c) { Quad(r, c, 0); }
 
 void UiPainter::Outline(const UiLayout::Rect& r, float t, const Color& c) {
@@ -138,6 +233,12 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
                 FillRect({e.rect.x + t * (e.rect.w - knob), e.rect.y, knob, e.rect.h},
                          {0.2f, 0.45f, 0.9f, 1});
             }
+        }
+        for (auto* c : e.object->GetComponents<Component>()) {
+            auto* source = dynamic_cast<VectorPictureSource*>(c);
+            if (!source || !c->Enabled()) continue;
+            VectorPicture picture;
+            if (source->DrawPicture(picture)) DrawPicture(e.rect, picture);
         }
         if (auto* t = e.object->GetComponent<Text>(); t && t->Enabled()) {
             int px = static_cast<int>(std::lround(t->fontSize * e.scale));

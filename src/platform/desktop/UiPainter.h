@@ -1,6 +1,7 @@
 // The 2D pass: coloured rectangles and texts in window pixels (y down), and the shown canvases'
 // elements in drawing order: images (filled from the left when their fill is below 1), texts,
-// and buttons greyed while they are not interactable.
+// and buttons greyed while they are not interactable; an element whose component draws a vector
+// picture (the minimap) gets that picture over its image, clipped to its rectangle.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/Color.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VectorPicture.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/UiLayout.h"
@@ -31,6 +33,8 @@ class UiPainter {
     // The text inside `r`: aligned across as asked, centred up and down, wrapped at r's width.
     void DrawText(const UiLayout::Rect& r, const std::string& text, int pixelSize, const Color& c,
                   Text::Align align = Text::Align::Center);
+    // A vector picture stretched over `r` and clipped to it.
+    void DrawPicture(const UiLayout::Rect& r, const VectorPicture& picture);
     void PaintElements(const std::vector<UiLayout::Element>& elements);
     void End();
 
@@ -39,10 +43,14 @@ class UiPainter {
 
   private:
     void Quad(const UiLayout::Rect& r, const Color& c, GLuint texture);
+    // Triangles in window pixels, two floats a corner.
+    void Triangles(const std::vector<float>& corners, const Color& c);
 
     TextCache& texts_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
+    size_t vboCorners_ = 0;
+    std::vector<float> scratch_;
     GLint screen_ = -1, color_ = -1, textured_ = -1;
     int width_ = 0, height_ = 0;
 };

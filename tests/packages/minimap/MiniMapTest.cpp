@@ -1,6 +1,9 @@
 // The minimap route follows its start and destination along the roads; the display shows the
-// picture of the camera it was given, turned with the carrier's heading.
+// picture of the camera it was given, turned with the carrier's heading, as lines and markers a
+// renderer can draw.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -100,6 +103,119 @@ TEST(MiniMapDisplay, WithoutACameraShowsNothing) {
     world.Frame(1.0 / 60);
     EXPECT_TRUE(display->IsSetUp());
     EXPECT_FALSE(display->Current().hasCamera);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::VectorPicture;
+
+// The L of roads with a bus on its first road, heading +X, and a stop 35 m east of it.
+struct PictureScene {
+    engine::World world;
+    SceneObject* bus = SceneObject::Create("Bus");
+    pkg::MiniMapCamera* cam =
+        SceneObject::Create("MiniMapCamera", bus)->AddComponent<pkg::MiniMapCamera>();
+    SceneObject* stop = SceneObject::Create("Stop");
+    pkg::MiniMapRoute* route = SceneObject::Create("MiniMap")->AddComponent<pkg::MiniMapRoute>();
+    pkg::MiniMapDisplay* display =
+        SceneObject::Create("MiniMapRenderer")->AddComponent<pkg::MiniMapDisplay>();
+
+    PictureScene() {
+        bus->SetPosition({0, 0, 100});
+        bus->SetRotation(Quaternion::Euler(0, 90, 0));
+        stop->SetPosition({35, 0, 100});
+        route->roads = LRoads();
+        route->SetStartPoint(bus);
+        route->SetDestinationPoint(stop);
+        display->camera = cam;
+        world.Frame(1.0 / 60);
+    }
+
+    VectorPicture Draw() const {
+        VectorPicture p;
+        EXPECT_TRUE(display->DrawPicture(p));
+        return p;
+    }
+};
+
+const VectorPicture::Marker* Find(const VectorPicture& p, VectorPicture::Shape shape) {
+    for (const auto& m : p.markers)
+        if (m.shape == shape) return &m;
+    return nullptr;
+}
+
+void ExpectAt(engine::Vector2 got, engine::Vector2 want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-4) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4) << what;
+}
+
+TEST(MiniMapPicture, RouteRoadsAndMarkersInTheElementsSpace) {
+    // With the picture turned or north up, the bus sits in the middle; its arrow points up when
+    // the picture turns with it, else along its own heading (clockwise from up, y down).
+    struct Case {
+        bool turn;
+        float yaw;
+        float arrow;
+        engine::Vector2 stop;  // where the stop 35 m east lands
+        bool roadAcross;       // the bus's road runs left to right on the picture
+    } cases[] = {
+        {true, 90, 0, {0.5f, 0.25f}, true},
+        {false, 90, 90, {0.75f, 0.5f}, false},
+        {false, -135, -135, {0.75f, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turn << " yaw " << c.yaw);
+        PictureScene s;
+        s.cam->turnWithCarrier = c.turn;
+        s.bus->SetRotation(Quaternion::Euler(0, c.yaw, 0));
+        VectorPicture p = s.Draw();
+
+        const auto* arrow = Find(p, VectorPicture::Shape::Arrow);
+        ASSERT_NE(arrow, nullptr);
+        ExpectAt(arrow->at, {0.5f, 0.5f}, "bus");
+        EXPECT_NEAR(arrow->heading, c.arrow, 1e-3);
+        const auto* dest = Find(p, VectorPicture::Shape::Disc);
+        ASSERT_NE(dest, nullptr);
+        ExpectAt(dest->at, c.stop, "destination");
+
+        // One road is near enough to show (the other lies 100 m to the side), then the route
+        // from the bus to the stop in its own colour over it.
+        ASSERT_EQ(p.lines.size(), 2u);
+        const auto& road = p.lines[0];
+        EXPECT_EQ(road.color, s.display->roadColor);
+        EXPECT_NEAR(road.width, 12 / (2 * s.cam->halfSize), 1e-5);
+        const bool across = std::fabs(road.from.y - road.to.y) < 1e-4f;
+        EXPECT_EQ(across, c.roadAcross);
+        const auto& line = p.lines[1];
+        EXPECT_EQ(line.color, s.display->routeColor);
+        ExpectAt(line.from, {0.5f, 0.5f}, "route start");
+        ExpectAt(line.to, c.stop, "route end");
+    }
+}
+
+TEST(MiniMapPicture, FarDestinationStaysAtTheEdgeAndAHiddenRouteIsLeftOut) {
+    PictureScene s;
+    s.stop->SetPosition({300, 0, 100});  // 300 m straight ahead
+    s.route->SetDestinationPoint(s.stop);
+    VectorPicture p = s.Draw();
+    const auto* dest = Find(p, VectorPicture::Shape::Disc);
+    ASSERT_NE(dest, nullptr);
+    EXPECT_NEAR(dest->at.x, 0.5f, 1e-4) << "in the stop's direction";
+    EXPECT_GE(dest->at.y - dest->size / 2, 0.0f) << "whole inside the picture";
+    EXPECT_LT(dest->at.y, 0.1f);
+
+    s.route->Owner()->SetActive(false);
+    p = s.Draw();
+    EXPECT_EQ(Find(p, VectorPicture::Shape::Disc), nullptr);
+    ASSERT_EQ(p.lines.size(), 1u) << "the roads stay, the route goes";
+    EXPECT_EQ(p.lines[0].color, s.display->roadColor);
+    EXPECT_NE(Find(p, VectorPicture::Shape::Arrow), nullptr);
+
+    s.display->camera = nullptr;
+    VectorPicture none;
+    EXPECT_FALSE(s.display->DrawPicture(none)) << "no camera, no picture";
 }
 
 }  // namespace
