@@ -88,7 +88,8 @@ engine::RectTransform* DrivingButton(SceneObject* parent, const std::string& nam
     image->color = {0.9f, 0.9f, 0.92f, 0.8f};
     image->Owner()->AddComponent<pkg::MobileControlButton>()->Kind = kind;
     image->Owner()->AddComponent<HeldControl>();
-    MakeText(image->Owner(), "Text", label, FullScreen(), 24);
+    // Dark on the pale button: white was lost against it.
+    MakeText(image->Owner(), "Text", label, FullScreen(), 24)->color = {0.12f, 0.12f, 0.15f, 1};
     return Layout(image->Owner());
 }
 
@@ -134,6 +135,8 @@ void BuildDashboard(SceneObject* playPanel, PlayUI* ui) {
         const float y = 1 - (0.5f + static_cast<float>(i / kPerRow)) / kRows;
         const std::string name = std::string("DashboardButton(") + e.name + ")";
         engine::Button* b = MakeButton(dash, name, e.label, nullptr, At(x, y, 70, 44));
+        // Four letters at the buttons' usual size run past a button this narrow.
+        b->Owner()->GetComponentInChildren<engine::Text>(true)->fontSize = 20;
         auto* dashboard = b->Owner()->AddComponent<DashboardButton>();
         dashboard->Kind = e.kind;
         Ref<DashboardButton> press(dashboard);
