@@ -52,7 +52,7 @@ struct Street {
         body->SetSize({2.5f, 2.8f, 11});
         body->SetCenter({0, 1.6f, 0.3f});
         auto* car = bus->AddComponent<pkg::VehicleController>();
-        car->SetSpec(pkg::VehicleSpec::FromRatings(0.5f, 0.4f, 0.45f, 0.5f));
+        car->SetTuning(pkg::VehicleSpec::FromRatings(0.5f, 0.4f, 0.45f, 0.5f));
         car->SetSemiAutomatic(true);
         car->HoldInputs({0.6f, 0, 0.4f, false});
 

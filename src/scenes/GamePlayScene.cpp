@@ -208,10 +208,10 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     SceneObject* bus = SceneObject::Create(Indexed("Vehicles", index));
     bus->SetActive(false);
     bus->SetTag("Player");
-    pkg::VehicleSpec spec =
+    pkg::VehicleSpec tuning =
         pkg::VehicleSpec::FromRatings(item.Power, item.Suspension, item.Torque, item.Brakes);
     auto* body = bus->AddComponent<engine::Rigidbody>();
-    body->SetMass(spec.mass);
+    body->SetMass(tuning.mass);
     auto* chassis = bus->AddComponent<engine::BoxCollider>();
     // From a little above the road to the roof; the origin is the centre of mass.
     chassis->SetSize({kBusWidth, kBusHeight, kBusLength});
@@ -220,7 +220,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
         {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
     Look(bus, engine::MeshRenderer::Shape::Box, {kBusWidth, kBusHeight, kBusLength},
          paint[index % 3], {0, 0.35f + kBusHeight / 2 - rest, 0});
-    bus->AddComponent<pkg::VehicleController>()->SetSpec(spec);
+    bus->AddComponent<pkg::VehicleController>()->SetTuning(tuning);
     auto* gameplay = bus->AddComponent<Gameplay>();
 
     // The boarding walk: from the kerb beside the front door (traffic keeps left, so the door

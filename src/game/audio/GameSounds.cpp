@@ -115,8 +115,8 @@ std::vector<float> MakeHorn(std::initializer_list<double> tones, double seconds,
 }
 
 // The playlist: three tunes in different keys, tempi and instruments.
-MusicTrack::Spec MorningRoute() {
-    MusicTrack::Spec s;
+MusicTrack::Score MorningRoute() {
+    MusicTrack::Score s;
     s.name = "MorningRoute";
     s.bpm = 120.0;
     s.chords = "C G Am F  C G Am F  C G Am F  C G Am F";
@@ -141,8 +141,8 @@ MusicTrack::Spec MorningRoute() {
     return s;
 }
 
-MusicTrack::Spec RainyDepot() {
-    MusicTrack::Spec s;
+MusicTrack::Score RainyDepot() {
+    MusicTrack::Score s;
     s.name = "RainyDepot";
     s.bpm = 84.0;
     s.swing = 0.35;
@@ -165,8 +165,8 @@ MusicTrack::Spec RainyDepot() {
     return s;
 }
 
-MusicTrack::Spec HighwayShuffle() {
-    MusicTrack::Spec s;
+MusicTrack::Score HighwayShuffle() {
+    MusicTrack::Score s;
     s.name = "HighwayShuffle";
     s.bpm = 150.0;
     s.swing = 0.5;

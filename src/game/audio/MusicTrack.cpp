@@ -154,17 +154,17 @@ struct NoteEvent {
 
 class Renderer {
 public:
-    explicit Renderer(const MusicTrack::Spec& spec) : spec_(spec) {
-        for (const std::string& w : Words(spec.chords)) chords_.push_back(ParseChord(w));
+    explicit Renderer(const MusicTrack::Score& score) : score_(score) {
+        for (const std::string& w : Words(score.chords)) chords_.push_back(ParseChord(w));
         if (chords_.empty()) chords_.push_back(Chord{0, false});
-        sixteenth_ = 60.0 / spec.bpm / 4.0;
+        sixteenth_ = 60.0 / score.bpm / 4.0;
         frames_ = static_cast<std::size_t>(
             std::llround(double(chords_.size()) * 16.0 * sixteenth_ * Synth::kRate));
     }
 
     engine::AudioClipPtr Run() {
         if (frames_ == 0)
-            return std::make_shared<engine::AudioClip>(spec_.name, std::vector<float>{});
+            return std::make_shared<engine::AudioClip>(score_.name, std::vector<float>{});
         std::vector<NoteEvent> melody = MelodyEvents();
         std::map<std::pair<int, bool>, std::vector<NoteEvent>> barNotes;
         for (const Chord& c : chords_) {
@@ -181,7 +181,7 @@ public:
             PlaceWrapped(NoteBuffer(e), MakeStamp(e.time, e.gain, e.pan));
         Accompaniment(barNotes);
         Normalise();
-        return std::make_shared<engine::AudioClip>(spec_.name, std::move(mix_));
+        return std::make_shared<engine::AudioClip>(score_.name, std::move(mix_));
     }
 
 private:
@@ -190,7 +190,7 @@ private:
     // Offset of a step from the start of its bar (every bar has the same grid).
     double StepTime(int step) const {
         double t = step * sixteenth_;
-        if (step % 4 == 2) t += spec_.swing * sixteenth_;
+        if (step % 4 == 2) t += score_.swing * sixteenth_;
         return t;
     }
 
@@ -243,20 +243,20 @@ private:
     std::vector<NoteEvent> MelodyEvents() const {
         std::vector<NoteEvent> out;
         int step = 0;
-        for (const std::string& w : Words(spec_.melody)) {
+        for (const std::string& w : Words(score_.melody)) {
             auto f = Fields(w);
             int length = f.size() > 1 ? std::max(1, ToInt(f[1], 1)) : 1;
             int midi = ParseNote(f[0]);
             if (midi >= 0) {
-                midi += 12 * spec_.leadOctaveShift;
+                midi += 12 * score_.leadOctaveShift;
                 double t = (step / 16) * 16 * sixteenth_ + StepTime(step % 16);
-                float gain = 0.9f * spec_.leadGain;
-                out.push_back(NoteEvent{spec_.lead, midi, length, t, gain, 0.1f});
+                float gain = 0.9f * score_.leadGain;
+                out.push_back(NoteEvent{score_.lead, midi, length, t, gain, 0.1f});
                 // Echo: repeats a dotted eighth apart, bouncing between the sides, each
                 // quieter by the loss. Placed as copies, it costs no pass over the track.
                 float echo = 0.3f * gain;
-                for (int k = 1; k <= 2 && spec_.leadEcho > 0.0f; ++k, echo *= spec_.leadEcho)
-                    out.push_back(NoteEvent{spec_.lead, midi, length, t + 3.0 * k * sixteenth_,
+                for (int k = 1; k <= 2 && score_.leadEcho > 0.0f; ++k, echo *= score_.leadEcho)
+                    out.push_back(NoteEvent{score_.lead, midi, length, t + 3.0 * k * sixteenth_,
                                             echo, k % 2 ? -0.7f : 0.7f});
             }
             step += length;
@@ -267,27 +267,27 @@ private:
     // Bass and chord notes of a bar, timed from the bar's start.
     std::vector<NoteEvent> BarEvents(const Chord& chord) const {
         std::vector<NoteEvent> out;
-        for (const std::string& w : Words(spec_.bass)) {
+        for (const std::string& w : Words(score_.bass)) {
             auto f = Fields(w);
             if (f.size() < 3 || f[1].empty()) continue;
             int step = ToInt(f[0], 0);
             int length = std::max(1, ToInt(f[2], 1));
             int midi = 36 + chord.root + DegreeOffset(f[1][0], chord);
             out.push_back(
-                NoteEvent{spec_.bassInstrument, midi, length, StepTime(step), 0.8f, 0.0f});
+                NoteEvent{score_.bassInstrument, midi, length, StepTime(step), 0.8f, 0.0f});
         }
         int root = 60 + chord.root;
         if (root > 66) root -= 12;
         const int voices[] = {root, root + (chord.minor ? 3 : 4), root + 7};
-        for (const std::string& w : Words(spec_.chordHits)) {
+        for (const std::string& w : Words(score_.chordHits)) {
             auto f = Fields(w);
             if (f.size() < 2) continue;
             int step = ToInt(f[0], 0);
             int length = std::max(1, ToInt(f[1], 1));
             float pan = -0.35f;
             for (int midi : voices) {
-                out.push_back(NoteEvent{spec_.chordInstrument, midi, length, StepTime(step),
-                                        0.35f * spec_.chordGain, pan});
+                out.push_back(NoteEvent{score_.chordInstrument, midi, length, StepTime(step),
+                                        0.35f * score_.chordGain, pan});
                 pan += 0.35f;
             }
         }
@@ -299,7 +299,7 @@ private:
     void Accompaniment(const std::map<std::pair<int, bool>, std::vector<NoteEvent>>& barNotes) {
         std::size_t drumBars = 1;
         for (const std::string* lane :
-             {&spec_.kick, &spec_.snare, &spec_.closedHat, &spec_.openHat, &spec_.clap, &spec_.rim})
+             {&score_.kick, &score_.snare, &score_.closedHat, &score_.openHat, &score_.clap, &score_.rim})
             drumBars = std::max(drumBars, lane->size() / 16);
         std::map<std::tuple<int, bool, std::size_t>, std::vector<float>> blocks;
         const double barSeconds = 16.0 * sixteenth_;
@@ -330,12 +330,12 @@ private:
     }
 
     void Drums(std::vector<float>& block, std::size_t drumBar) {
-        Lane(block, drumBar, spec_.kick, Synth::Drum::Kick, 0.9f, 0.0f);
-        Lane(block, drumBar, spec_.snare, Synth::Drum::Snare, 0.6f, 0.05f);
-        Lane(block, drumBar, spec_.closedHat, Synth::Drum::ClosedHat, 0.7f, 0.3f);
-        Lane(block, drumBar, spec_.openHat, Synth::Drum::OpenHat, 0.5f, 0.3f);
-        Lane(block, drumBar, spec_.clap, Synth::Drum::Clap, 0.6f, -0.1f);
-        Lane(block, drumBar, spec_.rim, Synth::Drum::Rim, 0.5f, -0.3f);
+        Lane(block, drumBar, score_.kick, Synth::Drum::Kick, 0.9f, 0.0f);
+        Lane(block, drumBar, score_.snare, Synth::Drum::Snare, 0.6f, 0.05f);
+        Lane(block, drumBar, score_.closedHat, Synth::Drum::ClosedHat, 0.7f, 0.3f);
+        Lane(block, drumBar, score_.openHat, Synth::Drum::OpenHat, 0.5f, 0.3f);
+        Lane(block, drumBar, score_.clap, Synth::Drum::Clap, 0.6f, -0.1f);
+        Lane(block, drumBar, score_.rim, Synth::Drum::Rim, 0.5f, -0.3f);
     }
 
     void Lane(std::vector<float>& block, std::size_t drumBar, const std::string& pattern,
@@ -356,7 +356,7 @@ private:
         for (float& v : mix_) v *= scale;
     }
 
-    const MusicTrack::Spec& spec_;
+    const MusicTrack::Score& score_;
     std::vector<Chord> chords_;
     double sixteenth_ = 0.125;
     std::size_t frames_ = 0;
@@ -369,4 +369,4 @@ private:
 
 }  // namespace
 
-engine::AudioClipPtr MusicTrack::Render(const Spec& spec) { return Renderer(spec).Run(); }
+engine::AudioClipPtr MusicTrack::Render(const Score& score) { return Renderer(score).Run(); }

@@ -10,7 +10,7 @@
 
 class MusicTrack {
 public:
-    struct Spec {
+    struct Score {
         std::string name;
         double bpm = 120.0;
         // How far the off-beat eighths are pushed late, as a fraction of a sixteenth (0 straight).
@@ -35,5 +35,5 @@ public:
         std::string kick, snare, closedHat, openHat, clap, rim;
     };
 
-    static engine::AudioClipPtr Render(const Spec& spec);
+    static engine::AudioClipPtr Render(const Score& score);
 };

@@ -18,12 +18,12 @@ public:
     bool Neutral() const { return neutral_; }
     void SetNeutral(bool neutral) { neutral_ = neutral; }
 
-    // Highest speed (m/s) a forward gear pulls to; the last one reaches the spec's top speed.
-    float GearTopSpeed(int gear, const VehicleSpec& spec) const;
+    // Highest speed (m/s) a forward gear pulls to; the last one reaches the tuning's top speed.
+    float GearTopSpeed(int gear, const VehicleSpec& tuning) const;
     // Signed drive force (N) for a throttle 0..1 at a forward speed (m/s); 0 in neutral.
-    float DriveForce(float throttle, float speed, const VehicleSpec& spec) const;
+    float DriveForce(float throttle, float speed, const VehicleSpec& tuning) const;
     // The forward gear the speed calls for (the current one when no change is due).
-    int AutomaticGear(float speed, const VehicleSpec& spec) const;
+    int AutomaticGear(float speed, const VehicleSpec& tuning) const;
 
 private:
     int forwardGears_;

@@ -42,7 +42,7 @@ struct RaycastVehicle::Impl : btActionInterface {
     engine::PhysicsWorld& world;
     engine::BodyId chassis;
     btRigidBody* rb;
-    VehicleSpec spec;
+    VehicleSpec ratings;
     Command command;
     std::unique_ptr<SolidRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
@@ -51,25 +51,25 @@ struct RaycastVehicle::Impl : btActionInterface {
     Impl(engine::PhysicsWorld& w, engine::BodyId c) : world(w), chassis(c), rb(w.NativeBody(c)) {}
 
     void Build() {
-        world.SetMass(chassis, spec.mass);
+        world.SetMass(chassis, ratings.mass);
         btRaycastVehicle::btVehicleTuning tuning;
         raycaster = std::make_unique<SolidRaycaster>(world, chassis);
         vehicle = std::make_unique<btRaycastVehicle>(tuning, rb, raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z
         const btVector3 down(0, -1, 0), axle(-1, 0, 0);
-        const float zs[2] = {spec.frontAxle, spec.rearAxle};
+        const float zs[2] = {ratings.frontAxle, ratings.rearAxle};
         for (int axleIndex = 0; axleIndex < 2; ++axleIndex) {
             for (float side : {-1.0f, 1.0f}) {
-                btVector3 at(side * spec.halfTrack, spec.axleHeight, zs[axleIndex]);
+                btVector3 at(side * ratings.halfTrack, ratings.axleHeight, zs[axleIndex]);
                 btWheelInfo& w =
-                    vehicle->addWheel(at, down, axle, spec.suspensionRest, spec.wheelRadius, tuning, axleIndex == 0);
-                w.m_suspensionStiffness = spec.suspensionStiffness;
-                w.m_wheelsDampingRelaxation = spec.suspensionDamping;
-                w.m_wheelsDampingCompression = spec.suspensionCompression;
-                w.m_frictionSlip = spec.frictionSlip;
-                w.m_rollInfluence = spec.rollInfluence;
-                w.m_maxSuspensionTravelCm = spec.suspensionTravel * 100;
-                w.m_maxSuspensionForce = spec.mass * kGravity * 4;
+                    vehicle->addWheel(at, down, axle, ratings.suspensionRest, ratings.wheelRadius, tuning, axleIndex == 0);
+                w.m_suspensionStiffness = ratings.suspensionStiffness;
+                w.m_wheelsDampingRelaxation = ratings.suspensionDamping;
+                w.m_wheelsDampingCompression = ratings.suspensionCompression;
+                w.m_frictionSlip = ratings.frictionSlip;
+                w.m_rollInfluence = ratings.rollInfluence;
+                w.m_maxSuspensionTravelCm = ratings.suspensionTravel * 100;
+                w.m_maxSuspensionForce = ratings.mass * kGravity * 4;
             }
         }
         vehicle->resetSuspension();
@@ -81,7 +81,7 @@ struct RaycastVehicle::Impl : btActionInterface {
     // Brake impulse for one wheel this step, at most what its grip holds when ABS is on.
     float GripImpulse(int i, float dt) const {
         const btWheelInfo& w = vehicle->getWheelInfo(i);
-        float load = std::max(float(w.m_wheelsSuspensionForce), spec.mass * kGravity * 0.25f);
+        float load = std::max(float(w.m_wheelsSuspensionForce), ratings.mass * kGravity * 0.25f);
         return load * dt * float(w.m_frictionSlip);
     }
 
@@ -90,14 +90,14 @@ struct RaycastVehicle::Impl : btActionInterface {
         // A kinematic chassis (boarding, replay) is placed, not driven.
         if (rb->isStaticOrKinematicObject() || rb->getInvMass() == 0) return;
         float v = Speed();
-        float topSpeed = std::max(spec.topSpeed, 1.0f);
+        float topSpeed = std::max(ratings.topSpeed, 1.0f);
         int n = vehicle->getNumWheels();
 
         // Steering: the wheels turn at a limited rate towards the asked angle.
-        float lock = spec.maxSteerDeg * kDegToRad;
+        float lock = ratings.maxSteerDeg * kDegToRad;
         if (command.steerHelper) lock *= 1.0f - 0.6f * std::clamp(std::fabs(v) / topSpeed, 0.0f, 1.0f);
         float target = std::clamp(command.steer, -1.0f, 1.0f) * lock;
-        float rate = spec.steerSpeedDeg * kDegToRad * dt;
+        float rate = ratings.steerSpeedDeg * kDegToRad * dt;
         steerAngle += std::clamp(target - steerAngle, -rate, rate);
         for (int i = 0; i < n; ++i)
             if (vehicle->getWheelInfo(i).m_bIsFrontWheel) vehicle->setSteeringValue(steerAngle, i);
@@ -107,7 +107,7 @@ struct RaycastVehicle::Impl : btActionInterface {
         float drive = brake > 0 ? 0.0f : command.driveForce;
         int driven = 0;
         for (int i = 0; i < n; ++i) driven += vehicle->getWheelInfo(i).m_bIsFrontWheel ? 0 : 1;
-        float coast = drive == 0 && brake == 0 ? spec.rollingResistance : 0.0f;
+        float coast = drive == 0 && brake == 0 ? ratings.rollingResistance : 0.0f;
         for (int i = 0; i < n; ++i) {
             btWheelInfo& w = vehicle->getWheelInfo(i);
             bool rear = !w.m_bIsFrontWheel;
@@ -116,16 +116,16 @@ struct RaycastVehicle::Impl : btActionInterface {
                 float grip = 0.9f * GripImpulse(i, dt) / dt;
                 force = std::clamp(force, -grip, grip);
             }
-            float impulse = (spec.brakeDecel * brake + coast) * spec.mass * dt / float(n);
+            float impulse = (ratings.brakeDecel * brake + coast) * ratings.mass * dt / float(n);
             if (command.abs)
                 impulse = std::min(impulse, 0.85f * GripImpulse(i, dt));
             else if (brake > 0.9f)
                 impulse = std::max(impulse, 1.5f * GripImpulse(i, dt));  // a panic stop locks the wheel
-            w.m_frictionSlip = spec.frictionSlip;
+            w.m_frictionSlip = ratings.frictionSlip;
             if (rear && command.handbrake) {
                 force = 0;
-                impulse += spec.handbrakeDecel * spec.mass * dt / float(std::max(driven, 1));
-                w.m_frictionSlip = spec.frictionSlip * 0.6f;  // the rear lets go: a handbrake turn
+                impulse += ratings.handbrakeDecel * ratings.mass * dt / float(std::max(driven, 1));
+                w.m_frictionSlip = ratings.frictionSlip * 0.6f;  // the rear lets go: a handbrake turn
             }
             vehicle->applyEngineForce(force, i);
             vehicle->setBrake(impulse, i);
@@ -133,13 +133,13 @@ struct RaycastVehicle::Impl : btActionInterface {
 
         // Air drag against the motion.
         btVector3 vel = rb->getLinearVelocity();
-        rb->applyCentralForce(-vel * vel.length() * spec.dragCoefficient * (spec.mass / 1000.0f));
+        rb->applyCentralForce(-vel * vel.length() * ratings.dragCoefficient * (ratings.mass / 1000.0f));
 
         vehicle->updateVehicle(step);
 
         // ESP: a yaw rate beyond what the steering asks for is pulled back.
         if (command.esp && WheelsOnGround() >= 3 && std::fabs(v) > 2) {
-            float wheelbase = std::max(spec.frontAxle - spec.rearAxle, 0.5f);
+            float wheelbase = std::max(ratings.frontAxle - ratings.rearAxle, 0.5f);
             float expected = v * std::tan(steerAngle) / wheelbase;
             btVector3 up = rb->getWorldTransform().getBasis() * btVector3(0, 1, 0);
             btVector3 w = rb->getAngularVelocity();
@@ -159,9 +159,9 @@ struct RaycastVehicle::Impl : btActionInterface {
     void debugDraw(btIDebugDraw*) override {}
 };
 
-RaycastVehicle::RaycastVehicle(engine::PhysicsWorld& world, engine::BodyId chassis, const VehicleSpec& spec)
+RaycastVehicle::RaycastVehicle(engine::PhysicsWorld& world, engine::BodyId chassis, const VehicleSpec& ratings)
     : impl_(std::make_unique<Impl>(world, chassis)) {
-    impl_->spec = spec;
+    impl_->ratings = ratings;
     if (!impl_->rb) return;
     impl_->Build();
     world.AttachAction(chassis, impl_.get());
@@ -174,13 +174,13 @@ RaycastVehicle::~RaycastVehicle() {
 void RaycastVehicle::SetCommand(const Command& c) { impl_->command = c; }
 const RaycastVehicle::Command& RaycastVehicle::GetCommand() const { return impl_->command; }
 
-void RaycastVehicle::SetSpec(const VehicleSpec& spec) {
-    impl_->spec = spec;
+void RaycastVehicle::SetTuning(const VehicleSpec& ratings) {
+    impl_->ratings = ratings;
     if (!impl_->rb || !impl_->world.HasBody(impl_->chassis)) return;
     impl_->Build();
 }
 
-const VehicleSpec& RaycastVehicle::Spec() const { return impl_->spec; }
+const VehicleSpec& RaycastVehicle::Tuning() const { return impl_->ratings; }
 
 float RaycastVehicle::ForwardSpeed() const {
     return impl_->rb && impl_->world.HasBody(impl_->chassis) ? impl_->Speed() : 0.0f;

@@ -13,7 +13,7 @@ public:
     // What the wheels do on the next steps; forces are totals for the driven axle.
     struct Command {
         float driveForce = 0;  // N along the body's forward, negative backwards
-        float brake = 0;       // 0..1 of the spec's brake deceleration
+        float brake = 0;       // 0..1 of the tuning's brake deceleration
         float steer = 0;       // -1 full left .. 1 full right
         bool handbrake = false;
         bool abs = true;          // brakes stop short of locking the wheels
@@ -22,15 +22,15 @@ public:
         bool steerHelper = true;  // less lock at speed
     };
 
-    RaycastVehicle(engine::PhysicsWorld& world, engine::BodyId chassis, const VehicleSpec& spec);
+    RaycastVehicle(engine::PhysicsWorld& world, engine::BodyId chassis, const VehicleSpec& tuning);
     ~RaycastVehicle();
     RaycastVehicle(const RaycastVehicle&) = delete;
     RaycastVehicle& operator=(const RaycastVehicle&) = delete;
 
     void SetCommand(const Command& command);
     const Command& GetCommand() const;
-    void SetSpec(const VehicleSpec& spec);  // mass, wheels and tuning anew
-    const VehicleSpec& Spec() const;
+    void SetTuning(const VehicleSpec& tuning);  // mass, wheels and tuning anew
+    const VehicleSpec& Tuning() const;
 
     float ForwardSpeed() const;  // m/s along the body's forward, negative backwards
     float SteerAngleDeg() const;  // front wheels, positive to the right

@@ -26,20 +26,20 @@ float Key(const char* a, const char* b) {
 
 }  // namespace
 
-VehicleController::VehicleController() : gearbox_(spec_.forwardGears) {}
+VehicleController::VehicleController() : gearbox_(tuning_.forwardGears) {}
 VehicleController::~VehicleController() = default;
 
 VehicleController* VehicleController::ActivePlayer() { return Player().Get(); }
 
-void VehicleController::SetSpec(const VehicleSpec& spec) {
+void VehicleController::SetTuning(const VehicleSpec& tuning) {
     int gear = gearbox_.Gear();
     bool neutral = gearbox_.Neutral();
-    spec_ = spec;
-    gearbox_ = Gearbox(spec.forwardGears);
+    tuning_ = tuning;
+    gearbox_ = Gearbox(tuning.forwardGears);
     gearbox_.Engage(gear);
     gearbox_.SetNeutral(neutral);
-    if (auto* rb = Owner() ? Owner()->GetComponent<engine::Rigidbody>() : nullptr) rb->SetMass(spec.mass);
-    if (vehicle_) vehicle_->SetSpec(spec);
+    if (auto* rb = Owner() ? Owner()->GetComponent<engine::Rigidbody>() : nullptr) rb->SetMass(tuning.mass);
+    if (vehicle_) vehicle_->SetTuning(tuning);
 }
 
 void VehicleController::HoldInputs(const DriverInput& input) { held_ = input; }
@@ -67,7 +67,7 @@ DriverInput VehicleController::ReadPlayerInput() const {
 engine::Co VehicleController::ChangeGear(int gear) {
     uint32_t me = ++changeSerial_;
     changing_ = true;
-    co_await engine::WaitSeconds{spec_.shiftTime};
+    co_await engine::WaitSeconds{tuning_.shiftTime};
     if (me != changeSerial_) co_return;
     gearbox_.Engage(gear);
     changing_ = false;
@@ -174,8 +174,8 @@ bool VehicleController::EnsureVehicle() {
     }
     if (vehicle_ && vehicleBody_ == rb->Id().value) return true;
     vehicle_.reset();
-    rb->SetMass(spec_.mass);
-    vehicle_ = std::make_unique<RaycastVehicle>(engine::PhysicsSystem::Get().Physics(), rb->Id(), spec_);
+    rb->SetMass(tuning_.mass);
+    vehicle_ = std::make_unique<RaycastVehicle>(engine::PhysicsSystem::Get().Physics(), rb->Id(), tuning_);
     vehicleBody_ = rb->Id().value;
     return true;
 }
@@ -198,7 +198,7 @@ void VehicleController::FixedUpdate() {
 
     if (!changing_ && !gearbox_.Neutral()) {
         int want = gear;
-        if (gear >= 0) want = gearbox_.AutomaticGear(v, spec_);
+        if (gear >= 0) want = gearbox_.AutomaticGear(v, tuning_);
         if (!semiAutomatic_) {
             // Fully automatic: the brake held at a standstill backs up, the gas drives on again.
             if (gear >= 0 && brake > 0 && throttle == 0 && v < 0.5f) want = Gearbox::kReverse;
@@ -211,7 +211,7 @@ void VehicleController::FixedUpdate() {
 
     RaycastVehicle::Command cmd;
     bool drives = engineRunning_ && !changing_ && !gearbox_.Neutral();
-    cmd.driveForce = drives ? gearbox_.DriveForce(throttle, v, spec_) : 0.0f;
+    cmd.driveForce = drives ? gearbox_.DriveForce(throttle, v, tuning_) : 0.0f;
     cmd.brake = brake;
     cmd.steer = input_.steer;
     cmd.handbrake = input_.handbrake;

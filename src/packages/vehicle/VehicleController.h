@@ -37,8 +37,8 @@ public:
     // The enabled player vehicle (the latest one enabled), or null.
     static VehicleController* ActivePlayer();
 
-    void SetSpec(const VehicleSpec& spec);
-    const VehicleSpec& Spec() const { return spec_; }
+    void SetTuning(const VehicleSpec& tuning);
+    const VehicleSpec& Tuning() const { return tuning_; }
 
     // Inputs held for the vehicle (a script's or a test's); the player's devices are ignored
     // until ReleaseInputs().
@@ -56,7 +56,7 @@ public:
     // Fully automatic also reverses on the brake at a standstill.
     bool SemiAutomatic() const { return semiAutomatic_; }
     void SetSemiAutomatic(bool on) { semiAutomatic_ = on; }
-    // The timed gear change: no drive for the spec's shift time, then the gear engages.
+    // The timed gear change: no drive for its shift time, then the gear engages.
     engine::Co ChangeGear(int gear);
     // Starts a sequence of this controller by name ("ChangeGear" with the target gear).
     engine::SequenceHandle StartSequenceNamed(const std::string& name, int argument);
@@ -105,7 +105,7 @@ private:
     bool EnsureVehicle();
     void ApplyLamps();
 
-    VehicleSpec spec_;
+    VehicleSpec tuning_;
     Gearbox gearbox_;
     std::unique_ptr<RaycastVehicle> vehicle_;
     uint32_t vehicleBody_ = 0;  // the body the wheels were built on

@@ -17,8 +17,8 @@ double Pitch(const engine::AudioClip& clip, std::size_t first, std::size_t count
     return crossings / 2.0 / (double(count) / 48000.0);
 }
 
-MusicTrack::Spec OneNote(const std::string& note) {
-    MusicTrack::Spec s;
+MusicTrack::Score OneNote(const std::string& note) {
+    MusicTrack::Score s;
     s.name = "probe";
     s.bpm = 60;  // a bar is 4 s
     s.chords = "C";
@@ -41,14 +41,14 @@ TEST(MusicTrack, NoteNamesGiveTheirPitches) {
 }
 
 TEST(MusicTrack, LengthIsTheChordsBarsAtTheTempo) {
-    MusicTrack::Spec s = OneNote("a4");
+    MusicTrack::Score s = OneNote("a4");
     s.chords = "C G Am F F";
     s.bpm = 150;
     EXPECT_NEAR(MusicTrack::Render(s)->Length(), 5 * 4 * 60.0 / 150, 1e-6);
 }
 
 TEST(MusicTrack, BadWordsAreSkippedAndTimeGoesOn) {
-    MusicTrack::Spec s = OneNote("a4");
+    MusicTrack::Score s = OneNote("a4");
     s.melody = "x9:4 h2:4 a4:8";  // two words that are no notes, then the note at 2 s
     auto clip = MusicTrack::Render(s);
     EXPECT_LT(std::fabs(clip->Samples()[2 * 48000]), 1e-6) << "silent in the first second";

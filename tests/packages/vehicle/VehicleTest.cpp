@@ -26,7 +26,7 @@ struct BusScene : PhysicsScene {
     SceneObject* bus = nullptr;
     VehicleController* car = nullptr;
 
-    explicit BusScene(const VehicleSpec& spec = kBus1) {
+    explicit BusScene(const VehicleSpec& tuning = kBus1) {
         MobileControls::ReleaseAll();
         floor->GetComponent<BoxCollider>()->SetSize({400, 1, 4000});  // a long straight road
         bus = SceneObject::Create("Bus");
@@ -36,7 +36,7 @@ struct BusScene : PhysicsScene {
         body->SetSize({2.5f, 2.8f, 11});
         body->SetCenter({0, 1.6f, 0.3f});
         car = bus->AddComponent<VehicleController>();
-        car->SetSpec(spec);
+        car->SetTuning(tuning);
         car->SetSemiAutomatic(true);
         Seconds(1);  // settle on the springs
     }
@@ -152,7 +152,7 @@ TEST(Bus, TheThreeBusesFollowTheirRatings) {
         }
         BusScene b(*specs[i]);
         stop[i] = b.StoppingDistance(15);
-        EXPECT_GT(b.car->Spec().mass, i ? specs[i - 1]->mass : 0.0f);
+        EXPECT_GT(b.car->Tuning().mass, i ? specs[i - 1]->mass : 0.0f);
     }
     EXPECT_LT(top[0], top[1]);
     EXPECT_LT(top[1], top[2]);
