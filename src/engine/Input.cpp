@@ -18,6 +18,7 @@ struct InputState {
     std::map<std::string, KeyState> keys;
     bool mouse[3] = {false, false, false};
     Vector2 mousePosition;
+    bool cursorLocked = false;
 };
 InputState& S() {
     static InputState s;
@@ -36,6 +37,8 @@ float Input::GetAxis(const std::string& name) {
     auto it = S().axes.find(KeyOf(name));
     return it == S().axes.end() ? 0.0f : it->second;
 }
+
+float Input::GetAxisRaw(const std::string& name) { return GetAxis(name); }
 
 bool Input::GetKey(const std::string& name) {
     auto it = S().keys.find(KeyOf(name));
@@ -74,6 +77,8 @@ void Input::SetMouseButton(int button, bool down) {
 }
 
 void Input::SetMousePosition(Vector2 position) { S().mousePosition = position; }
+void Input::SetCursorLocked(bool locked) { S().cursorLocked = locked; }
+bool Input::CursorLocked() { return S().cursorLocked; }
 void Input::Reset() { S() = InputState{}; }
 
 }  // namespace engine

@@ -12,6 +12,8 @@ namespace engine {
 class Input {
 public:
     static float GetAxis(const std::string& name);
+    // Backends and scripts feed axes unsmoothed, so the raw read gives the same value.
+    static float GetAxisRaw(const std::string& name);
     static bool GetKey(const std::string& name);
     // Went down / up during this frame.
     static bool GetKeyDown(const std::string& name);
@@ -23,6 +25,10 @@ public:
     static void SetKey(const std::string& name, bool down);
     static void SetMouseButton(int button, bool down);
     static void SetMousePosition(Vector2 position);
+    // A locked cursor is hidden and held at the window's centre; the backend then feeds the
+    // mouse's movement each frame as the axes "Mouse X" and "Mouse Y" (up is positive).
+    static void SetCursorLocked(bool locked);
+    static bool CursorLocked();
     static void Reset();
 };
 

@@ -1,4 +1,5 @@
-// Keyboard and gamepad events into engine::Input: readable key names, the driving axes.
+// Keyboard, mouse and gamepad events into engine::Input: readable key names, the driving axes,
+// the mouse axes.
 #include <gtest/gtest.h>
 
 #include "engine/Input.h"
@@ -87,6 +88,25 @@ TEST(InputMapperStickTest, StickReadingsHaveADeadZone) {
     } cases[] = {{0, 0},     {3000, 0},    {-6000, 0},
                  {32767, 1}, {-32768, -1}, {static_cast<Sint16>(32767 * 0.6f), 0.5f}};
     for (const Case& c : cases) EXPECT_NEAR(InputMapper::StickValue(c.raw), c.value, 1e-3) << c.raw;
+}
+
+// The mouse axes carry one frame's movement, up positive, and fall back to 0 without movement.
+TEST_F(InputMapperTest, MouseMovementOfAFrameBecomesTheMouseAxes) {
+    auto motion = [](int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        return e;
+    };
+    mapper.Handle(motion(12, -3));
+    mapper.Handle(motion(8, -2));
+    mapper.EndOfEvents();
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 20 * InputMapper::kMouseAxisPerPixel);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse Y"), 5 * InputMapper::kMouseAxisPerPixel);
+    mapper.EndOfEvents();
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse X"), 0);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse Y"), 0);
 }
 
 }  // namespace

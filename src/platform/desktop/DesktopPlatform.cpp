@@ -206,6 +206,7 @@ bool DesktopPlatform::PumpEvents() {
                 break;
         }
     }
+    input_.EndOfEvents();
     return open;
 }
 

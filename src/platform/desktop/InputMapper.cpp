@@ -42,6 +42,8 @@ void InputMapper::Handle(const SDL_Event& e) {
             return;
         }
         case SDL_MOUSEMOTION:
+            mouseDx_ += e.motion.xrel;
+            mouseDy_ += e.motion.yrel;
             Input::SetMousePosition(
                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             return;
@@ -99,6 +101,17 @@ void InputMapper::Handle(const SDL_Event& e) {
         }
         default:
             return;
+    }
+}
+
+void InputMapper::EndOfEvents() {
+    // The window's y grows downwards; the game's "Mouse Y" grows upwards.
+    Input::SetAxis("Mouse X", static_cast<float>(mouseDx_) * kMouseAxisPerPixel);
+    Input::SetAxis("Mouse Y", static_cast<float>(-mouseDy_) * kMouseAxisPerPixel);
+    mouseDx_ = mouseDy_ = 0;
+    if (Input::CursorLocked() != relative_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+        relative_ = Input::CursorLocked();
+        SDL_SetRelativeMouseMode(relative_ ? SDL_TRUE : SDL_FALSE);
     }
 }
 

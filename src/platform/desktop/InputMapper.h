@@ -17,6 +17,9 @@ class InputMapper {
     InputMapper& operator=(const InputMapper&) = delete;
 
     void Handle(const SDL_Event& event);
+    // After a frame's events: the mouse's movement in them becomes "Mouse X" and "Mouse Y", and
+    // a cursor the game locked is held in the window (relative mouse mode).
+    void EndOfEvents();
     // Lets go of everything held (the window lost focus).
     void ReleaseAll();
     // Before SDL's game controller subsystem goes.
@@ -27,6 +30,8 @@ class InputMapper {
     static constexpr float kStickDeadZone = 0.2f;
     // A raw stick or trigger reading (-32768..32767) as -1..1, zero inside the dead zone.
     static float StickValue(Sint16 raw);
+    // Mouse axis units per pixel of movement.
+    static constexpr float kMouseAxisPerPixel = 0.1f;
 
   private:
     void UpdateAxes();
@@ -36,6 +41,8 @@ class InputMapper {
     SDL_GameController* pad_ = nullptr;
     SDL_JoystickID padId_ = -1;
     float stickX_ = 0, stickY_ = 0;
+    int mouseDx_ = 0, mouseDy_ = 0;
+    bool relative_ = false;
 };
 
 }  // namespace engine
