@@ -8,6 +8,7 @@ void RegisterAnalyticsCommands(ScenarioRegistry& registry);
 void RegisterAdsCommands(ScenarioRegistry& registry);
 void RegisterAudioCommands(ScenarioRegistry& registry);
 void RegisterPlayCommands(ScenarioRegistry& registry);
+void RegisterBehaviourCommands(ScenarioRegistry& registry);
 
 void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterCoreCommands(registry);
@@ -15,6 +16,7 @@ void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterAdsCommands(registry);
     RegisterAudioCommands(registry);
     RegisterPlayCommands(registry);
+    RegisterBehaviourCommands(registry);
 }
 
 }  // namespace scenario

@@ -28,6 +28,7 @@
 #include "packages/vehicle/VehicleCamera.h"
 #include "packages/vehicle/VehicleController.h"
 #include "packages/vehicle/VehicleSpec.h"
+#include "scenes/BehaviourSetup.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
@@ -251,7 +252,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     gameplay->VehicleRigCamera = rigCam->GetComponent<engine::Camera>();
 
     SceneObject* other = MakeCamera(bus, "OtherCamera", {0, 3.5f, -13}, {0, 1, 4});
-    other->AddComponent<CameraLookAtTarget>();
+    other->AddComponent<CameraLookAtTarget>()->Speed = 3;  // most of the way in a second
     other->SetActive(false);
     gameplay->OtherCamera = other;
 
@@ -273,6 +274,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     lights->SetActive(false);
     gameplay->Headlights = lights;
 
+    AddExhaust(bus, rest, kBusLength);
     SceneObject::Create("All Audio Sources", bus);
     SceneObject::Create("MiniMapCamera", bus)->AddComponent<pkg::MiniMapCamera>();
     gameplay->ParkingImage = gauge;
@@ -315,6 +317,7 @@ void BuildGamePlayScene(engine::Scene&) {
     cars->driveOnLeft = !city.City || city.City->DriveOnLeft;
     cars->laneOffset = city.City ? city.City->LaneWidth / 2 : 2;
     manager->CityTraffic = traffic;
+    AddTrafficHandler();
 
     SceneObject* route = SceneObject::Create("MiniMap");
     route->SetActive(false);
@@ -324,6 +327,7 @@ void BuildGamePlayScene(engine::Scene&) {
 
     SceneObject* arrow = SceneObject::Create("Arrow");
     arrow->AddComponent<ArrowFollow>();
+    AddArrowLook(arrow);
     manager->Arrow = arrow;
 
     SceneObject* canvas = MakeCanvas("Canvas");

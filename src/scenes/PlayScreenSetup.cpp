@@ -15,6 +15,7 @@
 #include "packages/vehicle/MobileControlButton.h"
 #include "packages/vehicle/MobileControls.h"
 #include "packages/vehicle/VehicleDashboard.h"
+#include "scenes/BehaviourSetup.h"
 #include "scenes/UiFactory.h"
 
 namespace scenes {
@@ -215,6 +216,7 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
     // Held to sound the horn; the horn behaviour plays its clips on this object's source.
     engine::Button* horn = MakeButton(play, "Horn", "Horn", nullptr, At(0.32f, 0.93f, 110, 64));
     horn->Owner()->AddComponent<engine::AudioSource>();
+    AddHorn(horn->Owner());
     // No operation shows the door button: boarding opens the door by itself.
     engine::Button* door = Bound(play, "OpenGateButton", "Open door", ui,
                                  &PlayUI::OnOpenBusDoorClick, At(0.5f, 0.72f, 220, 64));

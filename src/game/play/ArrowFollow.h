@@ -1,5 +1,5 @@
-// The 3D guidance arrow above the bus. Level setup writes its target and switches it on; the
-// arrow's own following and pointing come with the small gameplay behaviours.
+// The 3D guidance arrow: while switched on it floats above the bus and points at the current
+// destination. Level setup writes its target and switches it on.
 #pragma once
 
 #include "engine/Component.h"
@@ -8,11 +8,18 @@
 
 class ArrowFollow : public engine::Component {
   public:
+    // The arrow of the current play scene: the latest one created.
     static engine::Ref<ArrowFollow> Instance;
 
+    // The first bus is taller; its arrow floats at this height whatever the set-up gives.
+    static constexpr float kFirstBusHeight = 3.0f;
+
+    engine::Ref<engine::SceneObject> PlayerTarget;
     engine::Ref<engine::SceneObject> ArrowTarget;
     bool ArrowLookAtTarget = false;
     float ArrowHeightFromPlayer = 2.25f;
 
     void Awake() override { Instance = this; }
+    void Start() override;
+    void Update() override;
 };

@@ -1,5 +1,6 @@
-// The free camera of the alternative views: the bus logic writes the viewpoint it glides to;
-// the glide itself comes with the small gameplay behaviours.
+// The free camera of the alternative views: each physics step it covers a fraction of the way
+// to its viewpoint, so it glides there and never snaps unless the fraction reaches one. The bus
+// logic writes the viewpoint.
 #pragma once
 
 #include "engine/Component.h"
@@ -9,5 +10,7 @@
 class CameraLookAtTarget : public engine::Component {
   public:
     engine::Ref<engine::SceneObject> Target;
-    float Speed = 0.2f;
+    float Speed = 0.2f;  // fraction of the remaining way per second of physics time
+
+    void FixedUpdate() override;
 };

@@ -232,11 +232,19 @@ void TrafficSystem::FixedUpdate() {
     for (Car& car : cars_) {
         SceneObject* o = car.object.Get();
         if (!o || car.road < 0) continue;
-        // A car set free near the bus moves under physics; it rejoins the traffic once frozen
-        // again, from where it was pushed to.
+        // A car set free near the bus moves under physics, rolling on at its lane speed; it
+        // rejoins the traffic once frozen again, from where it was pushed to.
         if (auto* body = o->GetComponent<engine::Rigidbody>();
             body && body->Constraints() != engine::FreezeAll) {
+            if (!car.freed) body->SetVelocity(Flat(car.p1 - car.p0).Normalized() * car.speed);
+            car.freed = true;
             continue;
+        }
+        if (car.freed) {
+            car.freed = false;
+            Vector3 along = Flat(car.p1 - car.p0).Normalized();
+            car.s = std::clamp(Vector3::Dot(Flat(o->Position() - car.p0), along), 0.0f, car.length);
+            car.speed = 0;
         }
         if (pl && Vector3::Distance(Flat(o->Position()), Flat(pl->Position())) > keepRadius) {
             Spawn(car, true);

@@ -45,6 +45,7 @@ class TrafficSystem : public engine::Component {
         engine::Vector3 p0, p1;  // the straight piece being driven
         float length = 0, s = 0, speed = 0;
         float stoppedFor = 0;
+        bool freed = false;  // left to physics (something near the bus unfroze its body)
     };
     const std::vector<Car>& Cars() const { return cars_; }
     int Respawns() const { return respawns_; }

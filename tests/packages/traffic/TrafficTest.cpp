@@ -6,6 +6,8 @@
 
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "packages/traffic/TrafficSystem.h"
 
 namespace {
@@ -122,6 +124,43 @@ TEST(Traffic, AFarCarReappearsNearThePlayerButOutOfSight) {
         EXPECT_GE(d, 100 - 10) << "appeared in sight";
         EXPECT_LE(d, 250 + 10);
     }
+}
+
+// Near the bus the cars' bodies are unfrozen (the play scene's follow volume does it): such a
+// car is left to physics, rolling on at its lane speed, and once frozen again it drives on from
+// where it was pushed to instead of jumping back.
+TEST(Traffic, AFreedCarIsLeftToPhysicsAndRejoinsItsLaneWhereItWasPushedTo) {
+    TrafficRun run(1);
+    SceneObject* floor = SceneObject::Create("Floor");
+    floor->SetPosition({150, -0.5f, 150});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({800, 1, 800});
+    run.holder->SetActive(true);
+    run.Seconds(3);
+    const auto& car = run.traffic->Cars()[0];
+    ASSERT_GT(car.speed, 3);
+    auto* body = car.object->GetComponent<engine::Rigidbody>();
+    ASSERT_EQ(body->Constraints(), engine::FreezeAll);
+
+    const Vector3 heading = car.object->Forward();
+    const float laneSpeed = car.speed;
+    body->SetConstraints(engine::ConstraintNone);
+    run.Seconds(0.1);
+    EXPECT_NEAR(Vector3::Dot(body->Velocity(), heading), laneSpeed, laneSpeed * 0.3f)
+        << "rolls on";
+    const float sAtFree = car.s;
+    run.Seconds(0.5);
+    EXPECT_EQ(car.s, sAtFree) << "the traffic no longer places it";
+
+    // Pushed 6 m on along its lane, then frozen again.
+    const Vector3 pushedTo = car.object->Position() + heading * 6;
+    car.object->SetPosition(pushedTo);
+    run.Seconds(0.05);
+    body->SetConstraints(engine::FreezeAll);
+    run.Seconds(0.05);
+    EXPECT_LT(Vector3::Distance(car.object->Position(), pushedTo), 1.5f) << "no jump back";
+    run.Seconds(5);
+    EXPECT_LT(OffLane(car, *run.traffic->roads), 0.05f);
+    EXPECT_GT(car.speed, 3) << "drives on";
 }
 
 }  // namespace
