@@ -8,6 +8,7 @@ void RegisterAnalyticsCommands(ScenarioRegistry& registry);
 void RegisterAdsCommands(ScenarioRegistry& registry);
 void RegisterAudioCommands(ScenarioRegistry& registry);
 void RegisterPlayCommands(ScenarioRegistry& registry);
+void RegisterMenuCommands(ScenarioRegistry& registry);
 void RegisterBehaviourCommands(ScenarioRegistry& registry);
 
 void RegisterAllCommands(ScenarioRegistry& registry) {
@@ -16,6 +17,7 @@ void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterAdsCommands(registry);
     RegisterAudioCommands(registry);
     RegisterPlayCommands(registry);
+    RegisterMenuCommands(registry);
     RegisterBehaviourCommands(registry);
 }
 

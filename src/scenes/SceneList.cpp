@@ -3,7 +3,8 @@
 #include "engine/World.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/GamePlayScene.h"
-#include "scenes/PlaceholderScenes.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/MainMenuScene.h"
 
 namespace scenes {
 

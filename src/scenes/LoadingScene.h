@@ -1,4 +1,4 @@
-// The loading scene, and a plain menu scene standing until the menu is built.
+// The loading scene: a short wait with the big banner between consent and the menu.
 #pragma once
 
 namespace engine {
@@ -8,6 +8,5 @@ class Scene;
 namespace scenes {
 
 void BuildLoadingScene(engine::Scene& scene);
-void BuildMainMenuScene(engine::Scene& scene);
 
 }  // namespace scenes
