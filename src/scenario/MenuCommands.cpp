@@ -1,14 +1,30 @@
-// Scenario words for what the menu's settings set outside the store: the platform's quality
-// level and the vehicle package's mobile control mode.
+// Scenario words for what the menu's settings show and set outside the store: a slider's
+// position, the platform's quality level and the vehicle package's mobile control mode.
+#include <cmath>
+#include <sstream>
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Slider.h"
 #include "packages/vehicle/MobileControls.h"
 #include "scenario/Runner.h"
 
 namespace scenario {
 
 void RegisterMenuCommands(ScenarioRegistry& reg) {
+    reg.AddCondition("slider", "slider PATH X (the slider's value, within 1e-4)",
+                     [](Runner& r, const Args& a) -> CheckResult {
+                         ExpectArgCount(a, 2, 2, "slider PATH X");
+                         const double want = ArgNumber(a, 1, "the value");
+                         Runner::Resolved res = r.Resolve(a[0].text);
+                         if (!res.object) return {false, res.problem};
+                         auto* s = res.object->GetComponent<engine::Slider>();
+                         if (!s) return {false, a[0].text + " is not a slider"};
+                         std::ostringstream have;
+                         have << s->Value();
+                         return {std::fabs(s->Value() - want) <= 1e-4, have.str()};
+                     });
     reg.AddCondition("quality", "quality N (the platform's quality level)",
                      [](Runner&, const Args& a) -> CheckResult {
                          ExpectArgCount(a, 1, 1, "quality N");
