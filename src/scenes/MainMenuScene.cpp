@@ -125,7 +125,7 @@ void BuildShowroom(MainMenu* menu) {
 
     // A fixed view of the stand; the showcase camera's orbit is not part of the scene.
     SceneObject* cam = SceneObject::Create("MenuCamera", room);
-    const Vector3 eye{0, 4.5f, -17}, target{0, 1.8f, 0};
+    const Vector3 eye{0, 4.2f, -14.5f}, target{0, 1.7f, 0};
     cam->SetLocalPosition(eye);
     cam->SetLocalRotation(Quaternion::LookRotation(target - eye));
     cam->AddComponent<engine::Camera>()->farClipPlane = 400;
@@ -271,9 +271,9 @@ void BuildShowroomPanel(SceneObject* canvas, MainMenu* m) {
     Label(lock, "PriceLabel", "Price", At(0.2f, 0.35f, 120, 40), 24);
     m->VehiclePriceText = MakeText(lock, "VehiclePriceText", "0", At(0.2f, 0.15f, 200, 44), 30);
     MakeButton(lock, "OnBuyVehicleButtonClicked", "Buy",
-               Call(m, &MainMenu::OnBuyVehicleButtonClicked), At(0.55f, 0.5f, 150, 64));
+               Call(m, &MainMenu::OnBuyVehicleButtonClicked), At(0.5f, 0.5f, 150, 64));
     MakeButton(lock, "OnTryVehicleClick", "Try (ad)", Call(m, &MainMenu::OnTryVehicleClick),
-               At(0.82f, 0.5f, 170, 64));
+               At(0.8f, 0.5f, 170, 64));
 }
 
 void BuildLevelsPanel(SceneObject* canvas, MainMenu* m) {
