@@ -57,8 +57,10 @@ SceneObject* Part(SceneObject* parent, const std::string& name, Vector3 at,
 // stand's top under its middle.
 SceneObject* BuildStandBus(SceneObject* parent, size_t index) {
     using Shape = MeshRenderer::Shape;
-    const Color paint[] = {{0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
-    const Color stripe[] = {{0.85f, 0.2f, 0.15f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.1f, 0.1f, 0.12f, 1}};
+    const Color paint[] = {
+        {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
+    const Color stripe[] = {
+        {0.85f, 0.2f, 0.15f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.1f, 0.1f, 0.12f, 1}};
     const Color glass{0.12f, 0.17f, 0.25f, 1};
     const Color tyre{0.08f, 0.08f, 0.08f, 1};
     SceneObject* bus = SceneObject::Create(Indexed("Vehicles", index), parent);
@@ -277,8 +279,8 @@ void BuildShowroomPanel(SceneObject* canvas, MainMenu* m) {
 }
 
 void BuildLevelsPanel(SceneObject* canvas, MainMenu* m) {
-    SceneObject* panel = Panel(canvas, "LevelsPanel", false, FullScreen(),
-                               {0.05f, 0.07f, 0.1f, 0.55f});
+    SceneObject* panel =
+        Panel(canvas, "LevelsPanel", false, FullScreen(), {0.05f, 0.07f, 0.1f, 0.55f});
     m->LevelsPanel = panel;
     Label(panel, "Title", "Choose a level", At(0.5f, 0.9f, 600, 70), 48);
     MakeButton(panel, "OnBackClick(1)", "Back", Call(m, &MainMenu::OnBackClick, 1),
@@ -293,8 +295,8 @@ void BuildLevelsPanel(SceneObject* canvas, MainMenu* m) {
         SceneObject* card = Panel(panel, Indexed("Levels", i), false, At(0.5f, 0.52f, 760, 330));
         Label(card, "Title", "Level " + std::to_string(i + 1), At(0.5f, 0.84f, 500, 60), 44);
         Label(card, "Description", "", At(0.5f, 0.46f, 700, 140), 26);
-        SceneObject* lock = Panel(card, "Lock", false, At(0.5f, 0.12f, 300, 50),
-                                  {0.6f, 0.15f, 0.12f, 0.95f});
+        SceneObject* lock =
+            Panel(card, "Lock", false, At(0.5f, 0.12f, 300, 50), {0.6f, 0.15f, 0.12f, 0.95f});
         Label(lock, "Text", "Locked", FullScreen(), 28);
         m->Levels.emplace_back(card);
     }
@@ -326,8 +328,8 @@ void BuildSettingsPanel(SceneObject* canvas, MainMenu* m) {
                At(0.5f, 0.57f, 300, 60));
     MakeButton(main, "OnGraphicsClick", "Graphics", Call(m, &MainMenu::OnGraphicsClick),
                At(0.5f, 0.42f, 300, 60));
-    MakeButton(main, "OnOptimizationClick", "Optimization",
-               Call(m, &MainMenu::OnOptimizationClick), At(0.5f, 0.27f, 300, 60));
+    MakeButton(main, "OnOptimizationClick", "Optimization", Call(m, &MainMenu::OnOptimizationClick),
+               At(0.5f, 0.27f, 300, 60));
     MakeButton(main, "OnBackClick(4)", "Close", Call(m, &MainMenu::OnBackClick, 4),
                At(0.5f, 0.09f, 180, 56));
 
@@ -337,13 +339,13 @@ void BuildSettingsPanel(SceneObject* canvas, MainMenu* m) {
     Label(sound, "SoundLabel", "Sound", At(0.5f, 0.76f, 300, 40));
     Choice(sound, m->SoundOnGlow, "SoundOnGlow", "SetSound(1)", "On", At(0.32f, 0.64f, 180, 56),
            Call(m, &MainMenu::SetSound, 1), true);
-    Choice(sound, m->SoundOffGlow, "SoundOffGlow", "SetSound(0)", "Off",
-           At(0.68f, 0.64f, 180, 56), Call(m, &MainMenu::SetSound, 0), false);
+    Choice(sound, m->SoundOffGlow, "SoundOffGlow", "SetSound(0)", "Off", At(0.68f, 0.64f, 180, 56),
+           Call(m, &MainMenu::SetSound, 0), false);
     Label(sound, "MusicLabel", "Music", At(0.5f, 0.47f, 300, 40));
     Choice(sound, m->DefaultGlow, "DefaultGlow", "SetMusic(0)", "In order",
            At(0.32f, 0.35f, 180, 56), Call(m, &MainMenu::SetMusic, 0), true);
-    Choice(sound, m->RandomGlow, "RandomGlow", "SetMusic(1)", "Shuffle",
-           At(0.68f, 0.35f, 180, 56), Call(m, &MainMenu::SetMusic, 1), false);
+    Choice(sound, m->RandomGlow, "RandomGlow", "SetMusic(1)", "Shuffle", At(0.68f, 0.35f, 180, 56),
+           Call(m, &MainMenu::SetMusic, 1), false);
 
     SceneObject* controls = SettingsPage(settings, "ControlsPanel", "Controls", false, m);
     m->ControlsPanel = controls;
@@ -370,8 +372,8 @@ void BuildSettingsPanel(SceneObject* canvas, MainMenu* m) {
     Choice(graphics, m->HighGlow, "HighGlow", "SetQuality(2)", "High", At(0.8f, 0.64f, 160, 56),
            Call(m, &MainMenu::SetQuality, 2), false);
     Label(graphics, "CameraFarLabel", "View distance", At(0.5f, 0.47f, 400, 40));
-    engine::Slider* far = MakeSlider(graphics, "CameraFarSlider", 100, 1000, 250,
-                                     At(0.5f, 0.36f, 420, 36));
+    engine::Slider* far =
+        MakeSlider(graphics, "CameraFarSlider", 100, 1000, 250, At(0.5f, 0.36f, 420, 36));
     far->Owner()->GetComponent<engine::Image>()->color = kTrack;
     far->AddListener([self = Ref<MainMenu>(m)](float) {
         if (MainMenu* menu = self.Get()) menu->OnCameraFarValueChange();
@@ -408,12 +410,10 @@ void BuildShopPanel(SceneObject* canvas, MainMenu* m) {
     Label(box, "Title", "Shop", At(0.5f, 0.92f, 400, 56), 40);
     Choice(box, m->CoinsButtonGlow, "CoinsButtonGlow", "OnCoinsOffersButtonClick", "Coins",
            At(0.25f, 0.79f, 180, 54), Call(m, &MainMenu::OnCoinsOffersButtonClick), true);
-    Choice(box, m->VehiclesButtonGlow, "VehiclesButtonGlow", "OnVehiclesOffersButtonClick",
-           "Buses", At(0.5f, 0.79f, 180, 54), Call(m, &MainMenu::OnVehiclesOffersButtonClick),
-           false);
+    Choice(box, m->VehiclesButtonGlow, "VehiclesButtonGlow", "OnVehiclesOffersButtonClick", "Buses",
+           At(0.5f, 0.79f, 180, 54), Call(m, &MainMenu::OnVehiclesOffersButtonClick), false);
     Choice(box, m->MegaOffersButtonGlow, "MegaOffersButtonGlow", "OnMegaOffersButtonClick",
-           "Offers", At(0.75f, 0.79f, 180, 54), Call(m, &MainMenu::OnMegaOffersButtonClick),
-           false);
+           "Offers", At(0.75f, 0.79f, 180, 54), Call(m, &MainMenu::OnMegaOffersButtonClick), false);
     const Rect pageRect{{0.04f, 0.16f}, {0.96f, 0.7f}, {0, 0}, {0, 0}};
 
     SceneObject* coins = Element(box, "CoinsOffersPanel", pageRect);
@@ -449,8 +449,8 @@ void BuildShopPanel(SceneObject* canvas, MainMenu* m) {
     ShopRow(mega, 0.6f, "Remove ads", m->RemoveAdsInLocalCurrencyText,
             "RemoveAdsInLocalCurrencyText", "$2.99", "BuyRemoveAds",
             Call(m, &MainMenu::BuyRemoveAds));
-    ShopRow(mega, 0.35f, "Best pack", m->BestPackInLocalCurrencyText,
-            "BestPackInLocalCurrencyText", "$9.99", "BuyBestPack", Call(m, &MainMenu::BuyBestPack));
+    ShopRow(mega, 0.35f, "Best pack", m->BestPackInLocalCurrencyText, "BestPackInLocalCurrencyText",
+            "$9.99", "BuyBestPack", Call(m, &MainMenu::BuyBestPack));
     ShopRow(mega, 0.1f, "Value pack", m->ValuePackInLocalCurrencyText,
             "ValuePackInLocalCurrencyText", "$4.99", "BuyValuePack",
             Call(m, &MainMenu::BuyValuePack));
@@ -475,10 +475,9 @@ void BuildOverlays(SceneObject* canvas, MainMenu* m) {
 
     m->ExitPanel = Overlay(canvas, "ExitPanel", 560, 280, &box);
     Label(box, "Question", "Leave the game?", At(0.5f, 0.7f, 500, 60), 36);
-    engine::Button* yes =
-        MakeButton(box, "YesButtonOnExit", "",
-                   Call(m, &MainMenu::OnExitYesNoButtonClick, std::string("Yes")),
-                   At(0.3f, 0.25f, 200, 62));
+    engine::Button* yes = MakeButton(box, "YesButtonOnExit", "",
+                                     Call(m, &MainMenu::OnExitYesNoButtonClick, std::string("Yes")),
+                                     At(0.3f, 0.25f, 200, 62));
     engine::Text* timer = MakeText(yes->Owner(), "TimerOnYesButton", "Yes", FullScreen(), 26);
     timer->color = kDarkText;
     m->YesButtonOnExit = yes;
@@ -525,8 +524,8 @@ void BuildOverlays(SceneObject* canvas, MainMenu* m) {
         m->*msg.field = o;
     }
 
-    SceneObject* loading = Panel(canvas, "LoadingPanel", false, FullScreen(),
-                                 {0.05f, 0.06f, 0.09f, 1});
+    SceneObject* loading =
+        Panel(canvas, "LoadingPanel", false, FullScreen(), {0.05f, 0.06f, 0.09f, 1});
     m->LoadingPanel = loading;
     Label(loading, "Title", "rallybus", At(0.5f, 0.62f, 600, 90), 64);
     Label(loading, "Text", "Loading...", At(0.5f, 0.45f, 400, 60), 36);

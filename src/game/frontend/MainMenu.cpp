@@ -71,7 +71,7 @@ Item* At(std::vector<Item>& items, int32_t index) {
 
 SceneObject* ObjectAt(const std::vector<Ref<SceneObject>>& objects, int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < objects.size() ? objects[index].Get()
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 }  // namespace

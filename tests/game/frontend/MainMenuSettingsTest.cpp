@@ -33,12 +33,12 @@ TEST(MainMenuSettings, ANewMenuShowsAndAppliesWhatIsStored) {
         float cameraFar;
         int traffic, map, arrow;
     };
-    const Glow kGlows[] = {&MainMenu::SoundOnGlow,     &MainMenu::SoundOffGlow,
-                           &MainMenu::RandomGlow,      &MainMenu::DefaultGlow,
-                           &MainMenu::TouchControlGlow, &MainMenu::SteeringControlGlow,
-                           &MainMenu::TiltControlGlow, &MainMenu::LeftControlGlow,
-                           &MainMenu::RightControlGlow, &MainMenu::LowGlow,
-                           &MainMenu::MediumGlow,      &MainMenu::HighGlow};
+    const Glow kGlows[] = {
+        &MainMenu::SoundOnGlow,     &MainMenu::SoundOffGlow,     &MainMenu::RandomGlow,
+        &MainMenu::DefaultGlow,     &MainMenu::TouchControlGlow, &MainMenu::SteeringControlGlow,
+        &MainMenu::TiltControlGlow, &MainMenu::LeftControlGlow,  &MainMenu::RightControlGlow,
+        &MainMenu::LowGlow,         &MainMenu::MediumGlow,       &MainMenu::HighGlow};
+    // clang-format off
     const Case cases[] = {
         {"first start", {}, {1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0}, 0, 1, 250, 1, 1, 0},
         {"tilt, right, low and the rest turned round",
@@ -58,6 +58,7 @@ TEST(MainMenuSettings, ANewMenuShowsAndAppliesWhatIsStored) {
          {1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 0},
          kUntouchedMode, kUntouchedQuality, 250, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuRig rig;
@@ -89,8 +90,8 @@ TEST(MainMenuSettings, ChoiceButtonsStoreAndLightListedValuesAndOnlyClickForOthe
     };
     const std::vector<Glow> sound = {&MainMenu::SoundOffGlow, &MainMenu::SoundOnGlow};
     const std::vector<Glow> music = {&MainMenu::DefaultGlow, &MainMenu::RandomGlow};
-    const std::vector<Glow> control = {&MainMenu::TouchControlGlow,
-                                       &MainMenu::SteeringControlGlow, &MainMenu::TiltControlGlow};
+    const std::vector<Glow> control = {&MainMenu::TouchControlGlow, &MainMenu::SteeringControlGlow,
+                                       &MainMenu::TiltControlGlow};
     const std::vector<Glow> side = {&MainMenu::LeftControlGlow, &MainMenu::RightControlGlow};
     const std::vector<Glow> quality = {&MainMenu::LowGlow, &MainMenu::MediumGlow,
                                        &MainMenu::HighGlow};

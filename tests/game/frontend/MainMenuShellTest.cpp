@@ -135,8 +135,8 @@ TEST(MainMenuShell, TheLaunchLoadsGamePlayAfterItsWaits) {
         MenuRig::Tap("Canvas/LevelsPanel/PlayButtonOnLevelSelection");
         EXPECT_TRUE(MenuRig::IsShown("Canvas/LoadingPanel"));
         EXPECT_FALSE(MenuRig::IsShown("Canvas/LevelsPanel"));
-        ASSERT_TRUE(rig.RunUntil(
-            [] { return engine::SceneManager::ActiveSceneName() == "GamePlay"; }, 10));
+        ASSERT_TRUE(
+            rig.RunUntil([] { return engine::SceneManager::ActiveSceneName() == "GamePlay"; }, 10));
         // The ad network was not started: the interstitial is the 1 s notice.
         const double waited = rig.ctx.world->GetClock().gameTime - pressed;
         EXPECT_GE(waited, c.atLeast);

@@ -17,9 +17,9 @@ TEST(MainMenuStep, WrapsRoundInBothDirections) {
         int32_t next;
     };
     const Case cases[] = {
-        {0, 1, 3, 1},  {1, 1, 3, 2},  {2, 1, 3, 0},   {0, -1, 3, 2},  {2, -1, 3, 1},
-        {0, 1, 15, 1}, {14, 1, 15, 0}, {0, -1, 15, 14}, {7, -1, 15, 6}, {0, 1, 1, 0},
-        {0, -1, 1, 0},
+        {0, 1, 3, 1},   {1, 1, 3, 2},  {2, 1, 3, 0},   {0, -1, 3, 2},
+        {2, -1, 3, 1},  {0, 1, 15, 1}, {14, 1, 15, 0}, {0, -1, 15, 14},
+        {7, -1, 15, 6}, {0, 1, 1, 0},  {0, -1, 1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MainMenu::StepIndex(c.index, c.step, c.count), c.next)
@@ -73,13 +73,15 @@ TEST(MainMenuShowroom, BuyingComparesTheBalanceWithThePrice) {
         bool bought;
         int left;
     };
+    // clang-format off
     const Case cases[] = {
-        {"one coin short", 2999, 1, false, 2999},
-        {"exactly the price", 3000, 1, true, 0},
-        {"more than the price", 10000, 2, true, 3000},
-        {"third bus short", 6999, 2, false, 6999},
-        {"an unlocked bus", 500, 0, false, 500},
+        {"one coin short",      2999,  1, false, 2999},
+        {"exactly the price",   3000,  1, true,  0},
+        {"more than the price", 10000, 2, true,  3000},
+        {"third bus short",     6999,  2, false, 6999},
+        {"an unlocked bus",     500,   0, false, 500},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuRig rig;

@@ -34,7 +34,8 @@ struct MenuRig : PlayScreenRig {
     static engine::SceneObject* Obj(const std::string& path) {
         engine::SceneObject* o = nullptr;
         if (path.rfind("Showroom/", 0) == 0) {
-            if (engine::SceneObject* room = engine::SceneManager::ActiveScene()->FindRoot("Showroom"))
+            if (engine::SceneObject* room =
+                    engine::SceneManager::ActiveScene()->FindRoot("Showroom"))
                 o = room->Find(path.substr(9));
         } else if (MainMenu* m = Menu()) {
             o = m->Owner()->Find(path);
