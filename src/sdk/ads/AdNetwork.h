@@ -83,10 +83,9 @@ class AdNetwork {
 
   private:
     friend class FullScreenAd;
-    friend class InterstitialAd;
-    friend class RewardedAd;
-    friend class RewardedInterstitialAd;
     friend class BannerView;
+    template <class Ad, class Callback>
+    friend void LoadAd(const std::string& unitId, Callback callback);
 
     AdNetwork();
     void RequestLoad(const std::shared_ptr<FullScreenAd>& ad,

@@ -1,19 +1,11 @@
 #include "sdk/ads/InterstitialAd.h"
 
-#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/AdLoad.h"
 
 namespace sdk {
 
 void InterstitialAd::Load(const std::string& unitId, const AdRequest&, LoadCallback callback) {
-    auto ad = std::make_shared<InterstitialAd>(unitId);
-    AdNetwork::Instance().RequestLoad(
-        ad, [ad, callback = std::move(callback)](std::optional<AdError> error) {
-            if (!callback) return;
-            if (error)
-                callback(nullptr, std::move(error));
-            else
-                callback(ad, std::nullopt);
-        });
+    LoadAd<InterstitialAd>(unitId, std::move(callback));
 }
 
 void InterstitialAd::Show() { ShowAd(nullptr); }
