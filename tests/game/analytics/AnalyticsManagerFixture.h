@@ -1,38 +1,22 @@
 // A world with a fresh analytics service writing into a throw-away folder.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <thread>
 
 #include "engine/World.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "sdk/analytics/Analytics.h"
-#include "sdk/analytics/CrashReporter.h"
+#include "sdk/analytics/AnalyticsFixture.h"
 
-class AnalyticsManagerFixture : public ::testing::Test {
+class AnalyticsManagerFixture : public AnalyticsFixture {
   protected:
     void SetUp() override {
-        sdk::CrashReporter::Reset();
-        sdk::Analytics::Reset();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "rb-analytics-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        sdk::Analytics::SetDataDir(dir);
+        AnalyticsFixture::SetUp();
         NewWorld();
     }
     void TearDown() override {
         world.reset();  // the reporter cancels its check before the service is reset
-        sdk::CrashReporter::Reset();
-        sdk::Analytics::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        AnalyticsFixture::TearDown();
     }
 
     // The old world goes first: a world hands "current" back to the one it was made after.
@@ -54,16 +38,5 @@ class AnalyticsManagerFixture : public ::testing::Test {
         return m;
     }
 
-    template <class Pred>
-    static bool WaitUntil(Pred pred, double seconds = 5.0) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() >= until) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-
-    std::filesystem::path dir;
     std::unique_ptr<engine::World> world;
 };
