@@ -139,16 +139,6 @@ void BuildShowroom(MainMenu* menu) {
 
 // ---- UI ----
 
-SceneObject* Element(SceneObject* parent, const std::string& name, Rect r) {
-    SceneObject* o = SceneObject::Create(name, parent);
-    auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = r.anchorMin;
-    rt->anchorMax = r.anchorMax;
-    rt->anchoredPosition = r.position;
-    rt->sizeDelta = r.size;
-    return o;
-}
-
 // A button's press calls the menu's operation with the button's fixed arguments.
 template <class... Params, class... Args>
 std::function<void()> Call(MainMenu* menu, void (MainMenu::*op)(Params...), Args... args) {
@@ -416,7 +406,7 @@ void BuildShopPanel(SceneObject* canvas, MainMenu* m) {
            "Offers", At(0.75f, 0.79f, 180, 54), Call(m, &MainMenu::OnMegaOffersButtonClick), false);
     const Rect pageRect{{0.04f, 0.16f}, {0.96f, 0.7f}, {0, 0}, {0, 0}};
 
-    SceneObject* coins = Element(box, "CoinsOffersPanel", pageRect);
+    SceneObject* coins = MakeElement(box, "CoinsOffersPanel", pageRect);
     m->CoinsOffersPanel = coins;
     ShopRow(coins, 0.85f, "1,000 coins", m->CoinsBundleOneInLocalCurrencyText,
             "CoinsBundleOneInLocalCurrencyText", "$0.99", "BuyCoinsBundleOne",
@@ -431,7 +421,7 @@ void BuildShopPanel(SceneObject* canvas, MainMenu* m) {
             "CoinsBundleFourInLocalCurrencyText", "$14.99", "BuyCoinsBundleFour",
             Call(m, &MainMenu::BuyCoinsBundleFour));
 
-    SceneObject* buses = Element(box, "VehiclesOffersPanel", pageRect);
+    SceneObject* buses = MakeElement(box, "VehiclesOffersPanel", pageRect);
     buses->SetActive(false);
     m->VehiclesOffersPanel = buses;
     ShopRow(buses, 0.75f, "Bus 2", m->VehicleTwoInLocalCurrencyText,
@@ -440,7 +430,7 @@ void BuildShopPanel(SceneObject* canvas, MainMenu* m) {
             "VehicleThreeInLocalCurrencyText", "$2.99", "BuyBusThree",
             Call(m, &MainMenu::BuyBusThree));
 
-    SceneObject* mega = Element(box, "MegaOffersPanel", pageRect);
+    SceneObject* mega = MakeElement(box, "MegaOffersPanel", pageRect);
     mega->SetActive(false);
     m->MegaOffersPanel = mega;
     ShopRow(mega, 0.85f, "Mega offer", m->MegaOfferInLocalCurrencyText,

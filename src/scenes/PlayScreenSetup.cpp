@@ -61,16 +61,6 @@ class HeldControl : public engine::Component, public engine::PointerTarget {
     }
 };
 
-SceneObject* Element(SceneObject* parent, const std::string& name, Rect r) {
-    SceneObject* o = SceneObject::Create(name, parent);
-    auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = r.anchorMin;
-    rt->anchorMax = r.anchorMax;
-    rt->anchoredPosition = r.position;
-    rt->sizeDelta = r.size;
-    return o;
-}
-
 engine::RectTransform* Layout(SceneObject* o) { return o->GetComponent<engine::RectTransform>(); }
 
 // A highlight drawn over its button, hidden until the game lights it.
@@ -96,7 +86,7 @@ engine::RectTransform* DrivingButton(SceneObject* parent, const std::string& nam
 
 // Where a control goes in another layout: an empty rectangle of the control's size.
 engine::RectTransform* Placeholder(SceneObject* parent, const std::string& name, Rect r) {
-    return Layout(Element(parent, name, r));
+    return Layout(MakeElement(parent, name, r));
 }
 
 struct DashboardEntry {
@@ -128,7 +118,7 @@ constexpr DashboardEntry kDashboard[] = {
 
 // Three rows of small buttons in the top right corner, clear of the timer and the gauge.
 void BuildDashboard(SceneObject* playPanel, PlayUI* ui) {
-    SceneObject* dash = Element(playPanel, "Dashboard", {{0.64f, 0.78f}, {1, 1}, {0, 0}, {0, 0}});
+    SceneObject* dash = MakeElement(playPanel, "Dashboard", {{0.64f, 0.78f}, {1, 1}, {0, 0}, {0, 0}});
     constexpr int kPerRow = 6, kRows = 3;
     int i = 0;
     for (const DashboardEntry& e : kDashboard) {
@@ -165,7 +155,7 @@ SceneObject* BuildGearSelector(SceneObject* playPanel, PlayUI* ui, Rect r) {
     for (int p = 0; p < 3; ++p) {
         // Above the slider, over the knob's place for that position.
         const float x = (0.5f + static_cast<float>(p)) / 3;
-        SceneObject* mark = Element(gear, labels[p], At(x, 1.7f, 44, 44));
+        SceneObject* mark = MakeElement(gear, labels[p], At(x, 1.7f, 44, 44));
         MakeText(mark, "Text", labels[p], FullScreen(), 24);
         *glows[p] = Glow(mark, std::string(labels[p]) + "Glow", p == 0);
     }
@@ -203,7 +193,7 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
     drag->color = {0, 0, 0, 0};  // invisible; it only takes the drags that turn the camera
     ui->MobileDragPanel = drag->Owner();
 
-    SceneObject* play = Element(root, "PlayPanel", FullScreen());
+    SceneObject* play = MakeElement(root, "PlayPanel", FullScreen());
     ui->PlayPanel = play;
     ui->TimeText = MakeText(play, "TimeText", "--:--", At(0.5f, 0.94f, 220, 56), 40);
 
@@ -283,7 +273,7 @@ void BuildEndPanels(SceneObject* root, PlayUI* ui) {
     ui->TimeUpPanel = timeUp;
 
     // The completion holder opens on the double-reward offer.
-    SceneObject* main = Element(root, "LevelCompleteMainPanel", FullScreen());
+    SceneObject* main = MakeElement(root, "LevelCompleteMainPanel", FullScreen());
     main->SetActive(false);
     ui->LevelCompleteMainPanel = main;
 
@@ -329,7 +319,7 @@ void BuildEndPanels(SceneObject* root, PlayUI* ui) {
 }  // namespace
 
 PlayUI* BuildPlayScreen(SceneObject* canvas) {
-    SceneObject* root = Element(canvas, "PlayUI", FullScreen());
+    SceneObject* root = MakeElement(canvas, "PlayUI", FullScreen());
     // Held inactive while it is filled, so that its set-up finds every field in place even
     // when it is built into a running scene.
     root->SetActive(false);

@@ -10,7 +10,6 @@
 
 namespace scenes {
 
-namespace {
 engine::SceneObject* MakeElement(engine::SceneObject* parent, const std::string& name, Rect r) {
     engine::SceneObject* o = engine::SceneObject::Create(name, parent);
     auto* rt = o->AddComponent<engine::RectTransform>();
@@ -20,7 +19,6 @@ engine::SceneObject* MakeElement(engine::SceneObject* parent, const std::string&
     rt->sizeDelta = r.size;
     return o;
 }
-}  // namespace
 
 engine::SceneObject* MakeCanvas(const std::string& name, engine::SceneObject* parent) {
     engine::SceneObject* o = MakeElement(parent, name, FullScreen());

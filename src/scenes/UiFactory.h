@@ -29,6 +29,8 @@ inline Rect At(float ax, float ay, float w, float h, float dx = 0, float dy = 0)
     return {{ax, ay}, {ax, ay}, {dx, dy}, {w, h}};
 }
 
+// A bare UI element: an object with its layout rectangle.
+engine::SceneObject* MakeElement(engine::SceneObject* parent, const std::string& name, Rect rect);
 engine::SceneObject* MakeCanvas(const std::string& name, engine::SceneObject* parent = nullptr);
 engine::SceneObject* MakePanel(engine::SceneObject* parent, const std::string& name,
                                bool active, Rect rect = FullScreen());
