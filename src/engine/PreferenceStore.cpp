@@ -386,7 +386,6 @@ class Flusher {
                 sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                           nullptr);
             }
-
             lock.lock();
         }
     }
