@@ -57,6 +57,10 @@ std::uint64_t EventWriter::Failed() const {
 // crash or a full disk leaves; it is cut off so the first new event starts a line of its own.
 int EventWriter::OpenAndMend() {
     int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EACCES) {
+        // A file we may append to but not read is appended to as it is.
+        return ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
     if (fd < 0) return -1;
     off_t size = ::lseek(fd, 0, SEEK_END);
     off_t keep = size;
