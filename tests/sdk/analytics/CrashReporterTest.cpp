@@ -133,7 +133,7 @@ TEST_F(CrashReports, TenCrashesInTheSameSecondLeaveTenReports) {
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_TRUE(DiedNonZero(status));
     }
     EXPECT_EQ(Reports(dir).size(), 10u);
 }
