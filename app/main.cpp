@@ -24,6 +24,7 @@
 #include "scenario/Runner.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/AnalyticsBehaviour.h"
+#include "sdk/analytics/CrashReporter.h"
 #include "scenario/ScenarioRegistry.h"
 #include "scenes/SceneList.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
         std::cerr << "rallybus: " << problem << "\n";
         return 2;
     }
+    sdk::CrashReporter::Install();  // a crash before analytics is ready still leaves a report
     std::unique_ptr<engine::InstanceLock> lock = engine::InstanceLock::Acquire(dataDir, &problem);
     if (!lock) {
         std::cerr << "rallybus: " << problem << "\n";
