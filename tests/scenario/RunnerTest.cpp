@@ -160,8 +160,10 @@ TEST(ScenarioRunner, SignalsEndARunInOrder) {
         auto dir = TempDir("signal");
         auto data = dir / "data";
         auto script = dir / "long.scn";
-        std::ofstream(script) << "start\nprefs int Signalled 7\nsay \"ready\"\nstep 0.0001\n"
-                                 "wait 3600\n";
+        std::string text = "start\nprefs int Signalled 7\nsay \"ready\"\nstep 0.0001\n";
+        // Hours of game time: far longer than the test waits for the signal to be obeyed.
+        for (int i = 0; i < 50; ++i) text += "wait 3600\n";
+        std::ofstream(script) << text;
         std::vector<std::string> args = {RB_BINARY, "--headless", "--data-dir", data.string()};
         if (c.script) args.insert(args.end(), {"--script", script.string()});
 
