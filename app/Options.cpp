@@ -88,11 +88,14 @@ std::string OptionsHelp() {
         out += left + " " + o.help + "\n";
     }
     out +=
-        "exit status: 0 done (every expectation held), 1 an expectation failed or the store "
-        "cannot\n"
-        "  be opened, 2 a bad script or argument, 3 already running on this data folder, 4 no\n"
-        "  game-state store, 5 the lock file cannot be created, 128+N stopped by signal N (130\n"
-        "  SIGINT, 143 SIGTERM; the store is saved first)\n";
+        "exit status:\n"
+        "  0        done (with --script: every expectation held)\n"
+        "  1        an expectation failed, or the preference store cannot be opened\n"
+        "  2        a bad script or argument\n"
+        "  3        already running on this data folder\n"
+        "  4        no game-state store\n"
+        "  5        the lock file cannot be created\n"
+        "  128+N    stopped in order by signal N (130 SIGINT, 143 SIGTERM)\n";
     return out;
 }
 

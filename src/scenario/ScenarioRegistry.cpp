@@ -48,7 +48,7 @@ std::string Format(double v) {
 }
 
 // from_chars takes no leading "+"; a script may write one.
-std::string_view Unsigned(const std::string& s) {
+std::string_view WithoutPlus(const std::string& s) {
     std::string_view v = s;
     if (v.size() > 1 && v[0] == '+' && v[1] != '-') v.remove_prefix(1);
     return v;
@@ -70,19 +70,19 @@ double Number(const std::string& s, std::string_view v, const char* what, double
 
 double ArgNumber(const Args& args, size_t i, const char* what, double min, double max) {
     const std::string& s = Word(args, i, what);
-    return Number(s, Unsigned(s), what, min, max, "");
+    return Number(s, WithoutPlus(s), what, min, max, "");
 }
 
 double ArgSeconds(const Args& args, size_t i, const char* what, double min, double max) {
     const std::string& s = Word(args, i, what);
-    std::string_view v = Unsigned(s);
+    std::string_view v = WithoutPlus(s);
     if (v.size() > 1 && v.back() == 's') v.remove_suffix(1);
     return Number(s, v, what, min, max, " of seconds");
 }
 
 long long ArgInteger(const Args& args, size_t i, const char* what, long long min, long long max) {
     const std::string& s = Word(args, i, what);
-    const std::string_view v = Unsigned(s);
+    const std::string_view v = WithoutPlus(s);
     long long n = 0;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
     if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < min || n > max) {
