@@ -158,6 +158,8 @@ engine::Co AdsManager::InterstitialHandler() {
     IsMoveOn = false;
     if (engine::SceneObject* panel = AdMayAppearPanel.Get()) panel->SetActive(true);
     co_await engine::WaitRealSeconds{1.0f};
+    // Asked again while an interstitial plays: that ad's end ends this wait too.
+    if (interstitialFlow.onScreen) co_return;
     if (interstitialAd && interstitialAd->CanShowAd()) {
         // The overlay stays up; the ad's closed or failed handler ends the flow.
         interstitialFlow.onScreen = true;

@@ -84,6 +84,9 @@ TEST_P(AdsOverlap, TheAdOnScreenPlaysToItsEndAndEndsItsFlow) {
     bool askedAgain = false;
     while (showing() && onScreen < 2 * kLength) {
         ASSERT_EQ(k.held(*m), shown) << "replaced " << onScreen << " s into the show";
+        if (k.name == std::string("interstitial")) {
+            ASSERT_FALSE(m->MoveOnAfterAd()) << "moved on " << onScreen << " s into the show";
+        }
         if (c.askWhileOnScreen && !askedAgain && onScreen >= 1) {
             k.ask(*m);
             askedAgain = true;
