@@ -429,7 +429,8 @@ std::optional<json> ParseJson(std::string_view text, Reader& reader) {
     }
     DocumentBuilder builder;
     if (!json::sax_parse(text, &builder)) {
-        reader.Fail(builder.faultField, builder.faultMessage);
+        reader.Fail(builder.faultField,
+                    builder.faultMessage.empty() ? "not valid JSON" : builder.faultMessage);
         return std::nullopt;
     }
     if (!builder.root.is_object()) {
