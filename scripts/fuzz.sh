@@ -16,4 +16,5 @@ for f in tests/fixtures/layout/city*.json; do seed 0 "$f"; done
 for f in tests/fixtures/layout/levels*.json; do seed 2 "$f"; done
 exec "$out/bin/layout_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/crashes/" \
+    -dict=tests/fuzz/layout.dict \
     "$out/corpus" "$out/seed"
