@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the data-file fuzz target for SECONDS (default 600) from a seed corpus made of the shipped
-# files, the test fixtures and tests/fuzz/regressions. The first byte of an input picks the file (see tests/fuzz).
+# files, the test fixtures and tests/fuzz/regressions. The first byte of an input picks the file
+# (see tests/fuzz).
 # Inputs it finds are kept in build-fuzz/corpus, crashes in build-fuzz/crashes.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -312,6 +312,8 @@ TEST(LevelFaults, UnreadableValuesRefuseTheFile) {
         {"/levels/0/LevelTime", Deep(100000), "levels[0].LevelTime" + Repeat("[0]", 13),
          "lists and objects nested more than 16 deep"},
         {"/levels", ListOf(101, level), "levels", "101 entries, at most 100"},
+        // The parser quotes everything it read since the last token, blank lines included.
+        {"/levels/0/LevelTime", std::string(5000, '\n') + ".", "", "not valid JSON: parse error"},
         {"/levels/0/LevelTime", "90" + std::string(3 << 20, ' '), "",
          "the file is larger than 2097152 bytes"},
     };
