@@ -1,6 +1,8 @@
 # make play: set up, build and start the game.  make test: set up, build and run every test.
 JOBS ?= $(shell nproc)
-.PHONY: play test build deps bench sanitize tsan clean
+# make fuzz SECONDS=600: run the data-file fuzz target by hand; make test runs it for 20 s.
+SECONDS ?= 600
+.PHONY: play test build deps bench sanitize tsan fuzz fuzz-smoke clean
 
 deps:
 	@scripts/install-deps.sh
@@ -16,7 +18,7 @@ play: build
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) sanitize tsan
+	$(MAKE) sanitize tsan fuzz-smoke
 
 sanitize: deps
 	[ -f build-sanitize/build.ninja ] || cmake --preset sanitize
@@ -28,8 +30,16 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target test_sdk test_game test_engine
 	cd build-tsan && ctest --output-on-failure -R 'Threads' -j $(JOBS)
 
+fuzz: deps
+	[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/fuzz.sh $(SECONDS)
+
+fuzz-smoke:
+	$(MAKE) fuzz SECONDS=20
+
 bench: build
 	for b in build/bin/bench_*; do $$b; done
 
 clean:
-	rm -rf build build-sanitize build-tsan
+	rm -rf build build-sanitize build-tsan build-fuzz

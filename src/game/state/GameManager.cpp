@@ -1,5 +1,8 @@
 #include "game/state/GameManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -78,7 +81,10 @@ void GameManager::SetLevelsStatus() {
 }
 
 void GameManager::UpdateCurrencyStatus(int value) {
-    Currency += value;
+    // A balance at the limit stays there: wrapping would turn a fortune into a debt.
+    const int64_t sum = static_cast<int64_t>(Currency) + value;
+    Currency = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
     Prefs::SetInt(GameUtils::TAG_CURRENCY, Currency);
     Prefs::Save();
     IsCurrencyUpdated = true;

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "game/play/LayoutLoader.h"
 
 namespace {
 
 using engine::Vector3;
+using nlohmann::json;
 
 const std::string kData = RB_DATA_DIR;
 const std::string kFixtures = std::string(RB_FIXTURE_DIR) + "/layout/";
@@ -209,6 +213,161 @@ TEST(CityFaults, ABrokenCityNamesTheField) {
         EXPECT_FALSE(result.City);
         ASSERT_EQ(result.Errors.size(), 1u) << AllText(result.Errors);
         EXPECT_EQ(result.Errors[0].Text(), kFixtures + c.file + ": " + c.field + ": " + c.message);
+    }
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Repeat(const std::string& s, size_t n) {
+    std::string out;
+    out.reserve(s.size() * n);
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::string ListOf(size_t n, const std::string& item) {
+    std::string out = "[";
+    for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    return out + "]";
+}
+
+std::string Deep(size_t n) { return Repeat("[", n) + Repeat("]", n); }
+
+// The document with the value at `pointer` replaced by raw text, which need not be a value a
+// JSON library can hold (1e400, a list nested 100,000 deep).
+std::string Edited(json doc, const std::string& pointer, const std::string& raw) {
+    doc[json::json_pointer(pointer)] = "@edit@";
+    std::string text = doc.dump(1);
+    text.replace(text.find("\"@edit@\""), 8, raw);
+    return text;
+}
+
+// The good fixture's level, once as level 1 (the one the cases break) and once as level 2.
+json TwoLevels() {
+    json doc = json::parse(ReadAll(kFixtures + "levels_good.json"));
+    json first = doc["levels"][0];
+    first["Id"] = 1;
+    doc["levels"].insert(doc["levels"].begin(), first);
+    return doc;
+}
+
+struct Edit {
+    const char* pointer;
+    std::string raw;
+    std::string field;
+    const char* message;
+};
+
+// Values the game cannot hold or show: each refuses level 1 alone, in a short message.
+TEST(LevelFaults, ValuesOutOfRangeRefuseTheLevel) {
+    const CityLayout city = LoadOrFail(kFixtures + "city.json");
+    const std::string pick = TwoLevels()["levels"][0]["PickPoints"][0].dump();
+    const Edit cases[] = {
+        {"/levels/0/LevelReward", "2000000000", "LevelReward",
+         "must be from 0 to 100000, found 2000000000"},
+        {"/levels/0/LevelTime", "2147483647", "LevelTime", "must be from 1 to 36000"},
+        {"/levels/0/LevelTime", "18446744073709551615", "LevelTime", "must be from 1 to 36000"},
+        {"/levels/0/LevelStartPosition/position/1", "1e38", "LevelStartPosition.position[1]",
+         "must be from -14.5 to 20 (the city's extent), found 1e+38"},
+        {"/levels/0/ProtestorsObjects/0/0/0", "-1e6", "ProtestorsObjects[0][0][0]",
+         "(the city's extent)"},
+        {"/levels/0/PickPoints/0/size/1", "1e39", "PickPoints[0].size[1]", "must be from 0 to 100"},
+        {"/levels/0/DropPoint/yaw", "1e30", "DropPoint.yaw", "must be from -360 to 360"},
+        {"/levels/0/LevelTime", "\"" + Repeat("x", 1000000) + "\"", "LevelTime",
+         "expected a whole number, found \"xxxx"},
+        {"/levels/0/LevelTime", ListOf(100000, "0"), "LevelTime",
+         "expected a whole number, found [0,0,0"},
+        {"/levels/0/PickPoints", ListOf(1000, pick), "PickPoints", "1000 entries, at most 16"},
+        {"/levels/0/ProtestorsObjects/0", ListOf(1000, "[-7.5, 0, 60]"), "ProtestorsObjects[0]",
+         "1000 entries, at most 32"},
+        {"/levels/0/MapDestinations/0", "\"" + Repeat("P", 100000) + "\"", "MapDestinations[0]",
+         "longer than 64 characters"},
+    };
+    for (const Edit& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " = " + c.raw.substr(0, 40));
+        LevelSet set =
+            LayoutLoader::ParseLevels(Edited(TwoLevels(), c.pointer, c.raw), "levels.json", city);
+        ASSERT_EQ(set.Errors.size(), 1u) << AllText(set.Errors);
+        const LayoutError& e = set.Errors[0];
+        EXPECT_EQ(e.Level, 1);
+        EXPECT_EQ(e.Field, c.field);
+        EXPECT_NE(e.Message.find(c.message), std::string::npos) << e.Message;
+        EXPECT_LT(e.Text().size(), 200u) << "the message is cut short";
+        EXPECT_FALSE(set.Find(1));
+        EXPECT_TRUE(set.Find(2)) << "the valid level beside it still loads";
+    }
+}
+
+// Faults the reader meets before it knows the levels: the whole file is refused, naming where.
+TEST(LevelFaults, UnreadableValuesRefuseTheFile) {
+    const CityLayout city = LoadOrFail(kFixtures + "city.json");
+    const std::string level = TwoLevels()["levels"][1].dump();
+    const Edit cases[] = {
+        {"/levels/0/LevelTime", "1e400", "levels[0].LevelTime", "number out of range: 1e400"},
+        {"/levels/0/LevelTime", Repeat("9", 1000) + "e400", "levels[0].LevelTime",
+         "number out of range: 9999"},
+        {"/levels/0/LevelTime", Deep(100000), "levels[0].LevelTime" + Repeat("[0]", 13),
+         "lists and objects nested more than 16 deep"},
+        {"/levels", ListOf(101, level), "levels", "101 entries, at most 100"},
+        // The parser quotes everything it read since the last token, blank lines included.
+        {"/levels/0/LevelTime", std::string(5000, '\n') + ".", "", "not valid JSON: parse error"},
+        {"/levels/0/LevelTime", "90" + std::string(3 << 20, ' '), "",
+         "the file is larger than 2097152 bytes"},
+    };
+    for (const Edit& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " = " + c.raw.substr(0, 40));
+        LevelSet set =
+            LayoutLoader::ParseLevels(Edited(TwoLevels(), c.pointer, c.raw), "levels.json", city);
+        EXPECT_TRUE(set.Levels.empty());
+        ASSERT_EQ(set.Errors.size(), 1u) << AllText(set.Errors);
+        EXPECT_EQ(set.Errors[0].Level, 0);
+        EXPECT_EQ(set.Errors[0].Field, c.field);
+        EXPECT_EQ(set.Errors[0].Message.find(c.message), 0u) << set.Errors[0].Message;
+        EXPECT_LT(set.Errors[0].Text().size(), 300u) << "the message is cut short";
+        EXPECT_EQ(set.Fault(2), set.Errors[0].Text());
+    }
+}
+
+TEST(LevelFaults, AnOversizedFileIsNotReadWhole) {
+    const CityLayout city = LoadOrFail(kFixtures + "city.json");
+    const std::string path = ::testing::TempDir() + "levels_oversized.json";
+    std::ofstream(path, std::ios::binary)
+        << Edited(TwoLevels(), "/levels/0/LevelTime", "90" + std::string(40 << 20, ' '));
+    LevelSet set = LayoutLoader::LoadLevels(path, city);
+    std::filesystem::remove(path);
+    ASSERT_EQ(set.Errors.size(), 1u) << AllText(set.Errors);
+    EXPECT_EQ(set.Errors[0].Text(), path + ": the file is larger than 2097152 bytes");
+}
+
+TEST(CityFaults, ValuesOutOfRangeRefuseTheCity) {
+    const json city = json::parse(ReadAll(kFixtures + "city.json"));
+    const std::string building = city["buildings"][0].dump();
+    const Edit cases[] = {
+        {"/buildings", ListOf(2001, building), "buildings", "2001 entries, at most 2000"},
+        {"/nodes/1/position/0", "1e6", "nodes[1].position[0]",
+         "must be from -10000 to 10000, found 1000000.0"},
+        {"/buildings/0/size/1", "1e38", "buildings[0].size[1]", "must be from 0 to 1000"},
+        {"/roads/0/width", "1e9", "roads[0].width", "must be from 0 to 100"},
+        {"/laneWidth", "1e30", "laneWidth", "must be from 0 to 20"},
+        {"/gates/0/yaw", "1e20", "gates[0].yaw", "must be from -360 to 360"},
+        {"/buildings/0/name", "\"" + Repeat("B", 1000) + "\"", "buildings[0].name",
+         "longer than 64 characters"},
+        {"/nodes/0/position/0", "1e400", "nodes[0].position[0]", "number out of range: 1e400"},
+        {"/walls", Deep(100000), "walls" + Repeat("[0]", 15),
+         "lists and objects nested more than 16 deep"},
+    };
+    for (const Edit& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " = " + c.raw.substr(0, 40));
+        auto result = LayoutLoader::ParseCity(Edited(city, c.pointer, c.raw), "city.json");
+        EXPECT_FALSE(result.City);
+        // A node refused leaves its roads pointing at nothing: the first fault is the cause.
+        ASSERT_FALSE(result.Errors.empty());
+        EXPECT_EQ(result.Errors[0].Field, c.field);
+        EXPECT_EQ(result.Errors[0].Message.find(c.message), 0u) << result.Errors[0].Message;
+        EXPECT_LT(result.Errors[0].Text().size(), 300u) << "the message is cut short";
     }
 }
 

@@ -139,36 +139,66 @@ TEST(LevelSetup, TheSettingsWaitTwoSecondsOfGameTime) {
 
 TEST(LevelSetup, ALevelWithBrokenDataIsNotStarted) {
     namespace fs = std::filesystem;
-    PlayScene s;
-    fs::path dir = s.ctx.Dir() / "levels";
-    fs::create_directories(dir);
-    fs::copy_file(RB_DATA_DIR "/city.json", dir / "city.json");
-    // Level 2 loses its time limit; level 1 stays as shipped.
-    std::ifstream in(RB_DATA_DIR "/levels.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t second = text.find("\"LevelTime\"", text.find("\"Id\": 2,"));
-    ASSERT_NE(second, std::string::npos);
-    text.replace(second, 11, "\"LevelTimer\"");
-    std::ofstream(dir / "levels.json") << text;
-    engine::Settings::Set("level-data", dir.string());
-    struct Restore {
-        ~Restore() { engine::Settings::Set("level-data", RB_DATA_DIR); }
-    } restore;
+    struct Case {
+        const char* file;   // the data file that is broken
+        const char* after;  // where in it
+        const char* find;   // the text that is replaced
+        const char* replace;
+        const char* logged;  // after the folder's path
+        bool firstPlays;     // level 1 of the same files still starts
+    };
+    const Case cases[] = {
+        // Level 2 loses its time limit; level 1 stays as shipped.
+        {"levels.json", "\"Id\": 2,", "\"LevelTime\"", "\"LevelTimer\"",
+         "levels.json: level 2: LevelTime: missing", true},
+        {"levels.json", "\"Id\": 2,", "\"LevelReward\": 400", "\"LevelReward\": 2000000000",
+         "levels.json: level 2: LevelReward: must be from 0 to 100000", true},
+        // A number no double holds spoils the whole file, and the city file likewise.
+        {"levels.json", "\"Id\": 2,", "\"LevelTime\": 140", "\"LevelTime\": 1e400",
+         "levels.json: levels[1].LevelTime: number out of range: 1e400", false},
+        {"city.json", "\"nodes\"", "[-300.0, 0, -300.0]", "[1e400, 0, -300.0]",
+         "city.json: nodes[0].position[0]: number out of range: 1e400", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace);
+        PlayScene s;
+        fs::path dir = s.ctx.Dir() / "levels";
+        fs::create_directories(dir);
+        for (const char* name : {"city.json", "levels.json"}) {
+            std::ifstream in(std::string(RB_DATA_DIR "/") + name);
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            if (name == std::string(c.file)) {
+                size_t at = text.find(c.find, text.find(c.after));
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, std::string(c.find).size(), c.replace);
+            }
+            std::ofstream(dir / name) << text;
+        }
+        engine::Settings::Set("level-data", dir.string());
+        struct Restore {
+            ~Restore() { engine::Settings::Set("level-data", RB_DATA_DIR); }
+        } restore;
 
-    engine::Log::ClearMemory();
-    s.Play(2, 1);
-    LevelManager* lm = LevelManager::Instance.Get();
-    ASSERT_TRUE(lm);
-    EXPECT_FALSE(lm->IsPlaced());
-    for (const auto& l : lm->Levels) EXPECT_FALSE(l->ActiveSelf());
-    for (const auto& v : lm->Vehicles) EXPECT_FALSE(v->ActiveSelf());
-    EXPECT_TRUE(
-        engine::Log::Contains((dir / "levels.json").string() + ": level 2: LevelTime: missing"));
-    s.ctx.Frames(1);
-    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
+        engine::Log::ClearMemory();
+        s.Play(2, 1);
+        LevelManager* lm = LevelManager::Instance.Get();
+        ASSERT_TRUE(lm);
+        EXPECT_FALSE(lm->IsPlaced());
+        for (const auto& l : lm->Levels) EXPECT_FALSE(l->ActiveSelf());
+        for (const auto& v : lm->Vehicles) EXPECT_FALSE(v->ActiveSelf());
+        const std::string logged = (dir / c.logged).string();
+        size_t times = 0;
+        for (const std::string& line : engine::Log::Recent()) {
+            times += line.find(logged) != std::string::npos;
+        }
+        EXPECT_EQ(times, 1u) << logged;
+        s.ctx.Frames(1);
+        EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
 
-    s.Play(1, 1);  // the other levels of the file still play
-    EXPECT_TRUE(LevelManager::Instance->IsPlaced());
+        s.Play(1, 1);  // the other levels of the file still play, unless the file is spoilt
+        EXPECT_EQ(LevelManager::Instance->IsPlaced(), c.firstPlays);
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ using engine::Prefs;
 namespace {
 
 class GameManagerTest : public ::testing::Test {
-protected:
+  protected:
     // Builds a consent-like scene holding the store and runs its set-up.
     GameManager* Boot() {
         ctx.world->AddScene("Consent", [](engine::Scene&) {
@@ -73,10 +73,8 @@ TEST_F(GameManagerTest, LevelFlagsOnlyWhenLockKeyIsZero) {
     };
     const Case cases[] = {
         {"CityLevel1", -1, 1, false, false},  // unlocked by the catalogue, never completed
-        {"CityLevel2", 0, 1, false, true},
-        {"CityLevel3", 0, 0, false, false},
-        {"CityLevel4", -1, 1, true, false},
-        {"CityLevel5", 1, 1, true, false},
+        {"CityLevel2", 0, 1, false, true},   {"CityLevel3", 0, 0, false, false},
+        {"CityLevel4", -1, 1, true, false},  {"CityLevel5", 1, 1, true, false},
         {"CityLevel6", 0, 2, false, false},  // only exactly 1 counts as completed
     };
     for (const auto& c : cases) {
@@ -108,6 +106,20 @@ TEST_F(GameManagerTest, ChangesAreSavedAtOnce) {
     EXPECT_EQ(Prefs::GetInt("SelectedLevel", -1), 4);
     EXPECT_EQ(Prefs::GetInt("ControlType", -1), 7);
     EXPECT_EQ(Prefs::GetInt("Arrow", -1), 1);
+}
+
+TEST_F(GameManagerTest, TheBalanceStopsAtItsLimitsInsteadOfWrapping) {
+    GameManager* gm = Boot();
+    gm->UpdateCurrencyStatus(2000000000);
+    gm->UpdateCurrencyStatus(2000000000);
+    EXPECT_EQ(gm->Currency, INT32_MAX);
+    gm->UpdateCurrencyStatus(-3000);
+    EXPECT_EQ(gm->Currency, INT32_MAX - 3000) << "a purchase still costs its price";
+    gm->UpdateCurrencyStatus(INT32_MIN);
+    gm->UpdateCurrencyStatus(INT32_MIN);
+    EXPECT_EQ(gm->Currency, INT32_MIN);
+    ctx.Restart();
+    EXPECT_EQ(Prefs::GetInt("Curreny", 0), INT32_MIN);
 }
 
 TEST_F(GameManagerTest, UnlockEverythingIsNotSavedByItself) {
