@@ -42,10 +42,16 @@ promo::PromoServer& RequireServer() {
 void RegisterPromoCommands(ScenarioRegistry& reg) {
     reg.AddCommand(
         "promo",
-        "promo serve DIR | promo answer PATH status N|slow BPS|endless|huge-length|redirect URL",
+        "promo serve DIR | promo answer PATH status N|slow BPS|endless|huge-length|redirect URL | "
+        "promo clear",
         [](Runner&, const Args& a) {
-            const char* usage = "promo serve DIR | promo answer PATH MODE [VALUE]";
-            ExpectArgCount(a, 2, 4, usage);
+            const char* usage = "promo serve DIR | promo answer PATH MODE [VALUE] | promo clear";
+            ExpectArgCount(a, 1, 4, usage);
+            if (a[0].text == "clear") {
+                ExpectArgCount(a, 1, 1, "promo clear");
+                RequireServer().ClearRules();
+                return;
+            }
             if (a[0].text == "serve") {
                 ExpectArgCount(a, 2, 2, "promo serve DIR");
                 std::filesystem::path dir = FolderOf(a[1].text);
