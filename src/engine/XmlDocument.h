@@ -1,7 +1,7 @@
 // An XML document read from outside text (the promotion feed): load from text, the document
 // element, child nodes, first child element by name, name, whole text content, remove a child.
 // A DOCTYPE is refused (no DTD, no entities beyond the five predefined ones), and so is nesting
-// deeper than kMaxDepth, so later walks and removals stay shallow.
+// deeper than kMaxDepth, so later walks and removals stay shallow. Comments are not kept.
 #pragma once
 
 #include <memory>
@@ -23,8 +23,13 @@ class XmlNode {
     bool IsElement() const;
     // The element's name; empty for text and comments.
     std::string_view Name() const;
+    // An element of exactly that name.
+    bool NameIs(const char* name) const;
     // Every text below the node, in document order.
     std::string InnerText() const;
+    // InnerText().size() and InnerText() == text, without building the text.
+    size_t InnerTextSize() const;
+    bool InnerTextIs(std::string_view text) const;
     bool HasChildNodes() const;
     XmlNode FirstChild() const;
     XmlNode NextSibling() const;

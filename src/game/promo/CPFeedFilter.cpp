@@ -2,13 +2,28 @@
 
 namespace {
 
-constexpr const char* kFields[] = {"imagelink", "storelink", "identifier"};
+// The entry's first "imagelink", "storelink" and "identifier" children, found in one pass.
+struct Fields {
+    engine::XmlNode image, store, id;
+};
 
-bool WellFormed(engine::XmlNode entry) {
-    if (!entry.IsElement() || entry.Name() != "ad" || !entry.HasChildNodes()) return false;
-    for (const char* field : kFields) {
-        engine::XmlNode f = entry.SelectSingleNode(field);
-        if (!f || f.InnerText().size() > CPFeedFilter::kMaxFieldLength) return false;
+bool WellFormed(engine::XmlNode entry, Fields* f) {
+    if (!entry.IsElement() || entry.Name() != "ad") return false;
+    engine::XmlNode c = entry.FirstChild();
+    if (!c) return false;
+    for (; c; c = c.NextSibling()) {
+        std::string_view name = c.Name();
+        if (name.empty()) continue;
+        if (!f->image && name == "imagelink")
+            f->image = c;
+        else if (!f->store && name == "storelink")
+            f->store = c;
+        else if (!f->id && name == "identifier")
+            f->id = c;
+    }
+    if (!f->image || !f->store || !f->id) return false;
+    for (engine::XmlNode field : {f->image, f->store, f->id}) {
+        if (field.InnerTextSize() > CPFeedFilter::kMaxFieldLength) return false;
     }
     return true;
 }
@@ -22,11 +37,9 @@ bool CPFeedFilter::FilterSection(engine::XmlNode section, std::string_view ownId
     size_t kept = 0;
     for (engine::XmlNode n = section.FirstChild(); n;) {
         engine::XmlNode next = n.NextSibling();
-        bool drop = !WellFormed(n) || kept >= kMaxEntries;
-        if (!drop) {
-            const std::string id = n.SelectSingleNode("identifier").InnerText();
-            drop = !id.empty() && id == ownId;
-        }
+        Fields f;
+        bool drop = !WellFormed(n, &f) || kept >= kMaxEntries;
+        if (!drop && !ownId.empty()) drop = f.id.InnerTextIs(ownId);
         if (drop) {
             section.RemoveChild(n);
         } else {
