@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "AudioSetup.h"
+#include "ConfigFile.h"
 #include "DesktopSetup.h"
 #include "Options.h"
 #include "engine/Application.h"
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
         engine::Settings::Has("data-dir") ? std::filesystem::path(*engine::Settings::Get("data-dir"))
                                          : engine::DataDir::Default();
     if (!engine::DataDir::Set(dataDir, &problem)) {
+        std::cerr << "rallybus: " << problem << "\n";
+        return 2;
+    }
+    if (!app::ReadConfigFile(dataDir / app::kConfigFileName, &problem)) {
         std::cerr << "rallybus: " << problem << "\n";
         return 2;
     }
