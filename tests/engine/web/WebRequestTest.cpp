@@ -188,8 +188,14 @@ TEST_F(HostileServerTest, EachEndsAsAnErrorWithinItsLimitAndHoldsNoMemory) {
         }
     }
     EXPECT_EQ(server.Hits("/loop"), 6);  // the first answer and five redirects
-    // A gibibyte declared or streamed never becomes resident: the caps hold it to a few MiB.
-    EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+    // A gibibyte declared or streamed never becomes resident: the caps hold it to a few MiB
+    // (AddressSanitizer's quarantine keeps freed buffers a while longer).
+#if defined(__SANITIZE_ADDRESS__)
+    const long boundKiB = 512 * 1024;
+#else
+    const long boundKiB = 64 * 1024;
+#endif
+    EXPECT_LT(PeakResidentKiB() - before, boundKiB);
 }
 
 TEST_F(HostileServerTest, AddressesOutsideThePolicyAreNotRequested) {
@@ -202,7 +208,9 @@ TEST_F(HostileServerTest, AddressesOutsideThePolicyAreNotRequested) {
     }
 }
 
-TEST_F(HostileServerTest, ADestroyedRequestIsCancelledAndFreed) {
+// Named for the ThreadSanitizer run: the worker and the main thread share the cancelled request.
+using WebRequestThreads = HostileServerTest;
+TEST_F(WebRequestThreads, ADestroyedRequestIsCancelledAndFreed) {
     Rule("/endless", {"endless"});
     Rule("/slow", {"slow", "2000"});
     const size_t live = WebRequest::LiveCount();
