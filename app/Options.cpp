@@ -10,23 +10,27 @@ const std::vector<OptionSpec>& AllOptions() {
     static const std::vector<OptionSpec> options = {
         {"help", nullptr, "print this help and exit"},
         {"headless", nullptr, "run without a window (fixed frame step, no sound device)"},
-        {"script", "FILE", "run a scenario script headless and exit 0 (held), 1 (failed), 2 (bad)"},
+        {"script", "FILE", "run a scenario script headless; exit 0 (held), 1 (failed), 2 (bad)"},
         {"data-dir", "DIR", "keep every file the game writes in DIR"},
         {"step", "SECONDS", "frame step of the headless game (default 1/60)"},
         {"frames", "N", "headless without a script: stop after N frames"},
         {"seed", "N", "seed of the random numbers"},
         {"analytics", "MODE", "analytics service: available (default), unavailable, late:SECONDS"},
-        {"ads-config", "FILE", "ad network behaviour from a JSON file (fill, latency, length, viewer, ...)"},
-        {"ads-fill", "RULES", "ad fill, e.g. \"interstitial never, rewarded fail 2, banner chance 0.5\""},
+        {"ads-config", "FILE",
+         "ad network behaviour from a JSON file (fill, latency, length, viewer, ...)"},
+        {"ads-fill", "RULES",
+         "ad fill, e.g. \"interstitial never, rewarded fail 2, banner chance 0.5\""},
         {"ads-latency", "SECONDS", "ad load latency (default 0.5)"},
         {"ads-length", "SECONDS", "length of a full-screen ad in real seconds (default 5)"},
-        {"ads-viewer", "WHO", "watches (rewarded at the end, default) or closes (early, no reward)"},
+        {"ads-viewer", "WHO",
+         "watches (rewarded at the end, default) or closes (early, no reward)"},
         {"ads-show-fails", "on|off", "full-screen ads fail to show"},
         {"ads-seed", "N", "seed of the ad network's chance fills"},
         {"ads-delivery", "MODE", "ad network answers by timer (default) or from a worker thread"},
         {"privacy-link", "URL", "the privacy policy's web address"},
         {"audio-out", "FILE.wav", "record the mixed sound (after the master volume) to a WAV file"},
-        {"screenshot", "FILE.png", "save the window's picture after --screenshot-at seconds, then quit (a script goes on)"},
+        {"screenshot", "FILE.png",
+         "save the window's picture after --screenshot-at seconds, then quit (a script goes on)"},
         {"screenshot-at", "SECONDS", "real time of the --screenshot (default 3)"},
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
         {"promo-server", "URL", "base address of the promotion feed server (none: no promotions)"},
@@ -85,6 +89,15 @@ std::string OptionsHelp() {
         if (left.size() < 26) left.resize(26, ' ');
         out += left + " " + o.help + "\n";
     }
+    out +=
+        "exit status:\n"
+        "  0        done (with --script: every expectation held)\n"
+        "  1        an expectation failed, or the preference store cannot be opened\n"
+        "  2        a bad script or argument\n"
+        "  3        already running on this data folder\n"
+        "  4        no game-state store\n"
+        "  5        the lock file cannot be created\n"
+        "  128+N    stopped in order by signal N (130 SIGINT, 143 SIGTERM)\n";
     return out;
 }
 

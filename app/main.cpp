@@ -2,8 +2,10 @@
 // frame loop (or a scenario script).
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -23,22 +25,29 @@
 #include "game/state/GameManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenario/Runner.h"
-#include "sdk/analytics/Analytics.h"
-#include "sdk/analytics/AnalyticsBehaviour.h"
 #include "scenario/ScenarioRegistry.h"
 #include "scenes/SceneList.h"
+#include "sdk/ads/AdNetworkPump.h"
+#include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/AnalyticsBehaviour.h"
+#include "sdk/analytics/CrashReporter.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+std::atomic<int> g_signal{0};  // the signal that asked for the quit
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+void OnSignal(int signal) {
+    g_signal = signal;
+    g_stop = true;
+}
 
 bool ReadNumber(const char* name, double min, double max, double* out) {
     auto v = engine::Settings::Get(name);
     if (!v) return true;
     char* end = nullptr;
     double d = std::strtod(v->c_str(), &end);
-    if (v->empty() || *end != '\0' || d < min || d > max) {
+    if (v->empty() || *end != '\0' || !std::isfinite(d) || d < min || d > max) {
         std::cerr << "rallybus: --" << name << " must be a number from " << min << " to " << max
                   << ", not \"" << *v << "\"\n";
         return false;
@@ -77,8 +86,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     double step = 1.0 / 60, maxFrames = 0, seed = -1;
-    if (!ReadNumber("step", 1e-4, 1.0, &step) || !ReadNumber("frames", 0, 1e12, &maxFrames) ||
-        !ReadNumber("seed", 0, 4294967295.0, &seed)) {
+    if (!ReadNumber("step", scenario::kMinStep, scenario::kMaxStep, &step) ||
+        !ReadNumber("frames", 0, 1e12, &maxFrames) || !ReadNumber("seed", 0, 4294967295.0, &seed)) {
         return 2;
     }
     if (auto mode = engine::Settings::Get("analytics")) {
@@ -88,14 +97,28 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::string adsProblem;
+    if (!sdk::AdNetworkPump::CheckSettings(&adsProblem)) {
+        std::cerr << "rallybus: " << adsProblem << "\n";
+        return 2;
+    }
     const bool hasScript = engine::Settings::Has("script");
+    if (hasScript) {
+        // A folder would open and read as an empty script that holds.
+        const std::filesystem::path script = *engine::Settings::Get("script");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(script, ec) || !std::ifstream(script)) {
+            std::cerr << "rallybus: --script " << script.string() << " is not a readable file\n";
+            return 2;
+        }
+    }
     bool headless = engine::Settings::Has("headless") || hasScript;
     double shotAt = 3;
     if (!ReadNumber("screenshot-at", 0, 1e6, &shotAt)) return 2;
 
-    std::filesystem::path dataDir =
-        engine::Settings::Has("data-dir") ? std::filesystem::path(*engine::Settings::Get("data-dir"))
-                                         : engine::DataDir::Default();
+    std::filesystem::path dataDir = engine::Settings::Has("data-dir")
+                                        ? std::filesystem::path(*engine::Settings::Get("data-dir"))
+                                        : engine::DataDir::Default();
     if (!engine::DataDir::Set(dataDir, &problem)) {
         std::cerr << "rallybus: " << problem << "\n";
         return 2;
@@ -104,10 +127,13 @@ int main(int argc, char** argv) {
         std::cerr << "rallybus: " << problem << "\n";
         return 2;
     }
-    std::unique_ptr<engine::InstanceLock> lock = engine::InstanceLock::Acquire(dataDir, &problem);
+    sdk::CrashReporter::Install();  // a crash before analytics is ready still leaves a report
+    bool heldByAnother = false;
+    std::unique_ptr<engine::InstanceLock> lock =
+        engine::InstanceLock::Acquire(dataDir, &problem, &heldByAnother);
     if (!lock) {
         std::cerr << "rallybus: " << problem << "\n";
-        return 3;
+        return heldByAnother ? 3 : 5;
     }
     engine::Log::OpenFile(dataDir / "rallybus.log");
     {
@@ -140,6 +166,7 @@ int main(int argc, char** argv) {
                 scenario::RegisterAllCommands(registry);
                 if (window) app::DrawScriptFrames(world, *window);
                 scenario::Runner runner(world, platform, step, registry, std::cout);
+                runner.StopOn(&g_signal);
                 status = runner.RunFile(*engine::Settings::Get("script"));
             } else if (window) {
                 status = app::RunWindow(world, *window, maxFrames, g_stop);
@@ -150,6 +177,8 @@ int main(int argc, char** argv) {
             engine::Log::Error(e.what());
             status = 4;
         }
+        // As a shell reports a program that a signal ended; the quit is orderly all the same.
+        if (int signal = g_signal) status = 128 + signal;
         // The orderly quit flushes the store once more.
         engine::Prefs::Save();
         engine::Application::SetPlatform(nullptr);

@@ -1,4 +1,5 @@
-// What a save costs the main thread: one settings change (set + save), and a save of 50 keys.
+// What a save costs the main thread: one settings change (set + save), a save of 50 keys, and a
+// burst of saves with no pause between them (with the largest size the -wal file reached).
 // Each iteration is timed on its own so the median and the 99th percentile can be reported.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 // A store in a fresh folder under the temporary folder (set TMPDIR to measure another disk).
 class ScratchStore {
-public:
+  public:
     ScratchStore() {
         std::string pattern = (fs::temp_directory_path() / "rb-bench-store-XXXXXX").string();
         if (char* made = ::mkdtemp(pattern.data())) dir_ = made;
@@ -33,14 +34,19 @@ public:
     }
     std::unique_ptr<engine::PreferenceStore> store;
     std::string problem;
+    fs::path Wal() const { return dir_ / "prefs.db-wal"; }
 
-private:
+  private:
     fs::path dir_;
 };
 
 // Runs one timed step per iteration and reports its median, 99th percentile and worst case.
-template <typename Step>
-void TimeEach(benchmark::State& state, Step step) {
+// `after` runs outside the timed part of each iteration.
+struct Nothing {
+    void operator()() const {}
+};
+template <typename Step, typename After = Nothing>
+void TimeEach(benchmark::State& state, Step step, After after = {}) {
     std::vector<double> micros;
     micros.reserve(state.max_iterations);
     for (auto _ : state) {
@@ -53,6 +59,7 @@ void TimeEach(benchmark::State& state, Step step) {
         }
         state.SetIterationTime(seconds);
         micros.push_back(seconds * 1e6);
+        after();
     }
     std::sort(micros.begin(), micros.end());
     auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
@@ -88,6 +95,31 @@ void BM_Save50Keys(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_Save50Keys)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// 11,000 saves back to back, each changing the balance and one of 40 texts; the -wal file is
+// measured after every save.
+void BM_BurstOfSaves(benchmark::State& state) {
+    ScratchStore s;
+    if (!s.problem.empty()) return state.SkipWithError(s.problem.c_str());
+    const std::string text(1500, 't');
+    std::uintmax_t walPeak = 0;
+    int value = 0;
+    TimeEach(
+        state,
+        [&] {
+            ++value;
+            s.store->SetInt("Curreny", value);
+            s.store->SetString("Text" + std::to_string(value % 40), text + std::to_string(value));
+            return s.store->Save();
+        },
+        [&] {
+            std::error_code ec;
+            std::uintmax_t size = fs::file_size(s.Wal(), ec);
+            if (!ec) walPeak = std::max(walPeak, size);
+        });
+    state.counters["wal_peak_kb"] = static_cast<double>(walPeak) / 1024;
+}
+BENCHMARK(BM_BurstOfSaves)->UseManualTime()->Iterations(11000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,7 +17,8 @@ InstanceLock::InstanceLock(int fd, std::filesystem::path file) : fd_(fd), file_(
 InstanceLock::~InstanceLock() { ::close(fd_); }
 
 std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& dir,
-                                                    std::string* problem) {
+                                                    std::string* problem, bool* heldByAnother) {
+    if (heldByAnother) *heldByAnother = false;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::filesystem::path file = dir / "rallybus.lock";
@@ -35,6 +36,7 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::filesystem::path&
     if (rc != 0) {
         int error = errno;
         ::close(fd);
+        if (heldByAnother) *heldByAnother = error == EWOULDBLOCK;
         if (problem) {
             if (error == EWOULDBLOCK)
                 *problem = "rallybus is already running (data folder " + dir.string() +

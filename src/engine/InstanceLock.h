@@ -9,18 +9,19 @@
 namespace engine {
 
 class InstanceLock {
-public:
-    // Null when another running copy holds the folder, or when the lock file cannot be made;
-    // *problem then says which.
+  public:
+    // Null when another running copy holds the folder, or when the lock file cannot be made or
+    // locked; *problem then says which, and *heldByAnother tells the first from the others.
     static std::unique_ptr<InstanceLock> Acquire(const std::filesystem::path& dir,
-                                                 std::string* problem);
+                                                 std::string* problem,
+                                                 bool* heldByAnother = nullptr);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     const std::filesystem::path& File() const { return file_; }
 
-private:
+  private:
     InstanceLock(int fd, std::filesystem::path file);
 
     int fd_;

@@ -1,11 +1,15 @@
 #include "engine/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <system_error>
@@ -22,6 +26,13 @@ using Rows = std::map<std::string, std::variant<int, std::string>>;
 
 constexpr int kApplicationId = 0x52425046;  // "RBPF": tells our file from any other database
 constexpr int kLayoutVersion = 1;
+// The write-ahead log is checkpointed back to this size once it passes it, even during a long
+// burst of saves, and the file is kept no larger than this.
+constexpr sqlite3_int64 kWalLimitBytes = 1 << 20;
+// A save waits this long for another program to release the file.
+constexpr int kBusyTimeoutMs = 200;
+
+using Failure = PreferenceStore::Failure;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -84,10 +95,39 @@ bool IsDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
+struct Why {
+    Failure kind;
+    std::string text;
+};
+
+// Names the kind of a failure and says it in words; the operating system's reason, where there
+// is one, tells a full disk or a permission from a plain I/O error.
+Why Classify(sqlite3* db, int rc, int sysErrno = 0) {
+    if (db && sqlite3_extended_errcode(db) != SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    const int primary = rc & 0xff;
+    int sys = db ? sqlite3_system_errno(db) : 0;
+    if (!sys) sys = sysErrno;
+    const std::string os = sys ? std::string(" (") + std::strerror(sys) + ")" : "";
+    const bool ioLike = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+    if (primary == SQLITE_FULL || (ioLike && (sys == ENOSPC || sys == EDQUOT || sys == EFBIG)))
+        return {Failure::DiskFull, "the disk is full" + os};
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+        (ioLike && (sys == EACCES || sys == EPERM || sys == EROFS)))
+        return {Failure::ReadOnly, "it may not be written" + (os.empty() ? " (read-only)" : os)};
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return {Failure::Locked, "another program has it locked"};
+    if (IsDamage(rc)) return {Failure::Damaged, "it is damaged"};
+    if (primary == SQLITE_IOERR)
+        return {Failure::IoError, "the disk could not read or write it" +
+                                      (os.empty() ? std::string(" (disk I/O error)") : os)};
+    return {Failure::Other, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+}
+
 enum class Verdict { Ok, Damaged, Unwritable };
 
 struct Attempt {
     Verdict verdict = Verdict::Ok;
+    Failure kind = Failure::None;
     std::string reason;
     DbHandle db;
     bool rowsRead = false;
@@ -97,17 +137,23 @@ struct Attempt {
 Attempt Fail(Attempt a, int rc, const std::string& what) {
     const std::string detail = a.db ? sqlite3_errmsg(a.db.get()) : sqlite3_errstr(rc);
     a.verdict = IsDamage(rc) ? Verdict::Damaged : Verdict::Unwritable;
+    Why why = Classify(a.db.get(), rc);
+    a.kind = why.kind;
     if ((rc & 0xff) == SQLITE_NOTADB)
         a.reason = "it is not a database file";
     else if (IsDamage(rc))
         a.reason = "it is damaged: " + detail;
+    else if (why.kind == Failure::DiskFull || why.kind == Failure::ReadOnly ||
+             why.kind == Failure::Locked)
+        a.reason = why.text;  // what was being done then says nothing about the file
     else
-        a.reason = what + ": " + detail;
+        a.reason = what + ": " + why.text;
     return a;
 }
 
 Attempt Damaged(Attempt a, std::string reason) {
     a.verdict = Verdict::Damaged;
+    a.kind = Failure::Damaged;
     a.reason = std::move(reason);
     return a;
 }
@@ -163,7 +209,7 @@ Attempt OpenWritable(const fs::path& file) {
     sqlite3* db = a.db.get();
     // Until the file is known to be ours, closing must not write to it (a checkpoint would).
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 200);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     int appId = 0, version = 0, objects = 0;
     if ((rc = QueryInt(db, "PRAGMA application_id", &appId)) != SQLITE_OK ||
@@ -187,6 +233,7 @@ Attempt OpenWritable(const fs::path& file) {
 
     if (sqlite3_db_readonly(db, "main") == 1) {
         a.verdict = Verdict::Unwritable;
+        a.kind = Failure::ReadOnly;
         a.reason = "the file is read-only";
         return a;
     }
@@ -197,10 +244,12 @@ Attempt OpenWritable(const fs::path& file) {
     if (rc != SQLITE_OK) return Fail(std::move(a), rc, "it cannot be prepared for writing");
     if (mode != "wal") {
         a.verdict = Verdict::Unwritable;
+        a.kind = Failure::Other;
         a.reason = "it cannot be switched to write-ahead logging (journal mode stays " + mode + ")";
         return a;
     }
     Exec(db, "PRAGMA synchronous=NORMAL");
+    Exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes)).c_str());
     if (fresh) {
         std::string create =
             "BEGIN IMMEDIATE;"
@@ -289,9 +338,14 @@ bool MoveAside(const fs::path& file, fs::path* moved, std::string* error) {
 }
 
 // Checkpoints the write-ahead log on its own thread after each save, so the fsyncs that make a
-// save durable against power loss never run on the main thread.
+// save durable against power loss never run on the main thread. During a steady stream of
+// saves such a checkpoint never catches up and the log is never rewound: the saving thread
+// then empties it itself once it passes kWalLimitBytes (Save below).
 class Flusher {
-public:
+  public:
+    // Held by whichever connection checkpoints: a second checkpoint would fail at once.
+    std::mutex checkpoint;
+
     bool Start(const fs::path& file) {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(DiskPath(file).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -318,7 +372,7 @@ public:
         }
     }
 
-private:
+  private:
     void Loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -327,8 +381,11 @@ private:
             pending_ = false;
             lock.unlock();
             // A failure (a full disk) leaves the log as it is; the next save retries.
-            sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
+            {
+                std::lock_guard checkpointing(checkpoint);
+                sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                          nullptr);
+            }
             lock.lock();
         }
     }
@@ -341,12 +398,31 @@ private:
     bool stop_ = false;
 };
 
+// What a path that is not a regular file is, for the message; empty for a regular file or a
+// path that does not exist yet. stat() opens nothing, so a FIFO cannot block it.
+std::string NotRegularKind(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return "not a file";
+}
+
 }  // namespace
 
 struct PreferenceStore::Connection {
     DbHandle db;  // declared first so it closes last, after the statements and the flusher
     Statement begin, commit, rollback, put, erase, wipe;
     Flusher flusher;
+    int walFrames = 0;         // frames in the log after the last commit
+    int walLimitFrames = 256;  // kWalLimitBytes in pages
+
+    static int OnCommit(void* self, sqlite3*, const char*, int frames) {
+        static_cast<Connection*>(self)->walFrames = frames;
+        return SQLITE_OK;
+    }
 };
 
 PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {}
@@ -365,24 +441,42 @@ std::string PreferenceStore::Connect(bool load) {
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
 
+    // Opening a FIFO for reading would wait for a writer forever, and a folder or a device is
+    // no store: such a thing is refused before anything opens it, and left as it is.
+    const std::string odd = NotRegularKind(file_);
+    if (!odd.empty()) {
+        connectFailure_ = Failure::NotRegularFile;
+        connectWhy_ = "it is not a regular file (it is " + odd + ")";
+        return "The preference store " + name + " is not a regular file (it is " + odd +
+               "); it is left as it is, the game starts from default settings and changes to "
+               "settings and progress will not be saved.";
+    }
+
     Attempt a = OpenWritable(file_);
     std::string report;
     if (a.verdict == Verdict::Damaged) {
         a.db.reset();
         fs::path moved;
         std::string error;
-        if (!MoveAside(file_, &moved, &error))
+        if (!MoveAside(file_, &moved, &error)) {
+            connectFailure_ = Failure::Damaged;
+            connectWhy_ = "it is damaged and could not be moved aside (" + error + ")";
             return "The preference store " + name + " cannot be read (" + a.reason +
                    ") and could not be moved aside (" + error +
                    "); settings and progress will not be saved.";
+        }
         report = "The preference store " + name + " could not be read (" + a.reason +
                  "); it was moved to " + moved.string() +
                  " and the game starts from default settings.";
         a = OpenWritable(file_);
+        connectFailure_ = a.kind;
+        connectWhy_ = a.reason;
         if (a.verdict != Verdict::Ok)
             return report + " A new store cannot be made either (" + a.reason +
                    "); settings and progress will not be saved.";
     } else if (a.verdict == Verdict::Unwritable) {
+        connectFailure_ = a.kind;
+        connectWhy_ = a.reason;
         report = "The preference store " + name + " cannot be written (" + a.reason +
                  "); changes to settings and progress will not be saved.";
         if (load && !a.rowsRead) {
@@ -420,14 +514,26 @@ std::string PreferenceStore::Connect(bool load) {
     c->put = Prepare(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)");
     c->erase = Prepare(db, "DELETE FROM prefs WHERE key = ?1");
     c->wipe = Prepare(db, "DELETE FROM prefs");
-    if (!c->begin || !c->commit || !c->rollback || !c->put || !c->erase || !c->wipe)
+    if (!c->begin || !c->commit || !c->rollback || !c->put || !c->erase || !c->wipe) {
+        Why why = Classify(db, sqlite3_errcode(db));
+        connectFailure_ = why.kind;
+        connectWhy_ = why.text;
         return report + (report.empty() ? "" : " ") + "The preference store " + name +
                " cannot be written (" + sqlite3_errmsg(db) +
                "); changes to settings and progress will not be saved.";
+    }
     c->db = std::move(a.db);
     // Without the flusher the connection checkpoints by itself, on this thread.
-    if (c->flusher.Start(file_)) Exec(db, "PRAGMA wal_autocheckpoint=0");
+    if (c->flusher.Start(file_)) {
+        Exec(db, "PRAGMA wal_autocheckpoint=0");
+        int pageSize = 4096;
+        QueryInt(db, "PRAGMA page_size", &pageSize);
+        c->walLimitFrames = static_cast<int>(kWalLimitBytes / std::max(pageSize, 512));
+        sqlite3_wal_hook(db, &Connection::OnCommit, c.get());
+    }
     connection_ = std::move(c);
+    connectFailure_ = Failure::None;
+    connectWhy_.clear();
     return report;
 }
 
@@ -470,26 +576,42 @@ void PreferenceStore::DeleteAll() {
     wipePending_ = true;
 }
 
+void PreferenceStore::SaveFailed(Failure kind, const std::string& why) {
+    lastFailure_ = kind;
+    lastError_ = "Could not save the preferences to " + file_.string() + ": " + why;
+}
+
 bool PreferenceStore::Save() {
     if (dirty_.empty() && !wipePending_) return true;
     if (!connection_) {
-        std::string problem = Connect(false);
+        Connect(false);
         if (!connection_) {
-            lastError_ = problem;
+            SaveFailed(connectFailure_, connectWhy_);
             return false;
         }
     }
     Connection& c = *connection_;
     sqlite3* db = c.db.get();
+    int rc = SQLITE_OK;
+    // The failing write's errno: the connection does not keep it for every kind of I/O error,
+    // and it tells a full disk from a broken one.
+    int sysErrno = 0;
+    auto run = [&](sqlite3_stmt* s) {
+        errno = 0;
+        rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && !sysErrno) sysErrno = errno;
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    };
     auto fail = [&] {
-        lastError_ =
-            "Could not save the preferences to " + file_.string() + ": " + sqlite3_errmsg(db);
+        Why why = Classify(db, rc, sysErrno);
+        SaveFailed(why.kind, why.text);
         if (!sqlite3_get_autocommit(db)) Run(c.rollback.get());
         return false;
     };
 
-    if (!Run(c.begin.get())) return fail();
-    if (wipePending_ && !Run(c.wipe.get())) return fail();
+    if (!run(c.begin.get())) return fail();
+    if (wipePending_ && !run(c.wipe.get())) return fail();
     for (const std::string& key : dirty_) {
         auto it = values_.find(key);
         sqlite3_stmt* s = it == values_.end() ? c.erase.get() : c.put.get();
@@ -502,13 +624,21 @@ bool PreferenceStore::Save() {
                 sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             }
         }
-        if (!Run(s)) return fail();
+        if (!run(s)) return fail();
     }
-    if (!Run(c.commit.get())) return fail();
+    if (!run(c.commit.get())) return fail();
 
     dirty_.clear();
     wipePending_ = false;
     lastError_.clear();
+    lastFailure_ = Failure::None;
+    if (c.walFrames > c.walLimitFrames) {
+        // The save is already in the log; this only keeps the log small. A failure here (a
+        // full disk) leaves it as it is, and the next save tries again.
+        std::lock_guard checkpointing(c.flusher.checkpoint);
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        c.walFrames = 0;
+    }
     c.flusher.Poke();
     return true;
 }

@@ -12,10 +12,23 @@
 namespace engine {
 
 class PreferenceStore {
-public:
+  public:
+    // Why the file could not be used, by kind, so a caller can tell one failure from the next.
+    enum class Failure {
+        None,
+        NotRegularFile,
+        DiskFull,
+        IoError,
+        ReadOnly,
+        Locked,
+        Damaged,
+        Other
+    };
+
     // Never null. A file that cannot be read is moved aside and the store starts empty; a file
-    // that cannot be written is still read. Either case is described once in *problem (left
-    // empty when all is well).
+    // that cannot be written is still read; a path that is not a regular file (a FIFO, a
+    // folder, a device) is left alone and the store starts empty. Each case is described once
+    // in *problem (left empty when all is well).
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file,
                                                  std::string* problem);
     // Unsaved changes are dropped: only Save writes.
@@ -34,17 +47,19 @@ public:
 
     // Writes the changes since the last successful save in one transaction. Once it returns
     // true they survive the process being killed. On false nothing was written, the values
-    // stay in memory and the next Save tries again; LastError says why.
+    // stay in memory and the next Save tries again; LastError says what failed and why.
     bool Save();
     const std::string& LastError() const { return lastError_; }
+    Failure LastFailure() const { return lastFailure_; }
     const std::filesystem::path& File() const { return file_; }
 
-private:
+  private:
     using Value = std::variant<int, std::string>;
     struct Connection;
 
     explicit PreferenceStore(std::filesystem::path file);
     std::string Connect(bool load);
+    void SaveFailed(Failure kind, const std::string& why);
     void Set(const std::string& key, Value value);
 
     std::filesystem::path file_;
@@ -52,6 +67,9 @@ private:
     std::set<std::string> dirty_;  // set or deleted since the last save
     bool wipePending_ = false;     // DeleteAll not saved yet
     std::string lastError_;
+    Failure lastFailure_ = Failure::None;
+    Failure connectFailure_ = Failure::None;  // why the last Connect left no connection
+    std::string connectWhy_;
     std::unique_ptr<Connection> connection_;  // null while the file cannot be written
 };
 

@@ -11,6 +11,17 @@ std::unique_ptr<PreferenceStore>& Slot() {
     static std::unique_ptr<PreferenceStore> store;
     return store;
 }
+
+// The kind of save failure last logged, and how many saves have failed since one worked: a
+// burst of saves onto a full disk logs one line, not one per save.
+struct SaveTrouble {
+    PreferenceStore::Failure logged = PreferenceStore::Failure::None;
+    long failedSaves = 0;
+};
+SaveTrouble& Trouble() {
+    static SaveTrouble trouble;
+    return trouble;
+}
 }  // namespace
 
 PreferenceStore& Prefs::Store() {
@@ -22,7 +33,10 @@ PreferenceStore& Prefs::Store() {
     return *Slot();
 }
 
-void Prefs::Attach(std::unique_ptr<PreferenceStore> store) { Slot() = std::move(store); }
+void Prefs::Attach(std::unique_ptr<PreferenceStore> store) {
+    Slot() = std::move(store);
+    Trouble() = {};
+}
 std::unique_ptr<PreferenceStore> Prefs::Detach() { return std::move(Slot()); }
 
 int Prefs::GetInt(const std::string& key, int fallback) { return Store().GetInt(key, fallback); }
@@ -37,8 +51,19 @@ bool Prefs::HasKey(const std::string& key) { return Store().HasKey(key); }
 void Prefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }
 bool Prefs::Save() {
-    if (Store().Save()) return true;
-    Log::Error("could not save the preferences to " + Store().File().string());
+    SaveTrouble& t = Trouble();
+    if (Store().Save()) {
+        if (t.failedSaves > 0)
+            Log::Info("The preferences were saved to " + Store().File().string() +
+                      " again, after " + std::to_string(t.failedSaves) + " failed saves.");
+        t = {};
+        return true;
+    }
+    ++t.failedSaves;
+    if (Store().LastFailure() != t.logged) {
+        t.logged = Store().LastFailure();
+        Log::Error(Store().LastError());
+    }
     return false;
 }
 

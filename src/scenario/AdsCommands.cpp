@@ -1,5 +1,7 @@
 // Scenario commands for the network and the simulated ad network: reachability, how the network
 // fills and plays ads, driving the ad manager as the screens would, and what a player sees of ads.
+#include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +87,29 @@ void ManagerCommand(Runner& r, const Args& a) {
     }
 }
 
+// An ad network setting's words, its numbers read by the script's own parser first, so that a
+// bad one reads as in every other command ("1.5s" is fine here too).
+std::vector<std::string> SettingWords(const Args& a) {
+    std::vector<std::string> words;
+    for (const auto& t : a) words.push_back(t.text);
+    const std::string& what = a[0].text;
+    auto exact = [](double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        return std::string(buf);
+    };
+    constexpr double kDay = 86400;
+    if (a.size() == 2 && (what == "latency" || what == "init-latency" || what == "length"))
+        words[1] = exact(ArgSeconds(a, 1, ("the " + what).c_str(), 0, kDay));
+    else if (a.size() == 2 && what == "seed")
+        ArgInteger(a, 1, "the ad seed", 0, INT64_MAX);
+    else if (a.size() == 4 && what == "fill" && a[2].text == "fail")
+        ArgInt(a, 3, "the refusal count", 0);
+    else if (a.size() == 4 && what == "fill" && a[2].text == "chance")
+        ArgNumber(a, 3, "the fill chance", 0, 1);
+    return words;
+}
+
 }  // namespace
 
 void RegisterAdsCommands(ScenarioRegistry& reg) {
@@ -111,8 +136,7 @@ void RegisterAdsCommands(ScenarioRegistry& reg) {
         }
         // The run's own ads options apply first, so that the script's settings win.
         sdk::AdNetworkPump::Attach();
-        std::vector<std::string> words;
-        for (const auto& t : a) words.push_back(t.text);
+        std::vector<std::string> words = SettingWords(a);
         std::string error;
         if (!sdk::AdNetwork::Instance().ApplySetting(words, error))
             throw ScriptError("ads " + Words(a) + ": " + error);

@@ -31,7 +31,7 @@ void RegisterAnalyticsCommands(ScenarioRegistry& reg) {
         std::string text = a[0].text;
         if (a[0].text == "late") {
             ExpectArgCount(a, 2, 2, "analytics late SECONDS");
-            ArgNumber(a, 1, "the seconds");
+            ArgSeconds(a, 1, "the seconds", 0, 86400);
             text += ":" + a[1].text;
         } else if (a[0].text == "unavailable" && a.size() == 2) {
             text += ":" + a[1].text;

@@ -46,7 +46,7 @@ void RegisterAudioCommands(ScenarioRegistry& reg) {
     reg.AddCondition("volume", "volume X (the master volume)",
                      [](Runner&, const Args& a) -> CheckResult {
                          ExpectArgCount(a, 1, 1, "volume X");
-                         double want = ArgNumber(a, 0, "the volume");
+                         double want = ArgNumber(a, 0, "the volume", 0, kNumberLimit);
                          double have = engine::Audio::MasterVolume();
                          std::ostringstream o;
                          o << have;

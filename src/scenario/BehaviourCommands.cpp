@@ -75,7 +75,7 @@ void RegisterBehaviourCommands(ScenarioRegistry& reg) {
         [](Runner& r, const Args& a) -> CheckResult {
             ExpectArgCount(a, 6, 6, "offset PATH OTHER DX DY DZ R");
             engine::Vector3 offset = ArgVector(a, 2);
-            double radius = ArgNumber(a, 5, "the radius");
+            double radius = ArgNumber(a, 5, "the radius", 0, kNumberLimit);
             Runner::Resolved o = r.Resolve(a[0].text);
             if (!o.object) return {false, o.problem};
             Runner::Resolved other = r.Resolve(a[1].text);
@@ -87,7 +87,7 @@ void RegisterBehaviourCommands(ScenarioRegistry& reg) {
     reg.AddCondition("facing", "facing PATH OTHER DEGREES (its forward axis points at OTHER)",
                      [](Runner& r, const Args& a) -> CheckResult {
                          ExpectArgCount(a, 3, 3, "facing PATH OTHER DEGREES");
-                         double limit = ArgNumber(a, 2, "the angle");
+                         double limit = ArgNumber(a, 2, "the angle", 0, 180);
                          Runner::Resolved o = r.Resolve(a[0].text);
                          if (!o.object) return {false, o.problem};
                          Runner::Resolved other = r.Resolve(a[1].text);
@@ -120,7 +120,7 @@ void RegisterBehaviourCommands(ScenarioRegistry& reg) {
             ExpectArgCount(a, 2, 3, "emitter PATH playing|stopped [LIMIT]");
             if (a[1].text != "playing" && a[1].text != "stopped")
                 throw ScriptError("usage: emitter PATH playing|stopped [LIMIT]");
-            int limit = a.size() == 3 ? ArgInt(a, 2, "the particle limit") : -1;
+            int limit = a.size() == 3 ? ArgInt(a, 2, "the particle limit", 0) : -1;
             Runner::Resolved o = r.Resolve(a[0].text);
             if (!o.object) return {false, o.problem};
             auto* smoke = o.object->GetComponent<engine::ParticleEmitter>();

@@ -43,8 +43,9 @@ engine::Text* FindText(engine::SceneObject* o) {
 
 // Splits "wait-until COND within N" into the condition and the time limit.
 double SplitWithin(Args& cond, double fallback) {
-    if (cond.size() >= 3 && !cond[cond.size() - 2].quoted && cond[cond.size() - 2].text == "within") {
-        double within = ArgNumber(cond, cond.size() - 1, "the time limit");
+    if (cond.size() >= 3 && !cond[cond.size() - 2].quoted &&
+        cond[cond.size() - 2].text == "within") {
+        double within = ArgSeconds(cond, cond.size() - 1, "the time limit");
         cond.resize(cond.size() - 2);
         return within;
     }
@@ -71,8 +72,10 @@ void PrintTree(std::ostream& out, engine::SceneObject* o, int depth) {
         }
         line += "  \"" + text + "\"";
     }
-    if (auto* b = o->GetComponent<engine::Button>()) line += b->Interactable() ? "  [button]" : "  [button, greyed]";
-    if (auto* s = o->GetComponent<engine::Slider>()) line += "  [slider " + FormatNumber(s->Value()) + "]";
+    if (auto* b = o->GetComponent<engine::Button>())
+        line += b->Interactable() ? "  [button]" : "  [button, greyed]";
+    if (auto* s = o->GetComponent<engine::Slider>())
+        line += "  [slider " + FormatNumber(s->Value()) + "]";
     out << line << "\n";
     for (engine::SceneObject* c : o->Children()) PrintTree(out, c, depth + 1);
 }
@@ -94,7 +97,8 @@ void RegisterCoreCommands(ScenarioRegistry& reg) {
         ExpectArgCount(a, 1, 1, "load SCENE");
         const std::string& s = a[0].text;
         bool isIndex = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-        int index = isIndex ? std::stoi(s) : r.World().BuildIndexOf(s);
+        int index = isIndex ? ArgInt(a, 0, "the build index", 0, r.World().SceneCount() - 1)
+                            : r.World().BuildIndexOf(s);
         if (index < 0 || index >= r.World().SceneCount()) {
             throw ScriptError("no scene " + Quote(s) + " in the build list");
         }
@@ -108,15 +112,11 @@ void RegisterCoreCommands(ScenarioRegistry& reg) {
     });
     reg.AddCommand("frames", "frames N", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 1, 1, "frames N");
-        int n = ArgInt(a, 0, "the frame count");
-        if (n < 0) throw ScriptError("the frame count must not be negative");
-        r.Frames(n);
+        r.Frames(static_cast<int>(ArgInteger(a, 0, "the frame count", 0, kMaxFrames)));
     });
     reg.AddCommand("wait", "wait SECONDS (real time)", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 1, 1, "wait SECONDS");
-        double s = ArgNumber(a, 0, "the seconds");
-        if (s < 0) throw ScriptError("the seconds must not be negative");
-        r.RunRealSeconds(s);
+        r.RunRealSeconds(ArgSeconds(a, 0, "the wait"));
     });
     reg.AddCommand("wait-until", "wait-until COND [within SECONDS]", [](Runner& r, const Args& a) {
         Args cond = a;
@@ -166,7 +166,7 @@ void RegisterCoreCommands(ScenarioRegistry& reg) {
     });
     reg.AddCommand("axis", "axis NAME VALUE", [](Runner&, const Args& a) {
         ExpectArgCount(a, 2, 2, "axis NAME VALUE");
-        engine::Input::SetAxis(a[0].text, static_cast<float>(ArgNumber(a, 1, "the value")));
+        engine::Input::SetAxis(a[0].text, static_cast<float>(ArgNumber(a, 1, "the value", -1, 1)));
     });
     reg.AddCommand("place", "place PATH X Y Z [YAW]", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 4, 5, "place PATH X Y Z [YAW]");
@@ -177,36 +177,40 @@ void RegisterCoreCommands(ScenarioRegistry& reg) {
         engine::SceneObject* o = r.Require(a[0].text);
         o->SetPosition(p);
         if (a.size() == 5) {
-            o->SetRotation(engine::Quaternion::Euler(0, static_cast<float>(ArgNumber(a, 4, "YAW")), 0));
+            o->SetRotation(
+                engine::Quaternion::Euler(0, static_cast<float>(ArgNumber(a, 4, "YAW")), 0));
         }
     });
-    reg.AddCommand("prefs", "prefs int KEY N | prefs str KEY TEXT | prefs clear",
-                   [](Runner& r, const Args& a) {
-                       if (a.empty()) throw ScriptError("usage: prefs int KEY N | prefs str KEY TEXT | prefs clear");
-                       const std::string& what = a[0].text;
-                       if (what == "clear") {
-                           ExpectArgCount(a, 1, 1, "prefs clear");
-                           engine::Prefs::DeleteAll();
-                       } else if (what == "int") {
-                           ExpectArgCount(a, 3, 3, "prefs int KEY N");
-                           engine::Prefs::SetInt(a[1].text, ArgInt(a, 2, "the value"));
-                       } else if (what == "str") {
-                           ExpectArgCount(a, 3, 3, "prefs str KEY TEXT");
-                           engine::Prefs::SetString(a[1].text, a[2].text);
-                       } else {
-                           throw ScriptError("usage: prefs int KEY N | prefs str KEY TEXT | prefs clear");
-                       }
-                       Store(r);
-                   });
+    reg.AddCommand(
+        "prefs", "prefs int KEY N | prefs str KEY TEXT | prefs clear",
+        [](Runner& r, const Args& a) {
+            if (a.empty())
+                throw ScriptError("usage: prefs int KEY N | prefs str KEY TEXT | prefs clear");
+            const std::string& what = a[0].text;
+            if (what == "clear") {
+                ExpectArgCount(a, 1, 1, "prefs clear");
+                engine::Prefs::DeleteAll();
+            } else if (what == "int") {
+                ExpectArgCount(a, 3, 3, "prefs int KEY N");
+                engine::Prefs::SetInt(a[1].text, ArgInt(a, 2, "the value"));
+            } else if (what == "str") {
+                ExpectArgCount(a, 3, 3, "prefs str KEY TEXT");
+                engine::Prefs::SetString(a[1].text, a[2].text);
+            } else {
+                throw ScriptError("usage: prefs int KEY N | prefs str KEY TEXT | prefs clear");
+            }
+            Store(r);
+        });
     reg.AddCommand("seed", "seed N", [](Runner&, const Args& a) {
         ExpectArgCount(a, 1, 1, "seed N");
-        engine::Random::SetSeed(static_cast<uint64_t>(ArgInt(a, 0, "the seed")));
+        // The same range as --seed.
+        engine::Random::SetSeed(
+            static_cast<uint64_t>(ArgInteger(a, 0, "the seed", 0, 4294967295LL)));
     });
     reg.AddCommand("step", "step SECONDS (the frame step)", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 1, 1, "step SECONDS");
-        double s = ArgNumber(a, 0, "the step");
-        if (s <= 0 || s > 1) throw ScriptError("the step must be in (0, 1] seconds");
-        r.SetStep(s);
+        // The same range as --step: a smaller step would make every wait endless.
+        r.SetStep(ArgSeconds(a, 0, "the step", kMinStep, kMaxStep));
     });
     reg.AddCommand("quit", "quit", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 0, 0, "quit");
@@ -214,7 +218,7 @@ void RegisterCoreCommands(ScenarioRegistry& reg) {
     });
     reg.AddCommand("say", "say \"TEXT\" (prints a line)", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 1, 1, "say \"TEXT\"");
-        r.Out() << a[0].text << "\n";
+        r.Out() << a[0].text << std::endl;  // seen at once by whoever watches the run
     });
     reg.AddCommand("print", "print [PATH] (what is shown)", [](Runner& r, const Args& a) {
         ExpectArgCount(a, 0, 1, "print [PATH]");
@@ -288,31 +292,32 @@ void RegisterCoreCommands(ScenarioRegistry& reg) {
     });
     reg.AddCondition("timescale", "timescale X", [](Runner&, const Args& a) -> CheckResult {
         ExpectArgCount(a, 1, 1, "timescale X");
-        double want = ArgNumber(a, 0, "the time scale");
+        double want = ArgNumber(a, 0, "the time scale", 0, kNumberLimit);
         double v = engine::Time::TimeScale();
         return {std::fabs(v - want) < 1e-6, FormatNumber(v)};
     });
     reg.AddCondition("fill", "fill PATH X", [](Runner& r, const Args& a) -> CheckResult {
         ExpectArgCount(a, 2, 2, "fill PATH X");
-        double want = ArgNumber(a, 1, "the fill");
+        double want = ArgNumber(a, 1, "the fill", 0, 1);
         Runner::Resolved res = r.Resolve(a[0].text);
         if (!res.object) return {false, res.problem};
         auto* img = res.object->GetComponent<engine::Image>();
         if (!img) return {false, "no image on " + a[0].text};
         return {std::fabs(img->FillAmount() - want) <= 1e-6, FormatNumber(img->FillAmount())};
     });
-    reg.AddCondition("interactable", "interactable PATH", [](Runner& r, const Args& a) -> CheckResult {
-        ExpectArgCount(a, 1, 1, "interactable PATH");
-        Runner::Resolved res = r.Resolve(a[0].text);
-        if (!res.object) return {false, res.problem};
-        if (auto* b = res.object->GetComponent<engine::Button>()) {
-            return {b->Interactable(), b->Interactable() ? "interactable" : "not interactable"};
-        }
-        if (auto* s = res.object->GetComponent<engine::Slider>()) {
-            return {s->Interactable(), s->Interactable() ? "interactable" : "not interactable"};
-        }
-        return {false, a[0].text + " is neither a button nor a slider"};
-    });
+    reg.AddCondition(
+        "interactable", "interactable PATH", [](Runner& r, const Args& a) -> CheckResult {
+            ExpectArgCount(a, 1, 1, "interactable PATH");
+            Runner::Resolved res = r.Resolve(a[0].text);
+            if (!res.object) return {false, res.problem};
+            if (auto* b = res.object->GetComponent<engine::Button>()) {
+                return {b->Interactable(), b->Interactable() ? "interactable" : "not interactable"};
+            }
+            if (auto* s = res.object->GetComponent<engine::Slider>()) {
+                return {s->Interactable(), s->Interactable() ? "interactable" : "not interactable"};
+            }
+            return {false, a[0].text + " is neither a button nor a slider"};
+        });
     reg.AddCondition("link", "link \"URL\"", [](Runner&, const Args& a) -> CheckResult {
         ExpectArgCount(a, 1, 1, "link \"URL\"");
         const auto& links = engine::Application::OpenedLinks();

@@ -36,8 +36,8 @@ void RegisterPlayCommands(ScenarioRegistry& reg) {
     reg.AddCommand("play", "play LEVEL BUS (by their Ids; starts the game first when needed)",
                    [](Runner& r, const Args& a) {
                        ExpectArgCount(a, 2, 2, "play LEVEL BUS");
-                       int level = ArgInt(a, 0, "the level Id");
-                       int bus = ArgInt(a, 1, "the bus Id");
+                       int level = ArgInt(a, 0, "the level Id", 1);
+                       int bus = ArgInt(a, 1, "the bus Id", 1);
                        if (!r.Started()) {
                            r.World().LoadSceneNow(0);
                            r.MarkStarted();
@@ -61,12 +61,8 @@ void RegisterPlayCommands(ScenarioRegistry& reg) {
     reg.AddCommand("drive", "drive THROTTLE STEER BRAKE (held until the next drive)",
                    [](Runner&, const Args& a) {
                        ExpectArgCount(a, 3, 3, "drive THROTTLE STEER BRAKE");
-                       auto value = [&](size_t i, const char* what, float lo) {
-                           double v = ArgNumber(a, i, what);
-                           if (v < lo || v > 1)
-                               throw ScriptError(std::string(what) + " must be within " +
-                                                 (lo < 0 ? "-1" : "0") + "..1");
-                           return static_cast<float>(v);
+                       auto value = [&](size_t i, const char* what, double lo) {
+                           return static_cast<float>(ArgNumber(a, i, what, lo, 1));
                        };
                        pkg::DriverInput input;
                        input.throttle = value(0, "the throttle", 0);
@@ -83,7 +79,7 @@ void RegisterPlayCommands(ScenarioRegistry& reg) {
                          engine::Vector3 p{static_cast<float>(ArgNumber(a, 1, "X")),
                                            static_cast<float>(ArgNumber(a, 2, "Y")),
                                            static_cast<float>(ArgNumber(a, 3, "Z"))};
-                         double radius = ArgNumber(a, 4, "the radius");
+                         double radius = ArgNumber(a, 4, "the radius", 0, kNumberLimit);
                          Runner::Resolved res = r.Resolve(a[0].text);
                          if (!res.object) return {false, res.problem};
                          engine::Vector3 at = res.object->Position();
@@ -97,7 +93,7 @@ void RegisterPlayCommands(ScenarioRegistry& reg) {
                          ExpectArgCount(a, 2, 2, "gameplay pickups N");
                          if (a[0].text != "pickups")
                              throw ScriptError("gameplay knows only: gameplay pickups N");
-                         int want = ArgInt(a, 1, "the pick-up count");
+                         int want = ArgInt(a, 1, "the pick-up count", 0);
                          Gameplay* bus = Gameplay::Instance.Get();
                          if (!bus) return {false, "no bus is in play"};
                          return {bus->PickUps() == want, std::to_string(bus->PickUps())};

@@ -1,5 +1,6 @@
 #include "scenario/Runner.h"
 
+#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -7,15 +8,24 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "game/state/GameManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace scenario {
+
+namespace {
+// The line as the error quotes it: a runaway line is cut, not echoed whole.
+std::string Quoted(const std::string& line) {
+    constexpr size_t kMax = 200;
+    return line.size() <= kMax ? line : line.substr(0, kMax) + " ...";
+}
+}  // namespace
 
 Runner::Runner(engine::World& world, engine::HeadlessPlatform& platform, double step,
                const ScenarioRegistry& registry, std::ostream& out)
     : world_(world), platform_(platform), step_(step), registry_(registry), out_(out) {}
 
-bool Runner::Quitting() const { return world_.QuitRequested(); }
+bool Runner::Quitting() const { return world_.QuitRequested() || StopSignal() != 0; }
 
 Args Runner::Tokenize(const std::string& line) {
     Args out;
@@ -57,13 +67,16 @@ Args Runner::Tokenize(const std::string& line) {
 }
 
 int Runner::RunFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        out_ << file.string() << ": cannot read the script\n";
+    std::error_code ec;
+    std::ifstream in;
+    // A folder opens as a stream that reads nothing, which would pass as an empty script.
+    if (std::filesystem::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+    std::stringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        out_ << file.string() << ": cannot read the script (not a readable file)\n";
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     return RunText(ss.str(), file.string());
 }
 
@@ -82,7 +95,7 @@ int Runner::RunText(const std::string& text, const std::string& sourceName) {
                     throw ScriptError("unknown command \"" + args[0].text + "\"");
                 }
             } catch (const ScriptError& e) {
-                out_ << source_ << ":" << n << ": " << e.what() << "\n";
+                out_ << source_ << ": line " << n << ": " << e.what() << "\n";
                 return 2;
             }
         }
@@ -93,6 +106,7 @@ int Runner::RunText(const std::string& text, const std::string& sourceName) {
     while (std::getline(lines, line)) {
         ++lineNumber_;
         int status = RunLine(line);
+        if (int signal = StopSignal()) return 128 + signal;
         if (status != 0) return status;
         if (Quitting()) break;
     }
@@ -100,6 +114,7 @@ int Runner::RunText(const std::string& text, const std::string& sourceName) {
 }
 
 int Runner::RunLine(const std::string& line) {
+    // A wait cut short by a stop signal is no failure of the script: say nothing of it.
     try {
         Args args = Tokenize(line);
         if (args.empty()) return 0;
@@ -109,12 +124,23 @@ int Runner::RunLine(const std::string& line) {
         (*fn)(*this, rest);
         return 0;
     } catch (const ScriptError& e) {
-        out_ << source_ << ":" << lineNumber_ << ": " << e.what() << "\n  in: " << line << "\n";
+        if (StopSignal()) return 0;
+        out_ << source_ << ": line " << lineNumber_ << ": " << e.what()
+             << "\n  in: " << Quoted(line) << "\n";
         return 2;
     } catch (const ScriptFailure& e) {
-        out_ << source_ << ":" << lineNumber_ << ": FAILED: " << line << "\n  " << e.what()
-             << "\n";
+        if (StopSignal()) return 0;
+        out_ << source_ << ": line " << lineNumber_ << ": FAILED: " << Quoted(line) << "\n  "
+             << e.what() << "\n";
         return 1;
+    } catch (const MissingStoreError&) {
+        throw;  // the program's own exit status for a missing store
+    } catch (const std::exception& e) {
+        // Whatever else a command or the frames it ran threw ends the run plainly, not in an abort.
+        if (StopSignal()) return 0;
+        out_ << source_ << ": line " << lineNumber_ << ": " << e.what()
+             << "\n  in: " << Quoted(line) << "\n";
+        return 2;
     }
 }
 
@@ -125,31 +151,43 @@ void Runner::Frames(int count) {
     }
 }
 
+// The clock moves by the step each frame; the frame count bounds the wait as well, so it ends
+// even if the clock stood still.
 void Runner::RunRealSeconds(double seconds) {
     double end = world_.GetClock().realTime + seconds - 1e-9;
-    while (world_.GetClock().realTime < end && !Quitting()) Frames(1);
+    const double frames = std::ceil(seconds / step_) + 1;
+    for (double n = 0; n < frames && world_.GetClock().realTime < end && !Quitting(); ++n) {
+        Frames(1);
+    }
 }
 
 bool Runner::RunUntil(const std::function<bool()>& test, double withinSeconds) {
     double end = world_.GetClock().realTime + withinSeconds + 1e-9;
-    for (;;) {
+    const double frames = std::ceil(withinSeconds / step_) + 1;
+    for (double n = 0;; ++n) {
         if (test()) return true;
-        if (world_.GetClock().realTime >= end || Quitting()) return false;
+        if (world_.GetClock().realTime >= end || n >= frames || Quitting()) return false;
         Frames(1);
     }
 }
 
 CheckResult Runner::Evaluate(const Args& condition) {
-    if (condition.empty()) throw ScriptError("missing condition");
-    if (condition[0].text == "not" && !condition[0].quoted) {
-        Args rest(condition.begin() + 1, condition.end());
-        CheckResult r = Evaluate(rest);
-        return {!r.ok, r.found};
+    // Leading "not"s are counted, not recursed into, so a long chain costs one pass.
+    size_t nots = 0;
+    while (nots < condition.size() && condition[nots].text == "not" && !condition[nots].quoted) {
+        ++nots;
     }
-    const ConditionFn* fn = registry_.FindCondition(condition[0].text);
-    if (!fn) throw ScriptError("unknown condition \"" + condition[0].text + "\"");
-    Args rest(condition.begin() + 1, condition.end());
-    return (*fn)(*this, rest);
+    if (nots > kMaxNots) {
+        throw ScriptError("a condition may have at most " + std::to_string(kMaxNots) +
+                          " \"not\"s, not " + std::to_string(nots));
+    }
+    if (nots == condition.size()) throw ScriptError("missing condition");
+    const ConditionFn* fn = registry_.FindCondition(condition[nots].text);
+    if (!fn) throw ScriptError("unknown condition \"" + condition[nots].text + "\"");
+    Args rest(condition.begin() + nots + 1, condition.end());
+    CheckResult r = (*fn)(*this, rest);
+    if (nots % 2 == 1) r.ok = !r.ok;
+    return r;
 }
 
 namespace {

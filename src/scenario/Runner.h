@@ -1,7 +1,9 @@
 // Runs a scenario script against the headless game: one command a line, frames in between.
-// Exit status: 0 every expectation held, 1 one failed, 2 a bad script.
+// Exit status: 0 every expectation held, 1 one failed, 2 a bad script, 128 + N stopped by
+// signal N.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -18,9 +20,13 @@ class World;
 namespace scenario {
 
 class Runner {
-public:
+  public:
     Runner(engine::World& world, engine::HeadlessPlatform& platform, double step,
            const ScenarioRegistry& registry, std::ostream& out);
+
+    // The run stops between frames once `*signal` holds a signal number, and then returns
+    // 128 + that number, as a shell reports a program ended by it.
+    void StopOn(const std::atomic<int>* signal) { stopSignal_ = signal; }
 
     int RunFile(const std::filesystem::path& file);
     int RunText(const std::string& text, const std::string& sourceName);
@@ -36,6 +42,7 @@ public:
     void SetStep(double step) { step_ = step; }
     bool Started() const { return started_; }
     void MarkStarted() { started_ = true; }
+    // The game quit, or a stop signal came.
     bool Quitting() const;
 
     void Frames(int count);
@@ -55,8 +62,9 @@ public:
     // As Resolve, but a missing or ambiguous path fails the run.
     engine::SceneObject* Require(const std::string& path);
 
-private:
+  private:
     int RunLine(const std::string& line);
+    int StopSignal() const { return stopSignal_ ? stopSignal_->load() : 0; }
 
     engine::World& world_;
     engine::HeadlessPlatform& platform_;
@@ -66,6 +74,7 @@ private:
     bool started_ = false;
     std::string source_;
     int lineNumber_ = 0;
+    const std::atomic<int>* stopSignal_ = nullptr;
 };
 
 }  // namespace scenario

@@ -1,18 +1,23 @@
-// The scenario runner itself: a held run exits 0, a failed expectation 1, a bad script 2, and a
-// second copy of the game on the same data folder is refused.
+// The scenario runner and the program's exit statuses: a held run exits 0, a failed expectation
+// 1, a bad script or argument 2, a lock file that cannot be made 5, a signal 128 + its number,
+// and a second copy of the game on the same data folder is refused.
 #include <gtest/gtest.h>
-
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include <sstream>
-
+#include "engine/PreferenceStore.h"
+#include "engine/Prefs.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -34,7 +39,8 @@ std::filesystem::path TempDir(const std::string& tag) {
 }
 
 RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(RB_BINARY) + " " + args + " 2>&1";
+    // A run that never ends fails its row instead of stalling the whole test.
+    std::string cmd = "timeout -s KILL 60 " + std::string(RB_BINARY) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[512];
@@ -43,46 +49,174 @@ RunResult RunGame(const std::string& args) {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
 
-RunResult RunScript(const std::string& tag, const std::string& text) {
-    auto dir = TempDir(tag);
-    auto script = dir / "test.scn";
-    std::ofstream(script) << text;
-    RunResult r = RunGame("--headless --data-dir " + (dir / "data").string() + " --script " +
-                          script.string());
-    std::filesystem::remove_all(dir);
-    return r;
+std::string Nots(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += "not ";
+    return s;
 }
 
+// Each row is a run of the real program: its arguments (with {dir} for a scratch folder) and,
+// when given, a script; then the exit status and a fragment of what it printed.
 TEST(ScenarioRunner, ExitStatusTable) {
     struct Case {
         const char* name;
-        const char* script;
+        std::string args;
+        std::string script;  // empty: no --script
         int status;
-        const char* mentions;  // the output names this
+        const char* mentions;
+        const char* folderInData = nullptr;  // made inside the data folder first
     };
     const Case cases[] = {
-        {"held", "start\nframes 3\nexpect scene Consent\n", 0, ""},
-        {"failed expectation", "start\nframes 2\nexpect scene MainMenu\n", 1,
+        {"held", "", "start\nframes 3\nexpect scene Consent\n", 0, ""},
+        {"failed expectation", "", "start\nframes 2\nexpect scene MainMenu\n", 1,
          "expected scene MainMenu, found Consent"},
-        {"failed wait", "start\nwait-until shown Nowhere within 0.5\n", 1, "no object named Nowhere"},
-        {"click on a missing button", "start\nframes 1\nclick Canvas/Nope\n", 1, "no object named Canvas/Nope"},
-        {"unknown command", "start\nfly away\n", 2, "unknown command \"fly\""},
-        {"bad number", "start\nframes many\n", 2, "must be a whole number"},
-        {"unterminated text", "expect text A \"open\n", 2, "unterminated"},
-        {"unknown condition", "start\nexpect sunny\n", 2, "unknown condition"},
+        {"failed wait", "", "start\nwait-until shown Nowhere within 0.5\n", 1,
+         "no object named Nowhere"},
+        {"click on a missing button", "", "start\nframes 1\nclick Canvas/Nope\n", 1,
+         "no object named Canvas/Nope"},
+        {"unknown command", "", "start\nfly away\n", 2, "line 2: unknown command \"fly\""},
+        {"bad number", "", "start\nframes many\n", 2, "must be a whole number"},
+        {"unterminated text", "", "expect text A \"open\n", 2, "unterminated"},
+        {"unknown condition", "", "start\nexpect sunny\n", 2, "unknown condition"},
+        // Numbers of script lines: each out of its range, or no number at all.
+        {"build index too big", "", "load 99999999999\n", 2,
+         "line 1: the build index must be a whole number from 0 to"},
+        {"step below --step's range", "", "step 1e-300\nwait 0.5\n", 2,
+         "the step must be a number of seconds from 0.0001 to 1"},
+        {"endless wait", "", "wait 1e300\n", 2, "the wait must be a number of seconds"},
+        {"wait of nan", "", "wait nan\n", 2, "the wait must be"},
+        {"time limit of inf", "", "start\nwait-until scene X within inf\n", 2, "the time limit"},
+        {"frame count too big", "", "frames 99999999999\n", 2, "the frame count"},
+        {"pref beyond an int", "", "prefs int Curreny 99999999999\n", 2,
+         "the value must be a whole number"},
+        {"axis beyond a float", "", "axis Horizontal 1e40\n", 2,
+         "the value must be a number from -1 to 1"},
+        {"negative seed", "", "seed -1\n", 2, "the seed"},
+        {"ad latency of inf", "", "ads latency inf\n", 2, "the latency"},
+        {"ad refusals too many", "", "ads fill rewarded fail 99999999999\n", 2,
+         "the refusal count"},
+        {"drive beyond full throttle", "", "drive 2 0 0\n", 2, "the throttle"},
+        {"sixteen nots", "", "start\nexpect " + Nots(16) + "scene Consent\n", 0, ""},
+        {"seventeen nots", "", "start\nexpect " + Nots(17) + "scene Consent\n", 2,
+         "at most 16 \"not\"s"},
+        // Arguments.
+        {"unknown option", "--no-such-option", "", 2, "unknown option"},
+        {"word for --step", "--step fast --frames 1", "", 2, "--step must be a number"},
+        {"--script without a file", "--script", "", 2, "needs FILE"},
+        {"nan --step", "--step nan --frames 1", "", 2, "--step must be a number"},
+        {"inf --step", "--step inf --frames 1", "", 2, "--step must be a number"},
+        {"nan --seed", "--seed nan --frames 1", "", 2, "--seed must be a number"},
+        {"nan --screenshot-at", "--screenshot-at nan --frames 1", "", 2,
+         "--screenshot-at must be a number"},
+        {"--script names a folder", "--script {dir}", "", 2, "is not a readable file"},
+        {"--script names nothing", "--script {dir}/none.scn", "", 2, "is not a readable file"},
+        {"bad --ads-latency", "--ads-latency -1 --frames 1", "", 2, "--ads-latency"},
+        {"nan --ads-latency", "--ads-latency nan --frames 1", "", 2, "--ads-latency"},
+        {"bad --ads-fill", "--ads-fill 'interstitial sometimes' --frames 1", "", 2, "--ads-fill"},
+        {"bad --ads-viewer", "--ads-viewer maybe --frames 1", "", 2, "--ads-viewer"},
+        {"bad --ads-seed", "--ads-seed -3 --frames 1", "", 2, "--ads-seed"},
+        {"missing --ads-config", "--ads-config {dir}/none.json --frames 1", "", 2, "--ads-config"},
+        {"good ads options", "--ads-latency 0.2 --ads-fill 'rewarded fail 1' --frames 1", "", 0,
+         ""},
+        {"lock file cannot be made", "--frames 1", "", 5, "Cannot create the lock file",
+         "rallybus.lock"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RunResult r = RunScript("status", c.script);
+        auto dir = TempDir("status");
+        auto data = dir / "data";
+        if (c.folderInData) std::filesystem::create_directories(data / c.folderInData);
+        std::string args = c.args;
+        for (size_t at; (at = args.find("{dir}")) != std::string::npos;)
+            args.replace(at, 5, dir.string());
+        if (!c.script.empty()) {
+            std::ofstream(dir / "test.scn") << c.script;
+            args += " --script " + (dir / "test.scn").string();
+        }
+        RunResult r = RunGame("--headless --data-dir " + data.string() + " " + args);
+        std::filesystem::remove_all(dir);
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
     }
 }
 
-TEST(ScenarioRunner, BadArgumentsExitTwo) {
-    EXPECT_EQ(RunGame("--no-such-option").status, 2);
-    EXPECT_EQ(RunGame("--headless --step fast --frames 1").status, 2);
-    EXPECT_EQ(RunGame("--headless --script").status, 2);
+// The real program on a long run in a scratch folder: a signal ends it in order, with 128 + the
+// signal's number, and what was set before it is in the store.
+TEST(ScenarioRunner, SignalsEndARunInOrder) {
+    struct Case {
+        const char* name;
+        bool script;
+        int signal;
+        int status;
+        const char* ready;  // printed once the run is under way
+    };
+    const Case cases[] = {
+        {"script, SIGTERM", true, SIGTERM, 143, "ready"},
+        {"script, SIGINT", true, SIGINT, 130, "ready"},
+        {"headless, SIGTERM", false, SIGTERM, 143, "Start Called"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = TempDir("signal");
+        auto data = dir / "data";
+        auto script = dir / "long.scn";
+        std::string text = "start\nprefs int Signalled 7\nsay \"ready\"\nstep 0.0001\n";
+        // Hours of game time: far longer than the test waits for the signal to be obeyed.
+        for (int i = 0; i < 50; ++i) text += "wait 3600\n";
+        std::ofstream(script) << text;
+        std::vector<std::string> args = {RB_BINARY, "--headless", "--data-dir", data.string()};
+        if (c.script) args.insert(args.end(), {"--script", script.string()});
+
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::close(out[0]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string seen;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (seen.find(c.ready) == std::string::npos &&
+               std::chrono::steady_clock::now() < until) {
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[512];
+            ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            seen.append(buf, static_cast<size_t>(n));
+        }
+        EXPECT_NE(seen.find(c.ready), std::string::npos) << seen;
+        ::kill(pid, c.signal);
+        int raw = 0;
+        bool ended = false;
+        for (int i = 0; i < 200 && !ended; ++i) {
+            ended = ::waitpid(pid, &raw, WNOHANG) == pid;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &raw, 0);
+        }
+        ::close(out[0]);
+        EXPECT_TRUE(ended) << "still running 10 s after the signal";
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == c.status)
+            << (WIFEXITED(raw) ? "exit " + std::to_string(WEXITSTATUS(raw)) : "killed");
+        if (c.script) {
+            std::string problem;
+            auto store = engine::PreferenceStore::Open(data / engine::Prefs::kFileName, &problem);
+            ASSERT_TRUE(store) << problem;
+            EXPECT_EQ(store->GetInt("Signalled", 0), 7);
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(ScenarioRunner, PathsAreUniqueNamesInTheLoadedScenes) {

@@ -1,7 +1,6 @@
 #include "game/ads/AdsManager.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/Application.h"
 #include "engine/Prefs.h"
@@ -16,41 +15,51 @@ namespace {
 
 constexpr const char* kAdRemovedKey = "IsAdRemoved";
 
+}  // namespace
+
 // The one load scheme of the three full-screen kinds: drop the held ad, ask for a new one, and on
 // the answer either keep it or schedule a retry with the growing back-off.
 template <class Ad>
-void LoadKind(AdsManager& manager, std::shared_ptr<Ad> AdsManager::*field,
-              std::int32_t AdsManager::*failures, const std::string& unitId,
-              const std::string& retryName, std::function<void(AdsManager&)> reload,
-              std::function<void(AdsManager&, Ad&)> registerHandlers) {
-    if (std::shared_ptr<Ad>& held = manager.*field) {
+void AdsManager::LoadKind(std::shared_ptr<Ad> AdsManager::*field,
+                          std::int32_t AdsManager::*failures, KindFlow AdsManager::*flow,
+                          const std::string& unitId, const char* retryName,
+                          void (AdsManager::*reload)(), void (AdsManager::*registerHandlers)(Ad&)) {
+    KindFlow& state = this->*flow;
+    // The request already out answers for this load too; a second one could answer after an ad
+    // is on screen and replace or destroy it.
+    if (state.loading) return;
+    // The ad on screen stays ours until it ends; its close or failure reloads the kind.
+    if (state.onScreen) return;
+    // This load is the retry, come early.
+    CancelInvoke(retryName);
+    if (std::shared_ptr<Ad>& held = this->*field) {
         held->Destroy();
         held.reset();
     }
-    const engine::Ref<AdsManager> self(&manager);
+    state.loading = true;
+    const engine::Ref<AdsManager> self(this);
     Ad::Load(unitId, sdk::AdRequest{},
-             [self, field, failures, retryName, reload, registerHandlers](
-                 std::shared_ptr<Ad> ad, std::optional<sdk::AdError> error) {
+             [self, field, failures, flow, retry = std::string(retryName), reload,
+              registerHandlers](std::shared_ptr<Ad> ad, std::optional<sdk::AdError> error) {
                  AdsManager* m = self.Get();
                  if (!m) {
                      if (ad) ad->Destroy();
                      return;
                  }
-                 m->CancelInvoke(retryName);
+                 (m->*flow).loading = false;
+                 m->CancelInvoke(retry);
                  if (!ad || error) {
                      const std::int32_t n = ++(m->*failures);
-                     m->Invoke(retryName, AdsManager::RetryDelay(n), [self, reload] {
-                         if (AdsManager* again = self.Get()) reload(*again);
+                     m->Invoke(retry, AdsManager::RetryDelay(n), [self, reload] {
+                         if (AdsManager* again = self.Get()) (again->*reload)();
                      });
                      return;
                  }
                  m->*failures = 0;
                  m->*field = ad;
-                 registerHandlers(*m, *ad);
+                 (m->*registerHandlers)(*ad);
              });
 }
-
-}  // namespace
 
 AdsManager* AdsManager::Instance() {
     if (!instance) {
@@ -149,8 +158,11 @@ engine::Co AdsManager::InterstitialHandler() {
     IsMoveOn = false;
     if (engine::SceneObject* panel = AdMayAppearPanel.Get()) panel->SetActive(true);
     co_await engine::WaitRealSeconds{1.0f};
+    // Asked again while an interstitial plays: that ad's end ends this wait too.
+    if (interstitialFlow.onScreen) co_return;
     if (interstitialAd && interstitialAd->CanShowAd()) {
         // The overlay stays up; the ad's closed or failed handler ends the flow.
+        interstitialFlow.onScreen = true;
         interstitialAd->Show();
     } else {
         AfterAd();
@@ -166,32 +178,31 @@ void AdsManager::AfterAd() {
 void AdsManager::LoadInterstitialAd() {
     if (IsAdRemoved) return;
     LoadKind<sdk::InterstitialAd>(
-        *this, &AdsManager::interstitialAd, &AdsManager::ReloadInterstitialAdAttempts,
-        InterstitialAdId, "LoadInterstitialAd", [](AdsManager& m) { m.LoadInterstitialAd(); },
-        [](AdsManager& m, sdk::InterstitialAd& ad) { m.RegisterInterstitialAdEventHandlers(ad); });
+        &AdsManager::interstitialAd, &AdsManager::ReloadInterstitialAdAttempts,
+        &AdsManager::interstitialFlow, InterstitialAdId, "LoadInterstitialAd",
+        &AdsManager::LoadInterstitialAd, &AdsManager::RegisterInterstitialAdEventHandlers);
 }
 
 void AdsManager::LoadRewardedAd() {
-    LoadKind<sdk::RewardedAd>(
-        *this, &AdsManager::rewardedAd, &AdsManager::ReloadRewardedAdAttempts, RewardedAdId,
-        "LoadRewardedAd", [](AdsManager& m) { m.LoadRewardedAd(); },
-        [](AdsManager& m, sdk::RewardedAd& ad) { m.RegisterRewardedAdEventHandlers(ad); });
+    LoadKind<sdk::RewardedAd>(&AdsManager::rewardedAd, &AdsManager::ReloadRewardedAdAttempts,
+                              &AdsManager::rewardedFlow, RewardedAdId, "LoadRewardedAd",
+                              &AdsManager::LoadRewardedAd,
+                              &AdsManager::RegisterRewardedAdEventHandlers);
 }
 
 void AdsManager::LoadRewardedInterstitialAd() {
     LoadKind<sdk::RewardedInterstitialAd>(
-        *this, &AdsManager::rewardedInterstitialAd,
-        &AdsManager::ReloadRewardedInterstitialAdAttempts, RewardedInterstitialAdId,
-        "LoadRewardedInterstitialAd", [](AdsManager& m) { m.LoadRewardedInterstitialAd(); },
-        [](AdsManager& m, sdk::RewardedInterstitialAd& ad) {
-            m.RegisterRewardedInterstititialAdEventHandlers(ad);
-        });
+        &AdsManager::rewardedInterstitialAd, &AdsManager::ReloadRewardedInterstitialAdAttempts,
+        &AdsManager::rewardedInterstitialFlow, RewardedInterstitialAdId,
+        "LoadRewardedInterstitialAd", &AdsManager::LoadRewardedInterstitialAd,
+        &AdsManager::RegisterRewardedInterstititialAdEventHandlers);
 }
 
 void AdsManager::RegisterInterstitialAdEventHandlers(sdk::InterstitialAd& ad) {
     const engine::Ref<AdsManager> self(this);
     auto over = [self] {
         if (AdsManager* m = self.Get()) {
+            m->interstitialFlow.onScreen = false;
             m->AfterAd();
             m->LoadInterstitialAd();
         }
@@ -203,7 +214,10 @@ void AdsManager::RegisterInterstitialAdEventHandlers(sdk::InterstitialAd& ad) {
 void AdsManager::RegisterRewardedAdEventHandlers(sdk::RewardedAd& ad) {
     const engine::Ref<AdsManager> self(this);
     auto over = [self] {
-        if (AdsManager* m = self.Get()) m->LoadRewardedAd();
+        if (AdsManager* m = self.Get()) {
+            m->rewardedFlow.onScreen = false;
+            m->LoadRewardedAd();
+        }
     };
     ad.AddFullScreenContentClosedHandler(over);
     ad.AddFullScreenContentFailedHandler([over](const sdk::AdError&) { over(); });
@@ -212,7 +226,10 @@ void AdsManager::RegisterRewardedAdEventHandlers(sdk::RewardedAd& ad) {
 void AdsManager::RegisterRewardedInterstititialAdEventHandlers(sdk::RewardedInterstitialAd& ad) {
     const engine::Ref<AdsManager> self(this);
     auto over = [self] {
-        if (AdsManager* m = self.Get()) m->LoadRewardedInterstitialAd();
+        if (AdsManager* m = self.Get()) {
+            m->rewardedInterstitialFlow.onScreen = false;
+            m->LoadRewardedInterstitialAd();
+        }
     };
     ad.AddFullScreenContentClosedHandler(over);
     ad.AddFullScreenContentFailedHandler([over](const sdk::AdError&) { over(); });
@@ -221,6 +238,7 @@ void AdsManager::RegisterRewardedInterstititialAdEventHandlers(sdk::RewardedInte
 void AdsManager::ShowRewardedVideoAd() {
     if (rewardedAd && rewardedAd->CanShowAd() && HasNetwork()) {
         const engine::Ref<AdsManager> self(this);
+        rewardedFlow.onScreen = true;
         rewardedAd->Show([self](const sdk::Reward&) {
             if (AdsManager* m = self.Get()) m->RewardedVideoAdResult(true);
         });
@@ -233,6 +251,7 @@ void AdsManager::ShowRewardedVideoAd() {
 void AdsManager::ShowRewardedInterstitialAd() {
     if (rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd() && HasNetwork()) {
         const engine::Ref<AdsManager> self(this);
+        rewardedInterstitialFlow.onScreen = true;
         rewardedInterstitialAd->Show([self](const sdk::Reward&) {
             if (AdsManager* m = self.Get()) m->RewardedVideoAdResult(true);
         });

@@ -75,6 +75,18 @@ class AdsManager : public engine::Component {
     static float RetryDelay(std::int32_t failures);
 
   private:
+    // Where one full-screen kind's load and show stand. Keeps a second request of the kind from
+    // going out while one is answering, and keeps loads off the ad that is on screen, so that a
+    // late answer or a reload never drops an ad whose end a screen is waiting for.
+    struct KindFlow {
+        bool loading = false;   // a request is out; its answer serves every load asked meanwhile
+        bool onScreen = false;  // shown; its close or failure to show has not come yet
+    };
+
+    template <class Ad>
+    void LoadKind(std::shared_ptr<Ad> AdsManager::*field, std::int32_t AdsManager::*failures,
+                  KindFlow AdsManager::*flow, const std::string& unitId, const char* retryName,
+                  void (AdsManager::*reload)(), void (AdsManager::*registerHandlers)(Ad&));
     void LoadRewardedAd();
     void LoadRewardedInterstitialAd();
     void RegisterInterstitialAdEventHandlers(sdk::InterstitialAd& ad);
@@ -84,6 +96,10 @@ class AdsManager : public engine::Component {
     void AfterAd();
     void RewardedVideoAdResult(bool result);
     static bool HasNetwork();
+
+    KindFlow interstitialFlow;
+    KindFlow rewardedFlow;
+    KindFlow rewardedInterstitialFlow;
 
     static engine::Ref<AdsManager> instance;
 };

@@ -542,8 +542,9 @@ void MainMenu::SetQuality(int q) {
 
 void MainMenu::OnCameraFarValueChange() {
     if (!CameraFarSlider) return;
-    // Not flushed here: a drag raises this for every step of the slider.
+    // Saved at once like every other setting, so that a kill after leaving the panel keeps it.
     engine::Prefs::SetInt(kCameraFar, static_cast<int>(std::floor(CameraFarSlider->Value())));
+    engine::Prefs::Save();
 }
 
 void MainMenu::ToggleSetting(int (GameManager::*get)(), void (GameManager::*set)(int),

@@ -10,15 +10,18 @@ namespace sdk {
 
 namespace {
 
+// Longer than a day is a typo, and a load that would never be answered.
+constexpr double kMaxSeconds = 86400;
+
 bool ParseSeconds(const std::string& text, bool allowZero, double& out, std::string& error,
                   const char* what) {
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0 ||
-        (!allowZero && v == 0)) {
+        v > kMaxSeconds || (!allowZero && v == 0)) {
         error = std::string(what) +
                 (allowZero ? " needs seconds, 0 or more" : " needs seconds, more than 0") +
-                ", not '" + text + "'";
+                " (at most a day), not '" + text + "'";
         return false;
     }
     out = v;
@@ -112,9 +115,9 @@ bool AdBehaviour::ApplyJson(std::string_view text, std::string& error) {
     auto seconds = [&](const char* key, double& out, bool allowZero) {
         const auto& v = doc[key];
         if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 ||
-            (!allowZero && v.get<double>() == 0)) {
+            v.get<double>() > kMaxSeconds || (!allowZero && v.get<double>() == 0)) {
             error = std::string("\"") + key + "\" must be a number of seconds" +
-                    (allowZero ? ", 0 or more" : ", more than 0");
+                    (allowZero ? ", 0 or more" : ", more than 0") + " (at most a day)";
             return false;
         }
         out = v.get<double>();

@@ -26,6 +26,33 @@ void ApplyOne(const std::string& option, std::vector<std::string> words) {
         engine::Log::Error("ads: --" + option + ": " + error + "; left out");
 }
 
+struct OptionSetting {
+    std::string option;
+    std::vector<std::string> words;
+};
+
+// The word-form ads options of the command line, in the order they apply.
+std::vector<OptionSetting> OptionSettings() {
+    std::vector<OptionSetting> out;
+    // "KIND RULE" pairs separated by commas: "interstitial never, rewarded fail 2".
+    if (const auto fills = engine::Settings::Get("ads-fill")) {
+        std::istringstream in(*fills);
+        for (std::string one; std::getline(in, one, ',');) {
+            std::vector<std::string> words = Words(one);
+            if (words.empty()) continue;
+            words.insert(words.begin(), "fill");
+            out.push_back({"ads-fill", words});
+        }
+    }
+    const char* single[][2] = {{"ads-latency", "latency"}, {"ads-length", "length"},
+                               {"ads-viewer", "viewer"},   {"ads-show-fails", "show-fails"},
+                               {"ads-seed", "seed"},       {"ads-delivery", "delivery"}};
+    for (const auto& [option, key] : single)
+        if (const auto value = engine::Settings::Get(option))
+            out.push_back({option, {key, *value}});
+    return out;
+}
+
 }  // namespace
 
 AdNetworkPump::AdNetworkPump() {
@@ -57,21 +84,24 @@ void AdNetworkPump::ApplySettings() {
             engine::Log::Error("ads: --ads-config " + error +
                                "; the ad network keeps its defaults");
     }
-    // "KIND RULE" pairs separated by commas: "interstitial never, rewarded fail 2".
-    if (const auto fills = engine::Settings::Get("ads-fill")) {
-        std::istringstream in(*fills);
-        for (std::string one; std::getline(in, one, ',');) {
-            std::vector<std::string> words = Words(one);
-            if (words.empty()) continue;
-            words.insert(words.begin(), "fill");
-            ApplyOne("ads-fill", words);
+    for (const auto& s : OptionSettings()) ApplyOne(s.option, s.words);
+}
+
+bool AdNetworkPump::CheckSettings(std::string* problem) {
+    AdBehaviour b;
+    std::string error;
+    if (const auto file = engine::Settings::Get("ads-config");
+        file && !b.ApplyJsonFile(*file, error)) {
+        *problem = "--ads-config " + error;
+        return false;
+    }
+    for (const auto& s : OptionSettings()) {
+        if (!b.Apply(s.words, error)) {
+            *problem = "--" + s.option + ": " + error;
+            return false;
         }
     }
-    const char* single[][2] = {{"ads-latency", "latency"}, {"ads-length", "length"},
-                               {"ads-viewer", "viewer"},   {"ads-show-fails", "show-fails"},
-                               {"ads-seed", "seed"},       {"ads-delivery", "delivery"}};
-    for (const auto& [option, key] : single)
-        if (const auto value = engine::Settings::Get(option)) ApplyOne(option, {key, *value});
+    return true;
 }
 
 }  // namespace sdk

@@ -3,6 +3,8 @@
 // network call of a run; applies the ads settings of the command line when made.
 #pragma once
 
+#include <string>
+
 #include "engine/WorldSystem.h"
 
 namespace sdk {
@@ -19,6 +21,9 @@ class AdNetworkPump : public engine::WorldSystem {
     // The ads settings ("ads-config" file, then "ads-fill", "ads-latency", ...), each applied
     // on its own; a bad one is logged with what is wrong and left out.
     static void ApplySettings();
+    // The same settings tried on a scratch behaviour, so that the program can refuse a bad one
+    // at start-up; false with "--OPTION: what is wrong".
+    static bool CheckSettings(std::string* problem);
 };
 
 }  // namespace sdk

@@ -166,9 +166,9 @@ std::filesystem::path Analytics::DataDir() {
     return ResolveDataDir(S());
 }
 
-void Analytics::Flush() {
+bool Analytics::Flush() {
     std::lock_guard lock(S().mutex);
-    if (S().writer) S().writer->Flush();
+    return !S().writer || S().writer->Flush();
 }
 
 void Analytics::Shutdown() {

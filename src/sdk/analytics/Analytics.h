@@ -47,8 +47,9 @@ class Analytics {
     static void SetDataDir(std::filesystem::path dir);
     static std::filesystem::path DataDir();
 
-    // Waits until every logged event is in the file.
-    static void Flush();
+    // Waits until every logged event has been written or has failed to; true when all of them
+    // are in the file.
+    static bool Flush();
     // Drains and stops the writer; an orderly quit calls this (exit does it as well).
     static void Shutdown();
     // Back to a fresh start: writer stopped, no events, collection off, behaviour unset.

@@ -31,6 +31,8 @@ struct Reporter {
     // older one while the main thread publishes a new one.
     std::vector<std::unique_ptr<const std::string>> kept;
     bool on = false;
+    bool installed = false;    // the handlers are in place
+    bool forWholeRun = false;  // installed at start-up: the switch does not remove them
 };
 
 Reporter& R() {
@@ -43,6 +45,7 @@ Reporter& R() {
 std::atomic<const std::string*> g_keys{nullptr};  // pre-rendered "  key = value\n" lines
 std::atomic<const std::string*> g_dir{nullptr};   // report folder with a trailing '/'
 std::atomic<bool> g_reported{false};
+std::atomic<bool> g_fatalSwitch{false};
 std::atomic<std::terminate_handler> g_previousTerminate{nullptr};
 struct sigaction g_previousAction[kSignalCount];
 
@@ -116,11 +119,27 @@ Stamp MakeStamp() {
     return st;
 }
 
-// Opens a fresh crash-<stamp>[-N].txt; never overwrites an earlier report.
+char* Number(char* out, unsigned long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0) *out++ = digits[--n];
+    *out = 0;
+    return out;
+}
+
+// Opens a fresh crash-<stamp>-<pid>[-N].txt. The pid keeps processes that crash in the same
+// second apart, the counter anything else (a reused pid, a copied folder); an earlier report is
+// never overwritten.
 int OpenReport(const Stamp& st, char* path, std::size_t cap) {
     const std::string* dir = g_dir.load(std::memory_order_acquire);
     const char* prefix = dir ? dir->c_str() : "";
-    for (int attempt = 1; attempt <= 9; ++attempt) {
+    char pid[24];
+    Number(pid, static_cast<unsigned long>(::getpid()));
+    for (unsigned long attempt = 1; attempt <= 100000; ++attempt) {
         std::size_t n = 0;
         auto add = [&](const char* s) {
             for (; *s && n + 1 < cap; ++s) path[n++] = *s;
@@ -128,8 +147,11 @@ int OpenReport(const Stamp& st, char* path, std::size_t cap) {
         add(prefix);
         add("crash-");
         add(st.file);
+        add("-");
+        add(pid);
         if (attempt > 1) {
-            char suffix[3] = {'-', static_cast<char>('0' + attempt), 0};
+            char suffix[24] = {'-'};
+            Number(suffix + 1, attempt);
             add(suffix);
         }
         add(".txt");
@@ -153,6 +175,7 @@ void WriteReport(const char* reason) {
     Put(fd, st.human);
     Put(fd, " UTC\nreason: ");
     Put(fd, reason);
+    Put(fd, g_fatalSwitch.load() ? "\nfatal switch: on" : "\nfatal switch: off");
     Put(fd, "\ncustom keys:\n");
     const std::string* keys = g_keys.load(std::memory_order_acquire);
     if (keys && !keys->empty()) {
@@ -249,12 +272,21 @@ void PublishKeys() {
     R().kept.push_back(std::move(text));
 }
 
-void Install() {
+// Caller holds R().mutex. Points the reports at the data folder as it is now.
+void PublishDir() {
     std::string dir = Analytics::DataDir().string();
     if (!dir.empty() && dir.back() != '/') dir += '/';
     auto kept = std::make_unique<const std::string>(std::move(dir));
     g_dir.store(kept.get(), std::memory_order_release);
     R().kept.push_back(std::move(kept));
+}
+
+// Caller holds R().mutex.
+void InstallHandlers() {
+    if (!g_keys.load()) PublishKeys();
+    PublishDir();
+    if (R().installed) return;  // installing twice would chain the handler to itself
+    R().installed = true;
 
     // The first backtrace() loads its unwinder, which allocates: do it now, not while crashing.
     void* warm[4];
@@ -269,22 +301,31 @@ void Install() {
     for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &g_previousAction[i]);
 }
 
-void Uninstall() {
+// Caller holds R().mutex.
+void UninstallHandlers() {
+    if (!R().installed) return;
+    R().installed = false;
     std::set_terminate(g_previousTerminate.load());
     for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previousAction[i], nullptr);
 }
 
 }  // namespace
 
+void CrashReporter::Install() {
+    std::lock_guard lock(R().mutex);
+    R().forWholeRun = true;
+    InstallHandlers();
+}
+
 void CrashReporter::SetFatalOnUncaught(bool on) {
     std::lock_guard lock(R().mutex);
     if (on == R().on) return;
     R().on = on;
+    g_fatalSwitch.store(on);
     if (on) {
-        if (!g_keys.load()) PublishKeys();
-        Install();
-    } else {
-        Uninstall();
+        InstallHandlers();
+    } else if (!R().forWholeRun) {
+        UninstallHandlers();
     }
 }
 
@@ -306,8 +347,10 @@ std::map<std::string, std::string> CrashReporter::CustomKeys() {
 
 void CrashReporter::Reset() {
     std::lock_guard lock(R().mutex);
-    if (R().on) Uninstall();
+    UninstallHandlers();
     R().on = false;
+    R().forWholeRun = false;
+    g_fatalSwitch.store(false);
     R().keys.clear();
     g_keys.store(nullptr);
     g_dir.store(nullptr);

@@ -24,8 +24,10 @@ TEST(InstanceLock, ASecondHolderInTheSameProcessIsRefusedUntilTheFirstLetsGo) {
     ASSERT_TRUE(first) << problem;
     EXPECT_EQ(first->File(), dir / "rallybus.lock");
     // The lock belongs to an open file description, so a second open conflicts even here.
-    EXPECT_FALSE(InstanceLock::Acquire(dir.Path(), &problem));
+    bool held = false;
+    EXPECT_FALSE(InstanceLock::Acquire(dir.Path(), &problem, &held));
     EXPECT_EQ(problem, Refusal(dir.Path()));
+    EXPECT_TRUE(held);
     first.reset();
     EXPECT_TRUE(InstanceLock::Acquire(dir.Path(), &problem)) << problem;
 }

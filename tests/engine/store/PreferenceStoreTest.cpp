@@ -215,25 +215,7 @@ TEST(PreferenceStore, AnUnreadableFileIsMovedAsideReportedAndReplaced) {
     }
 }
 
-// Lowers the size up to which this process may write files, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+using storetest::FileSizeLimit;
 
 TEST(PreferenceStore, ASaveThatCannotWriteFailsKeepsValuesAndALaterSaveWritesThem) {
     TempDir dir;

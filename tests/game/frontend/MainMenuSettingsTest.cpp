@@ -7,6 +7,7 @@
 
 #include "MenuRig.h"
 #include "engine/Application.h"
+#include "engine/PreferenceStore.h"
 
 namespace {
 
@@ -191,6 +192,22 @@ TEST(MainMenuSettings, TheCameraDistanceIsStoredRoundedDownWithoutAClick) {
         menu->CameraFarSlider->SetValue(c.value);
         EXPECT_EQ(rig.StoredInt("CameraFar"), c.stored) << c.value;
         EXPECT_EQ(rig.EffectsPlaying(), clicks);
+    }
+}
+
+// Like every other setting, the distance must survive the game being killed right after the move:
+// a second store opened on the same file, as the next run would, must find it.
+TEST(MainMenuSettings, TheCameraDistanceIsOnDiskAsSoonAsTheSliderMoves) {
+    MenuRig rig;
+    MainMenu* menu = rig.Open();
+    ASSERT_TRUE(menu);
+    for (const float value : {612.9f, 300.0f}) {
+        menu->CameraFarSlider->SetValue(value);
+        std::string problem;
+        const auto onDisk =
+            engine::PreferenceStore::Open(rig.ctx.Dir() / engine::Prefs::kFileName, &problem);
+        ASSERT_EQ(problem, "");
+        EXPECT_EQ(onDisk->GetInt("CameraFar", -1), static_cast<int>(value));
     }
 }
 

@@ -1,6 +1,7 @@
 // Each crash happens in a forked child (a death test); the parent reads the report it left.
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -105,4 +106,34 @@ TEST_F(CrashReports, AnEarlierReportIsNeverOverwritten) {
             DiedNonZero, "");
     }
     EXPECT_EQ(Reports(dir).size(), 2u);
+}
+
+TEST_F(CrashReports, TenCrashesInTheSameSecondLeaveTenReports) {
+    CrashReporter::SetFatalOnUncaught(true);
+    // The children wait on one pipe, so they all crash together when it closes.
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 10; ++i) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(gate[1]);
+            char byte;
+            while (read(gate[0], &byte, 1) > 0) {
+            }
+            if (i % 2) abort();
+            FaultOnAProtectedPage();
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(DiedNonZero(status));
+    }
+    EXPECT_EQ(Reports(dir).size(), 10u);
 }
