@@ -1,6 +1,7 @@
 #include "engine/XmlDocument.h"
 
 #include <cstring>
+#include <future>
 #include <pugixml.hpp>
 
 namespace engine {
@@ -63,6 +64,14 @@ int TagDepth(std::string_view text, int limit) {
     }
     return deepest;
 }
+
+std::string DepthProblem(int depth) {
+    if (depth < 0) return "a DOCTYPE or declaration is not accepted";
+    return "nested deeper than " + std::to_string(XmlDocument::kMaxDepth) + " levels";
+}
+
+// Comments are not kept (parse_default): the feed's readers drop them like any other stray node.
+constexpr size_t kParallelScanBytes = 256 * 1024;
 }  // namespace
 
 struct XmlDocument::Impl {
@@ -78,25 +87,32 @@ bool XmlDocument::LoadXml(std::string_view text, std::string* problem) {
         if (problem) *problem = std::move(why);
         return false;
     };
-    const int depth = TagDepth(text, kMaxDepth);
-    if (depth < 0) return fail("a DOCTYPE or declaration is not accepted");
-    if (depth > kMaxDepth)
-        return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    // Comments are not kept: the feed's readers drop them like any other stray node.
-    const unsigned options = pugi::parse_default;
+    // A large text is scanned for its nesting on a helper thread while pugixml parses it; the
+    // tree is thrown away unread when the scan refuses the text.
+    std::future<int> scan;
+    int depth = 0;
+    if (text.size() >= kParallelScanBytes) {
+        scan = std::async(std::launch::async, TagDepth, text, kMaxDepth);
+    } else {
+        depth = TagDepth(text, kMaxDepth);
+        if (depth < 0 || depth > kMaxDepth) return fail(DepthProblem(depth));
+    }
     pugi::xml_parse_result r =
-        impl_->doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+        impl_->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (scan.valid()) {
+        depth = scan.get();
+        if (depth < 0 || depth > kMaxDepth) return fail(DepthProblem(depth));
+    }
     if (!r) return fail(std::string(r.description()) + " at offset " + std::to_string(r.offset));
     if (!impl_->doc.document_element()) return fail("no document element");
-    // The document element counts as level 1.
     return true;
 }
 
 XmlNode XmlDocument::DocumentElement() const { return XmlNode(P(impl_->doc.document_element())); }
 
 bool XmlNode::NameIs(const char* name) const {
-    return node_ && N(node_).type() == pugi::node_element &&
-           std::strcmp(N(node_).name(), name) == 0;
+    // Only elements have a name: text reads as "".
+    return node_ && *name && std::strcmp(N(node_).name(), name) == 0;
 }
 
 bool XmlNode::IsElement() const { return node_ && N(node_).type() == pugi::node_element; }

@@ -189,8 +189,8 @@ TEST_F(HostileServerTest, EachEndsAsAnErrorWithinItsLimitAndHoldsNoMemory) {
     }
     EXPECT_EQ(server.Hits("/loop"), 6);  // the first answer and five redirects
     // A gibibyte declared or streamed never becomes resident: the caps hold it to a few MiB
-    // (AddressSanitizer's quarantine keeps freed buffers a while longer).
-#if defined(__SANITIZE_ADDRESS__)
+    // (the sanitizers keep freed buffers and shadow memory besides).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const long boundKiB = 512 * 1024;
 #else
     const long boundKiB = 64 * 1024;
