@@ -40,6 +40,9 @@ promo::PromoServer& RequireServer() {
 }  // namespace
 
 void RegisterPromoCommands(ScenarioRegistry& reg) {
+    // A script runs on a fixed frame step; a request's answer is then seen on the frame after it
+    // was sent, however long the server took, so runs repeat.
+    engine::WebRequest::SetSettleSeconds(10);
     reg.AddCommand(
         "promo",
         "promo serve DIR | promo answer PATH status N|slow BPS|endless|huge-length|redirect URL | "
@@ -61,8 +64,6 @@ void RegisterPromoCommands(ScenarioRegistry& reg) {
                 std::string problem;
                 if (!Server()->Start(0, &problem)) throw ScriptError(problem);
                 engine::Settings::Set(CPManager::kServerSetting, Server()->BaseUrl());
-                // The frame step is fixed; so is the frame on which a local answer is seen.
-                engine::WebRequest::SetSettleSeconds(10);
                 return;
             }
             if (a[0].text == "answer") {
