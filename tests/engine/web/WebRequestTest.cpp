@@ -198,6 +198,16 @@ TEST_F(HostileServerTest, EachEndsAsAnErrorWithinItsLimitAndHoldsNoMemory) {
     EXPECT_LT(PeakResidentKiB() - before, boundKiB);
 }
 
+TEST_F(HostileServerTest, HttpsWithoutAValidServerIsAConnectionError) {
+    // The local server speaks plain HTTP: the TLS handshake (with its certificate check) fails.
+    std::string https = server.BaseUrl();
+    https.replace(0, 4, "https");
+    auto r = WebRequest::Get(https + "/feed.xml");
+    (void)r->SendWebRequest();
+    ASSERT_TRUE(WaitDone(*r, 5));
+    EXPECT_EQ(r->Result(), WebResult::ConnectionError) << r->Error();
+}
+
 TEST_F(HostileServerTest, AddressesOutsideThePolicyAreNotRequested) {
     for (const char* url : {"http://promo.invalid/feed.xml", "ftp://127.0.0.1/feed.xml",
                             "file:///etc/passwd", "https:///nohost", "not a url"}) {
