@@ -1,8 +1,9 @@
 # make play: set up, build and start the game.  make test: set up, build and run every test.
 JOBS ?= $(shell nproc)
-# make fuzz SECONDS=600: run the data-file fuzz target by hand; make test runs it for 20 s.
+# make fuzz SECONDS=600: run each fuzz target (data files, promotion feed) by hand for SECONDS;
+# make test runs them for a few seconds each.
 SECONDS ?= 600
-.PHONY: play test build deps bench sanitize tsan fuzz fuzz-smoke clean
+.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke promo-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -30,16 +31,25 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target test_sdk test_game test_engine
 	cd build-tsan && ctest --output-on-failure -R 'Threads' -j $(JOBS)
 
-fuzz: deps
+fuzz-build: deps
 	[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
 	cmake --build build-fuzz -j $(JOBS)
-	scripts/fuzz.sh $(SECONDS)
 
-fuzz-smoke:
-	$(MAKE) fuzz SECONDS=20
+fuzz: fuzz-build
+	scripts/fuzz.sh $(SECONDS)
+	scripts/fuzz-promo.sh $(SECONDS)
+
+fuzz-smoke: fuzz-build
+	scripts/fuzz.sh 20
+	scripts/fuzz-promo.sh 10
 
 bench: build
 	for b in build/bin/bench_*; do $$b; done
+
+# The game against the local promotion server and its sample feed.
+promo-demo: build
+	build/bin/promo-server --port 8765 & server=$$!; \
+	trap "kill $$server" EXIT; build/bin/rallybus --promo-server http://127.0.0.1:8765
 
 clean:
 	rm -rf build build-sanitize build-tsan build-fuzz

@@ -33,6 +33,8 @@ const std::vector<OptionSpec>& AllOptions() {
          "save the window's picture after --screenshot-at seconds, then quit (a script goes on)"},
         {"screenshot-at", "SECONDS", "real time of the --screenshot (default 3)"},
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
+        {"promo-server", "URL", "base address of the promotion feed server (none: no promotions)"},
+        {"store-web-page", "URL", "page a market:// link opens on the desktop, before the app id"},
     };
     return options;
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "AudioSetup.h"
+#include "ConfigFile.h"
 #include "DesktopSetup.h"
 #include "Options.h"
 #include "engine/Application.h"
@@ -119,6 +120,10 @@ int main(int argc, char** argv) {
                                         ? std::filesystem::path(*engine::Settings::Get("data-dir"))
                                         : engine::DataDir::Default();
     if (!engine::DataDir::Set(dataDir, &problem)) {
+        std::cerr << "rallybus: " << problem << "\n";
+        return 2;
+    }
+    if (!app::ReadConfigFile(dataDir / app::kConfigFileName, &problem)) {
         std::cerr << "rallybus: " << problem << "\n";
         return 2;
     }

@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include "engine/LinkPolicy.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
@@ -20,6 +21,13 @@ AppState& S() {
 }  // namespace
 
 void Application::OpenUrl(const std::string& url) {
+    // Links come from outside (the promotion feed): one that could act as an option or carry
+    // another scheme never reaches the opener.
+    std::string why;
+    if (LinkPolicy::Check(url, &why) == LinkPolicy::Verdict::Refused) {
+        Log::Warn("link refused (" + why + "): " + LinkPolicy::Printable(url));
+        return;
+    }
     S().links.push_back(url);
     Log::Info("open link: " + url);
     if (S().platform && !S().platform->OpenUrl(url)) Log::Warn("could not open link " + url);

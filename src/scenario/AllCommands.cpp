@@ -10,6 +10,7 @@ void RegisterAudioCommands(ScenarioRegistry& registry);
 void RegisterPlayCommands(ScenarioRegistry& registry);
 void RegisterMenuCommands(ScenarioRegistry& registry);
 void RegisterBehaviourCommands(ScenarioRegistry& registry);
+void RegisterPromoCommands(ScenarioRegistry& registry);
 
 void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterCoreCommands(registry);
@@ -19,6 +20,7 @@ void RegisterAllCommands(ScenarioRegistry& registry) {
     RegisterPlayCommands(registry);
     RegisterMenuCommands(registry);
     RegisterBehaviourCommands(registry);
+    RegisterPromoCommands(registry);
 }
 
 }  // namespace scenario

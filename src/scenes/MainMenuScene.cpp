@@ -15,6 +15,7 @@
 #include "game/frontend/MainMenu.h"
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
+#include "scenes/PromoSetup.h"
 #include "scenes/UiFactory.h"
 
 namespace scenes {
@@ -542,6 +543,7 @@ void BuildMainMenuScene(engine::Scene&) {
     BuildSettingsPanel(canvas, menu);
     BuildShopPanel(canvas, menu);
     BuildOverlays(canvas, menu);
+    BuildPromotion(canvas, menu);
 }
 
 }  // namespace scenes

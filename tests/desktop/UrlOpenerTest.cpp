@@ -23,8 +23,15 @@ TEST(UrlOpenerTest, OnlyWebLinksGoOut) {
         V verdict;
     } cases[] = {
         {"https://example.com/privacy", V::Open},
-        {"HTTP://example.com", V::Open},
-        {"https://example.com/a?b=1&c=$(x);d|e'f`g", V::Open},
+        {"HTTPS://example.com", V::Open},
+        {"http://127.0.0.1:8765/cp", V::Open},
+        {"http://localhost/cp", V::Open},
+        {"http://example.com", V::Refused},
+        {"https://example.com/a?b=1&c=;d|e'f\"g", V::Open},
+        {"https://example.com/$(touch /tmp/x)", V::Refused},
+        {"$(touch /tmp/x)", V::Refused},
+        {"https://example.com/`id`", V::Refused},
+        {"-x", V::Refused},
         {"market://details?id=com.rallybus.citybus", V::MarketLink},
         {"file:///etc/passwd", V::Refused},
         {"javascript:alert(1)", V::Refused},
@@ -35,6 +42,9 @@ TEST(UrlOpenerTest, OnlyWebLinksGoOut) {
         {"https://", V::Refused},
         {"https://example.com/a b", V::Refused},
         {"https://example.com/\n--new-window", V::Refused},
+        {"https://example.com/\t", V::Refused},
+        {"javascript:alert(document.cookie)", V::Refused},
+        {"market:details", V::Refused},
         {"", V::Refused},
         {"https://example.com/" + std::string(UrlOpener::kMaxLength, 'a'), V::Refused},
     };
@@ -75,17 +85,25 @@ class UrlOpenerRunTest : public ::testing::Test {
 TEST_F(UrlOpenerRunTest, TheLinkIsOneArgumentAndNoShellRunsIt) {
     UrlOpener opener(RecordingOpener().string());
     const std::string url =
-        "https://example.com/?a=1&b=$(touch${IFS}" + (dir / "pwned").string() + ");c|d'e\"f`g`";
+        "https://example.com/?a=1&b=;touch${IFS}" + (dir / "pwned").string() + ";c|d'e\"f&g";
     EXPECT_EQ(opener.Command(url), (std::vector<std::string>{(dir / "opener").string(), url}));
     ASSERT_TRUE(opener.Open(url));
     EXPECT_EQ(WaitForRecord(), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(dir / "pwned"));
 }
 
+TEST_F(UrlOpenerRunTest, AMarketLinkOpensTheStoreWebPageForTheSameApp) {
+    UrlOpener opener(RecordingOpener().string());
+    ASSERT_TRUE(opener.Open("market://details?id=a.b"));
+    EXPECT_EQ(WaitForRecord(), std::string("1\n") + LinkPolicy::kDefaultStoreWebPage + "a.b\n");
+}
+
 TEST_F(UrlOpenerRunTest, RefusedLinksStartNothingAndAMissingOpenerIsReported) {
     UrlOpener opener(RecordingOpener().string());
-    EXPECT_FALSE(opener.Open("market://details?id=com.rallybus.citybus"));
+    EXPECT_FALSE(opener.Open("market://details?id=a.b&x=--help"));
+    EXPECT_FALSE(opener.Open("market://search?q=bus"));
     EXPECT_FALSE(opener.Open("file:///etc/passwd"));
+    EXPECT_FALSE(opener.Open("--help"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir / "args"));
 

@@ -1,24 +1,28 @@
 // A picture with a colour and a fill fraction (used for gauges and bars).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
 class Image : public Component {
-public:
+  public:
     float FillAmount() const { return fillAmount_; }
     // Clamped to 0..1.
     void SetFillAmount(float fill) { fillAmount_ = fill < 0 ? 0 : (fill > 1 ? 1 : fill); }
 
     std::string sprite;  // picture name, or a downloaded texture's key
+    // A downloaded picture; drawn tinted by the colour instead of a plain fill.
+    std::shared_ptr<const Sprite> picture;
     Color color;
     bool raycastTarget = true;
 
-private:
+  private:
     float fillAmount_ = 1;
 };
 

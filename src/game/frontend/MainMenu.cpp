@@ -13,8 +13,10 @@
 #include "game/ads/RewardReceivers.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/promo/CPInterstitialAd.h"
 #include "game/state/GameManager.h"
 #include "packages/vehicle/MobileControls.h"
+#include "sdk/ads/AdNetwork.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -124,6 +126,7 @@ void MainMenu::Awake() {
     if (gm->IsHomeButtonClick) {
         gm->IsHomeButtonClick = false;
         StartSequence(ShowRewardedInterstitialPopup());
+        StartSequence(ShowCrossPromotionAfterOffer());
     } else if (gm->IsNextButtonClick) {
         gm->IsNextButtonClick = false;
         SetShown(MainMenuPanel, false);
@@ -587,6 +590,12 @@ engine::Co MainMenu::ShowRewardedInterstitialPopup() {
         RewardedInterTime -= 1;
         co_await engine::WaitSeconds{1};
     }
+}
+
+engine::Co MainMenu::ShowCrossPromotionAfterOffer() {
+    co_await engine::WaitUntil{
+        [this] { return !IsShown(RewardedInterPopup) && !sdk::AdNetwork::Instance().Showing(); }};
+    if (CPInterstitialAd* view = CPInterAd.Get(); view && view->CanShowAd()) view->ShowAd();
 }
 
 void MainMenu::OnSkipRewardedInterBtnClick() {

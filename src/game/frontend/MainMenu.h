@@ -200,6 +200,8 @@ class MainMenu : public engine::Component, public MenuRewardReceiver {
     engine::Co Loading();
 
     engine::Co ShowRewardedInterstitialPopup();
+    // Back home from a level: the promotion interstitial, once the rewarded offer is over.
+    engine::Co ShowCrossPromotionAfterOffer();
 
     void ArrowToVehicle(int step);
     void ArrowToLevel(int step);

@@ -47,6 +47,7 @@ bool InDisabledButton(const SceneObject* o) {
 }  // namespace
 
 UiPainter::~UiPainter() {
+    for (auto& [key, u] : pictures_) glDeleteTextures(1, &u.id);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -101,6 +102,28 @@ void UiPainter::Quad(const UiLayout::Rect& r, const Color& c, GLuint texture) {
     glUniform1i(textured_, texture ? 1 : 0);
     if (texture) glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+GLuint UiPainter::PictureTexture(const std::shared_ptr<const Texture>& texture) {
+    auto it = pictures_.find(texture.get());
+    // A freed picture's address can come back for a new one: the weak handle tells them apart.
+    if (it != pictures_.end() && it->second.source.lock() == texture) return it->second.id;
+    if (it != pictures_.end()) {
+        glDeleteTextures(1, &it->second.id);
+        pictures_.erase(it);
+    }
+    Uploaded u{texture, 0};
+    glGenTextures(1, &u.id);
+    glBindTexture(GL_TEXTURE_2D, u.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pictures_.emplace(texture.get(), u);
+    return u.id;
 }
 
 void UiPainter::Triangles(const std::vector<float>& corners, const Color& c) {
@@ -225,7 +248,12 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
         if (auto* img = e.object->GetComponent<Image>(); img && img->Enabled()) {
             UiLayout::Rect r = e.rect;
             if (img->FillAmount() < 1) r.w *= img->FillAmount();
-            FillRect(r, greyed ? Greyed(img->color) : img->color);
+            const Color tint = greyed ? Greyed(img->color) : img->color;
+            if (img->picture && img->picture->texture && img->picture->texture->width > 0) {
+                Quad(r, tint, PictureTexture(img->picture->texture));
+            } else {
+                FillRect(r, tint);
+            }
             // A slider's knob shows where its value is.
             if (auto* s = e.object->GetComponent<Slider>(); s && s->maxValue > s->minValue) {
                 float t = (s->Value() - s->minValue) / (s->maxValue - s->minValue);
@@ -248,6 +276,15 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
 }
 
 void UiPainter::End() {
+    // Pictures no image holds any more give their GL memory back.
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     glBindVertexArray(0);
     glUseProgram(0);
 }

@@ -4,10 +4,13 @@
 // picture (the minimap) gets that picture over its image, clipped to its rectangle.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/Texture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VectorPicture.h"
 #include "platform/desktop/Gl.h"
@@ -43,6 +46,14 @@ class UiPainter {
 
   private:
     void Quad(const UiLayout::Rect& r, const Color& c, GLuint texture);
+    // The GL texture of a downloaded picture, uploaded on first use.
+    GLuint PictureTexture(const std::shared_ptr<const Texture>& texture);
+
+    struct Uploaded {
+        std::weak_ptr<const Texture> source;
+        GLuint id = 0;
+    };
+    std::unordered_map<const Texture*, Uploaded> pictures_;
     // Triangles in window pixels, two floats a corner.
     void Triangles(const std::vector<float>& corners, const Color& c);
 

@@ -12,44 +12,25 @@
 
 namespace engine {
 
-namespace {
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-}  // namespace
-
-UrlOpener::Verdict UrlOpener::Check(const std::string& url) {
-    if (url.empty() || url.size() > kMaxLength) return Verdict::Refused;
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7f) return Verdict::Refused;
-    }
-    size_t colon = url.find(':');
-    if (colon == std::string::npos) return Verdict::Refused;
-    std::string scheme = Lower(url.substr(0, colon));
-    if (scheme == "market") return Verdict::MarketLink;
-    if (scheme != "http" && scheme != "https") return Verdict::Refused;
-    // "//" and at least one character of host.
-    if (url.compare(colon + 1, 2, "//") != 0) return Verdict::Refused;
-    size_t hostStart = colon + 3;
-    if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == '?' ||
-        url[hostStart] == '#') {
-        return Verdict::Refused;
-    }
-    return Verdict::Open;
-}
-
 std::vector<std::string> UrlOpener::Command(const std::string& url) const {
     return {program_, url};
 }
 
-bool UrlOpener::Open(const std::string& url) const {
-    switch (Check(url)) {
+bool UrlOpener::Open(const std::string& link) const {
+    std::string url = link;
+    std::string why;
+    switch (LinkPolicy::Check(link, &why)) {
         case Verdict::MarketLink:
-            Log::Info("market: links have no opener on the desktop: " + url);
-            return false;
+            url = LinkPolicy::StoreWebPage(link);
+            if (url.empty() || LinkPolicy::Check(url) != Verdict::Open) {
+                Log::Warn("market link without a store web page, not opened: " +
+                          LinkPolicy::Printable(link));
+                return false;
+            }
+            Log::Info("market links have no opener on the desktop; opening " + url);
+            break;
         case Verdict::Refused:
-            Log::Warn("not a web link, not opened: " + url);
+            Log::Warn("link refused (" + why + "): " + LinkPolicy::Printable(link));
             return false;
         case Verdict::Open:
             break;

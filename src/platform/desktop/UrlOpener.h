@@ -1,9 +1,12 @@
 // Hands web links to the system's opener (xdg-open) as one argument of a fork/exec, never
-// through a shell. Only http and https links go out; market: links have no opener on the desktop.
+// through a shell. Links pass the engine's link policy; a market: link has no opener on the
+// desktop and opens the store's web page for the same app instead.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "engine/LinkPolicy.h"
 
 namespace engine {
 
@@ -11,11 +14,9 @@ class UrlOpener {
   public:
     explicit UrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
 
-    enum class Verdict { Open, MarketLink, Refused };
-    // Whether a link may go to the opener: an http(s) scheme, a host, no control characters or
-    // spaces, at most kMaxLength characters.
-    static Verdict Check(const std::string& url);
-    static constexpr size_t kMaxLength = 4096;
+    using Verdict = LinkPolicy::Verdict;
+    static Verdict Check(const std::string& url) { return LinkPolicy::Check(url); }
+    static constexpr size_t kMaxLength = LinkPolicy::kMaxLength;
 
     // The argument vector the opener is started with.
     std::vector<std::string> Command(const std::string& url) const;
