@@ -29,6 +29,11 @@ const std::vector<OptionSpec>& AllOptions() {
         {"screenshot", "FILE.png", "save the window's picture after --screenshot-at seconds, then quit (a script goes on)"},
         {"screenshot-at", "SECONDS", "real time of the --screenshot (default 3)"},
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
+        {"autopilot", nullptr, "the autopilot plays from the menu; exit 0 only if every level was completed in time"},
+        {"level", "N", "the level the autopilot plays (default 1)"},
+        {"all-levels", nullptr, "the autopilot plays all fifteen levels"},
+        {"traffic", "on|off", "the autopilot's run with or without city traffic (default on)"},
+        {"repeat", "N", "the autopilot plays its levels N times"},
     };
     return options;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "AudioSetup.h"
+#include "AutopilotRun.h"
 #include "DesktopSetup.h"
 #include "Options.h"
 #include "engine/Application.h"
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
         }
     }
     const bool hasScript = engine::Settings::Has("script");
-    bool headless = engine::Settings::Has("headless") || hasScript;
+    const bool autopilot = engine::Settings::Has("autopilot") && !hasScript;
+    bool headless = engine::Settings::Has("headless") || hasScript || autopilot;
     double shotAt = 3;
     if (!ReadNumber("screenshot-at", 0, 1e6, &shotAt)) return 2;
 
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
                 if (window) app::DrawScriptFrames(world, *window);
                 scenario::Runner runner(world, platform, step, registry, std::cout);
                 status = runner.RunFile(*engine::Settings::Get("script"));
+            } else if (autopilot) {
+                status = app::RunAutopilot(world, platform, step, std::cout);
             } else if (window) {
                 status = app::RunWindow(world, *window, maxFrames, g_stop);
             } else {

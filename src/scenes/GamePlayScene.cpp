@@ -1,5 +1,6 @@
 #include "scenes/GamePlayScene.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +317,9 @@ void BuildGamePlayScene(engine::Scene&) {
     cars->roads = roads;
     cars->driveOnLeft = !city.City || city.City->DriveOnLeft;
     cars->laneOffset = city.City ? city.City->LaneWidth / 2 : 2;
+    // The run's seed (--seed) also seeds where the cars start and which way they turn.
+    if (auto seed = engine::Settings::Get("seed"))
+        cars->seed = static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10));
     manager->CityTraffic = traffic;
     AddTrafficHandler();
 

@@ -146,6 +146,12 @@ void VehicleController::StopReplay() {
     }
 }
 
+void VehicleController::PlayInputs(std::vector<RideStep> steps) {
+    played_ = std::move(steps);
+    playIndex_ = 0;
+    playingRide_ = true;
+}
+
 void VehicleController::OnEnable() {
     if (IsPlayer) Player() = this;
 }
@@ -191,6 +197,21 @@ void VehicleController::FixedUpdate() {
     if (recording_) recorder_.Push({Owner()->Position(), Owner()->Rotation()});
 
     input_ = held_ ? *held_ : ReadPlayerInput();
+    int gearRequest = pendingGear_;
+    pendingGear_ = RideStep::kNoGearChange;
+    if (playingRide_) {
+        if (playIndex_ < played_.size()) {
+            input_ = played_[playIndex_].input;
+            gearRequest = played_[playIndex_].gearRequest;
+            ++playIndex_;
+        } else {
+            input_ = DriverInput{};
+            input_.brake = 1;
+            gearRequest = RideStep::kNoGearChange;
+        }
+    }
+    if (rideSink_) rideSink_({input_, gearRequest, {Owner()->Position(), Owner()->Rotation()}});
+    if (gearRequest != RideStep::kNoGearChange) StartSequence(ChangeGear(gearRequest));
     float throttle = std::clamp(input_.throttle, 0.0f, 1.0f);
     float brake = std::clamp(input_.brake, 0.0f, 1.0f);
     float v = vehicle_->ForwardSpeed();
@@ -224,7 +245,7 @@ void VehicleController::FixedUpdate() {
 
 void VehicleController::Update() {
     ApplyLamps();
-    if (!IsPlayer || held_ || Player() != this) return;
+    if (!IsPlayer || held_ || playingRide_ || Player() != this) return;
     using engine::Input;
     if (Input::GetKeyDown("e")) GearUp();
     if (Input::GetKeyDown("q")) GearDown();
