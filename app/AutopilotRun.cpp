@@ -1,5 +1,7 @@
 #include "AutopilotRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -16,15 +18,17 @@
 #include "game/play/Gameplay.h"
 #include "game/play/LevelAutopilot.h"
 #include "game/play/LevelData.h"
+#include "game/play/RideKeeper.h"
 #include "game/state/GameManager.h"
 #include "scenario/Runner.h"
 #include "scenario/ScenarioRegistry.h"
 
 namespace app {
 
+constexpr int kLevelCount = 15;
+
 namespace {
 
-constexpr int kLevelCount = 15;
 const std::string kMenu = "MainMenu/Canvas/";
 const std::string kPlay = "GamePlay:PlayUI/";
 
@@ -37,6 +41,8 @@ struct LevelResult {
     int pickUps = 0, pickPoints = 0;
     int reward = 0;
 };
+
+}  // namespace
 
 // Runs a few script lines; false (with the runner's message in `why`) when one failed.
 bool Script(scenario::Runner& runner, std::ostringstream& log, const std::string& text,
@@ -58,8 +64,14 @@ bool InScene(engine::World& world, const std::string& name) {
 }
 
 // From the menu to the level's play scene, through the showroom and level selection.
-bool LaunchFromMenu(scenario::Runner& runner, std::ostringstream& log, int level,
-                    std::string* why) {
+bool LaunchFromMenu(scenario::Runner& runner, std::ostringstream& log, int level, std::string* why,
+                    double notBefore) {
+    // Launched on a whole second of game time, so that a replay of the ride, whose way to the
+    // menu may take a frame more or less, runs its level on the very same clock.
+    const double second = std::max(std::floor(engine::Time::GameTime()) + 1, notBefore);
+    runner.RunUntil([&] { return engine::Time::GameTime() >= second; },
+                    second - engine::Time::GameTime() + 5);
+    RideKeeper::LaunchedAt = second;
     if (Shown(runner, kMenu + "MainMenuPanel") &&
         !Script(runner, log, "click " + kMenu + "MainMenuPanel/OnMainMenuPlayClick\n", why)) {
         return false;
@@ -96,6 +108,33 @@ bool LaunchFromMenu(scenario::Runner& runner, std::ostringstream& log, int level
                       "wait-until scene GamePlay within 60\nframes 1\n",
                   why);
 }
+
+bool StartGame(engine::World& world, scenario::Runner& runner, std::ostringstream& log,
+               const std::vector<int>& levels, std::string* why) {
+    world.LoadSceneNow(0);
+    runner.MarkStarted();
+    // A first start asks for consent: accepted, as a player would.
+    const std::string accept = "PrivacyCheck/Canvas/PrivacyPanel/AcceptPrivacyAndProceed";
+    runner.RunUntil([&] { return Shown(runner, accept) || InScene(world, "MainMenu"); }, 30);
+    if (Shown(runner, accept)) Script(runner, log, "click " + accept + "\n", why);
+    if (!Script(runner, log, "wait-until scene MainMenu within 60\nframes 1\n", why)) {
+        *why = "the menu never opened: " + *why;
+        return false;
+    }
+    GameManager* gm = GameManager::Instance();
+    // A test drive plays the levels it is asked for, unlocked or not.
+    for (int id : levels) {
+        LevelItem& item = gm->LevelsDataList[id - 1];
+        if (item.IsLocked) {
+            item.IsLocked = false;
+            engine::Prefs::SetInt(item.Name + "IsLocked", 0);
+        }
+    }
+    engine::Prefs::Save();
+    return true;
+}
+
+namespace {
 
 LevelResult DriveLevel(scenario::Runner& runner, std::ostringstream& log, int level) {
     LevelResult res;
@@ -219,28 +258,15 @@ int RunAutopilot(engine::World& world, engine::HeadlessPlatform& platform, doubl
     scenario::ScenarioRegistry registry;
     scenario::RegisterAllCommands(registry);
     std::ostringstream log;
+    // One physics step a frame unless asked otherwise: quicker, and a ride recorded so replays
+    // step for step whatever the frame's phase.
+    if (!engine::Settings::Has("step")) step = 0.02;
     scenario::Runner runner(world, platform, step, registry, log);
     std::string why;
-    world.LoadSceneNow(0);
-    runner.MarkStarted();
-    // A first start asks for consent: accepted, as a player would.
-    const std::string accept = "PrivacyCheck/Canvas/PrivacyPanel/AcceptPrivacyAndProceed";
-    runner.RunUntil([&] { return Shown(runner, accept) || InScene(world, "MainMenu"); }, 30);
-    if (Shown(runner, accept)) Script(runner, log, "click " + accept + "\n", &why);
-    if (!Script(runner, log, "wait-until scene MainMenu within 60\nframes 1\n", &why)) {
-        out << "autopilot: the menu never opened: " << why << "\n";
+    if (!StartGame(world, runner, log, levels, &why)) {
+        out << "autopilot: " << why << "\n";
         return 1;
     }
-    GameManager* gm = GameManager::Instance();
-    // A test drive plays the levels it is asked for, unlocked or not.
-    for (int id : levels) {
-        LevelItem& item = gm->LevelsDataList[id - 1];
-        if (item.IsLocked) {
-            item.IsLocked = false;
-            engine::Prefs::SetInt(item.Name + "IsLocked", 0);
-        }
-    }
-    engine::Prefs::Save();
 
     int asked = 0, completed = 0;
     double used = 0;

@@ -9,6 +9,7 @@
 
 #include "AudioSetup.h"
 #include "AutopilotRun.h"
+#include "ReplayRun.h"
 #include "DesktopSetup.h"
 #include "Options.h"
 #include "engine/Application.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     }
     const bool hasScript = engine::Settings::Has("script");
     const bool autopilot = engine::Settings::Has("autopilot") && !hasScript;
+    const bool replay = engine::Settings::Has("replay") && !hasScript && !autopilot;
     bool headless = engine::Settings::Has("headless") || hasScript || autopilot;
     double shotAt = 3;
     if (!ReadNumber("screenshot-at", 0, 1e6, &shotAt)) return 2;
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
                 status = runner.RunFile(*engine::Settings::Get("script"));
             } else if (autopilot) {
                 status = app::RunAutopilot(world, platform, step, std::cout);
+            } else if (replay) {
+                status = app::RunReplay(world, platform, window.get(), step, g_stop, std::cout);
             } else if (window) {
                 status = app::RunWindow(world, *window, maxFrames, g_stop);
             } else {

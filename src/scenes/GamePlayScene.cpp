@@ -22,6 +22,7 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PassengerMove.h"
+#include "game/play/RideKeeper.h"
 #include "game/state/DataProvider.h"
 #include "packages/minimap/MiniMapCamera.h"
 #include "packages/minimap/MiniMapRoute.h"
@@ -224,6 +225,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
          paint[index % 3], {0, 0.35f + kBusHeight / 2 - rest, 0});
     bus->AddComponent<pkg::VehicleController>()->SetTuning(tuning);
     auto* gameplay = bus->AddComponent<Gameplay>();
+    bus->AddComponent<RideKeeper>();
 
     // The boarding walk: from the kerb beside the front door (traffic keeps left, so the door
     // is on the left), through the door, down the aisle. At road height, like the workers.

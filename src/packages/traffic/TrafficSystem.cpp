@@ -23,6 +23,7 @@ constexpr float kJunctionInset = 8;  // lanes end this far from a junction's cen
 constexpr float kLaneHalfWidth = 2.2f;
 constexpr float kPlayerHalfLength = 6.5f;
 constexpr float kStuckSeconds = 8;
+constexpr float kJunctionPatience = 3;  // s
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -237,9 +238,15 @@ int TrafficSystem::JunctionOf(const Car& car) const {
 // One car crosses a junction at a time; the others wait at the end of their lane.
 bool TrafficSystem::JunctionBusy(const Car& car) const {
     const int node = JunctionOf(car);
+    // The player's vehicle in the junction counts as a car crossing it.
+    if (foundPlayerNow_ && Vector3::Distance(Flat(foundPlayerNow_->Position()),
+                                             Flat(roads->Node(node))) < kJunctionInset + 2) {
+        return true;
+    }
     for (const Car& other : cars_) {
         if (&other == &car || !other.object || other.road < 0 || !other.connector) continue;
-        if (JunctionOf(other) == node) return true;
+        // One that stands on the crossing for long is stuck itself and holds nobody up.
+        if (JunctionOf(other) == node && other.stoppedFor < kJunctionPatience) return true;
     }
     return false;
 }
@@ -284,7 +291,14 @@ float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const
         if (car.overtaking && Vector3::Dot(other.object->Forward(), dir) < 0) continue;
         consider(other.object->Position(), 0, false);
     }
-    if (SceneObject* pl = Player()) consider(pl->Position(), kPlayerHalfLength, true);
+    if (SceneObject* pl = Player()) {
+        // The player's body along its length, so a bus standing across the lane counts too.
+        const Vector3 axis = Flat(pl->Forward());
+        for (float along : {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f, kPlayerHalfLength / 2,
+                            kPlayerHalfLength}) {
+            consider(pl->Position() + axis * along, 1.5f, true);
+        }
+    }
     return best;
 }
 
@@ -301,10 +315,13 @@ void TrafficSystem::DriveFreed(Car& car, engine::Rigidbody& body, float dt) {
     float wanted = std::clamp((free - gap) * 1.2f, 0.0f, cruiseSpeed);
     car.speed = wanted > car.speed ? std::min(wanted, car.speed + acceleration * dt)
                                    : std::max(wanted, car.speed - braking * dt);
+    // Back towards its lane's line always; along it at its speed, but standing it is left to
+    // physics there, so the bus can push it on.
     Vector3 v = body.Velocity();
-    Vector3 drive = along * car.speed - off * 1.0f;
+    const bool driving = car.speed > 0.1f;
+    Vector3 drive = along * (driving ? car.speed : Vector3::Dot(v, along)) - off * 1.0f;
     body.SetVelocity({drive.x, v.y, drive.z});
-    body.SetAngularVelocity({});
+    if (driving) body.SetAngularVelocity({});
     if (car.s >= car.length - 0.5f) {
         // At the end of its lane it is taken back and crosses as the others do.
         body.SetConstraints(engine::FreezeAll);
@@ -315,6 +332,7 @@ void TrafficSystem::FixedUpdate() {
     if (!roads) return;
     const float dt = engine::Time::DeltaTime();
     SceneObject* pl = Player();
+    foundPlayerNow_ = pl;
     for (Car& car : cars_) {
         SceneObject* o = car.object.Get();
         if (!o || car.road < 0) continue;

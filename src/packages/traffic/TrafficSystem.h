@@ -88,6 +88,7 @@ class TrafficSystem : public engine::Component {
     int respawns_ = 0;
     engine::Ref<engine::SceneObject> foundPlayer_;
     double lastPlayerSearch_ = -1e9;
+    engine::SceneObject* foundPlayerNow_ = nullptr;  // this step's player, for const helpers
 };
 
 }  // namespace pkg

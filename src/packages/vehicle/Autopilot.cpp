@@ -22,7 +22,7 @@ constexpr float kCarHalfLength = 2.2f;
 constexpr float kComfortBrake = 3.0f;  // m/s² planned for stopping behind traffic
 constexpr float kStuckSeconds = 2.5f;  // pushing without moving this long: back out
 constexpr float kBlockedSeconds = 6;   // held up this long: creep on and let physics decide
-constexpr float kReverseSeconds = 1.8f;
+constexpr float kReverseSeconds = 3.5f;
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -135,7 +135,7 @@ void Autopilot::FixedUpdate() {
         // Backing out of a jam: straight back, wheels turned against the way out.
         reverseFor_ -= dt;
         if (car->Gear() >= 0 && !car->ChangingGear()) car->RequestGear(-1);
-        in.throttle = car->Gear() < 0 ? 0.6f : 0;
+        in.throttle = car->Gear() < 0 ? 0.8f : 0;
         in.steer = -last_.steer;
         if (reverseFor_ <= 0) car->RequestGear(0);
         car->HoldInputs(in);
@@ -155,16 +155,18 @@ void Autopilot::FixedUpdate() {
     const float angle = std::atan2(local.x, local.z);
     in.steer = std::clamp(angle * 2.5f, -1.0f, 1.0f);
 
-    // Slow for the corners the route turns at within the next 30 m, and for the stop.
+    // Slow for the junctions the route turns at within the next 30 m, and for the stop.
     float wanted = cruiseSpeed;
     float walked = 0;
     Vector3 prev = Flat(me->Position());
-    for (size_t i = 1; i + 1 < path_.size() && walked < 30; ++i) {
+    // The first piece only joins the road from the lane, the last one leaves it for the stop.
+    for (size_t i = 2; i + 2 < path_.size(); ++i) {
         walked += Vector3::Distance(prev, Flat(path_[i]));
         prev = Flat(path_[i]);
+        if (walked > 30) break;
         Vector3 d1 = (Flat(path_[i]) - Flat(path_[i - 1])).Normalized();
         Vector3 d2 = (Flat(path_[i + 1]) - Flat(path_[i])).Normalized();
-        if (walked > 1 && Vector3::Dot(d1, d2) < 0.8f) wanted = std::min(wanted, cornerSpeed);
+        if (Vector3::Dot(d1, d2) < 0.8f) wanted = std::min(wanted, cornerSpeed);
     }
     if (std::fabs(angle) > 0.5f) wanted = std::min(wanted, 4.0f);
     wanted = std::min(wanted, std::max(0.0f, (toStop - kArriveRadius) * 0.6f));

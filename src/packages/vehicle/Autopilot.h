@@ -22,7 +22,7 @@ class Autopilot : public engine::Component {
     std::shared_ptr<const RoadGraph> roads;
     bool driveOnLeft = true;
     float laneOffset = 2;      // kerb-side lane centre from the road's centre line
-    float cruiseSpeed = 13;     // m/s on a straight
+    float cruiseSpeed = 10;      // m/s on a straight
     float cornerSpeed = 4.5f;  // m/s through a turn of the route
     float halfLength = 5.75f;  // of the vehicle, for the distance kept to what is ahead
     float stopGap = 3;         // bumper to bumper, standing behind something
