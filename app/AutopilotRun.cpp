@@ -1,9 +1,12 @@
 #include "AutopilotRun.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -41,6 +44,34 @@ struct LevelResult {
     int pickUps = 0, pickPoints = 0;
     int reward = 0;
 };
+
+// Scene objects alive in every loaded scene, the persistent one included.
+size_t CountObjects(engine::SceneObject* o) {
+    size_t n = 1;
+    for (engine::SceneObject* c : o->Children()) n += CountObjects(c);
+    return n;
+}
+size_t LiveObjects(engine::World& world) {
+    size_t n = 0;
+    for (engine::Scene* scene : world.LoadedScenes()) {
+        for (engine::SceneObject* root : scene->Roots()) n += CountObjects(root);
+    }
+    return n;
+}
+
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The live objects counted just after each scene load of a round, for the soak report.
+std::vector<std::string> g_loads;
+
+void NoteLoad(engine::World& world, const std::string& what) {
+    g_loads.push_back(what + " " + std::to_string(LiveObjects(world)));
+}
 
 }  // namespace
 
@@ -144,6 +175,7 @@ LevelResult DriveLevel(scenario::Runner& runner, std::ostringstream& log, int le
         res.result = "not started: " + why;
         return res;
     }
+    NoteLoad(runner.World(), "GamePlay(" + std::to_string(level) + ")");
     GameManager* gm = GameManager::Instance();
     LevelData* data = LevelData::Instance.Get();
     if (!data || !Gameplay::Instance || !LevelAutopilot::AttachToActiveBus()) {
@@ -201,6 +233,8 @@ LevelResult DriveLevel(scenario::Runner& runner, std::ostringstream& log, int le
     if (!Script(runner, log, "wait-until scene MainMenu within 60\nframes 1\n", &why)) {
         res.result += "; no menu after the level: " + why;
         res.completed = false;
+    } else {
+        NoteLoad(runner.World(), "MainMenu");
     }
     return res;
 }
@@ -283,6 +317,17 @@ int RunAutopilot(engine::World& world, engine::HeadlessPlatform& platform, doubl
                 break;
             }
         }
+        if (repeat > 1) {
+            // The soak's report: growth from round to round shows here.
+            char line[96];
+            std::snprintf(line, sizeof line,
+                          "round %d: resident memory %.1f MiB; live objects:", round,
+                          ResidentMiB());
+            out << line;
+            for (const std::string& l : g_loads) out << " " << l;
+            out << std::endl;
+        }
+        g_loads.clear();
     }
     char buf[160];
     std::snprintf(buf, sizeof buf,
