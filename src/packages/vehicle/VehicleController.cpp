@@ -26,7 +26,7 @@ float Key(const char* a, const char* b) {
 
 }  // namespace
 
-VehicleController::VehicleController() : gearbox_(tuning_.forwardGears) {}
+VehicleController::VehicleController() : gearbox_(tuning_.forwardGears), recorder_(kMaxRecordedSteps) {}
 VehicleController::~VehicleController() = default;
 
 VehicleController* VehicleController::ActivePlayer() { return Player().Get(); }
@@ -124,6 +124,7 @@ int VehicleController::WheelsOnGround() const { return vehicle_ ? vehicle_->Whee
 void VehicleController::StartRecording() {
     if (replaying_) return;
     recorder_.Clear();
+    recordedRide_.clear();
     recording_ = true;
 }
 
@@ -210,7 +211,12 @@ void VehicleController::FixedUpdate() {
             gearRequest = RideStep::kNoGearChange;
         }
     }
-    if (rideSink_) rideSink_({input_, gearRequest, {Owner()->Position(), Owner()->Rotation()}});
+    const RideStep step{input_, gearRequest, {Owner()->Position(), Owner()->Rotation()}};
+    if (rideSink_) rideSink_(step);
+    if (recording_) {
+        recordedRide_.push_back(step);
+        if (recordedRide_.size() >= kMaxRecordedSteps) recording_ = false;
+    }
     if (gearRequest != RideStep::kNoGearChange) StartSequence(ChangeGear(gearRequest));
     float throttle = std::clamp(input_.throttle, 0.0f, 1.0f);
     float brake = std::clamp(input_.brake, 0.0f, 1.0f);

@@ -96,11 +96,14 @@ public:
     float SpeedKmh() const;      // unsigned
     int WheelsOnGround() const;
 
-    // Recording and replay of the bus's placement.
+    // Recording and replay of a ride: the inputs and the placement on every physics step, for
+    // up to half an hour; the replay retraces the placements.
+    static constexpr size_t kMaxRecordedSteps = 50 * 60 * 30;
     void StartRecording();
     void StopRecording() { recording_ = false; }
     bool IsRecording() const { return recording_; }
     const PoseRecorder& Recording() const { return recorder_; }
+    const std::vector<RideStep>& RecordedRide() const { return recordedRide_; }
     // Plays the recording back with the body kinematic; ends by itself at the last pose.
     void StartReplay();
     void StopReplay();
@@ -144,6 +147,7 @@ private:
     int pendingGear_ = RideStep::kNoGearChange;
     std::function<void(const RideStep&)> rideSink_;
     std::vector<RideStep> played_;
+    std::vector<RideStep> recordedRide_;
     size_t playIndex_ = 0;
     bool playingRide_ = false;
 };
