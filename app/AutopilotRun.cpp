@@ -18,6 +18,7 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "game/play/DemoMode.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LevelAutopilot.h"
 #include "game/play/LevelData.h"
@@ -286,6 +287,7 @@ int RunAutopilot(engine::World& world, engine::HeadlessPlatform& platform, doubl
     std::vector<int> levels;
     for (int id = all ? 1 : level; id <= (all ? kLevelCount : level); ++id) levels.push_back(id);
 
+    DemoMode::Allowed = false;  // this run drives the game itself
     // The run's traffic, as the settings panel would store it.
     engine::Prefs::SetInt("Traffic", traffic == "on" ? 1 : 0);
 

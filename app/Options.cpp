@@ -34,6 +34,7 @@ const std::vector<OptionSpec>& AllOptions() {
         {"all-levels", nullptr, "the autopilot plays all fifteen levels"},
         {"traffic", "on|off", "the autopilot's run with or without city traffic (default on)"},
         {"repeat", "N", "the autopilot plays its levels N times"},
+        {"demo", nullptr, "the autopilot drives a level as a demo until any key, click or pad button"},
         {"replay", "FILE", "drive a recorded ride (rides/levelNN.ride) again and check its poses"},
     };
     return options;

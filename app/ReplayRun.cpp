@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/World.h"
+#include "game/play/DemoMode.h"
 #include "game/play/RideKeeper.h"
 #include "game/state/GameManager.h"
 #include "packages/vehicle/RideFile.h"
@@ -68,6 +69,7 @@ int RunReplay(engine::World& world, engine::HeadlessPlatform& platform, engine::
         return 2;
     }
     (void)step;
+    DemoMode::Allowed = false;  // this run drives the game itself
     ScratchStore scratch;
     engine::Prefs::SetInt("Traffic", ride->traffic ? 1 : 0);
     engine::Settings::Set("seed", std::to_string(ride->seed));

@@ -15,6 +15,7 @@
 #include "game/frontend/MainMenu.h"
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
+#include "scenes/DemoModeSetup.h"
 #include "scenes/UiFactory.h"
 
 namespace scenes {
@@ -531,6 +532,7 @@ void BuildMainMenuScene(engine::Scene&) {
     menu->PrivacyLink = engine::Settings::GetOr("privacy-link", kDefaultPrivacyLink);
 
     BuildShowroom(menu);
+    AddDemoMode();
 
     SceneObject* canvas = MakeCanvas("Canvas", root);
     BuildMainPanel(canvas, menu);
