@@ -11,7 +11,7 @@ void AddDemoMode() {
     if (DemoMode::Instance) return;
     engine::SceneObject* holder = engine::SceneObject::Create("DemoMode");
     engine::SceneObject* canvas = MakeCanvas("DemoCanvas", holder);
-    engine::Text* label = MakeText(canvas, "DemoLabel", "Demo", At(0.5f, 0.93f, 260, 64), 48);
+    engine::Text* label = MakeText(canvas, "DemoLabel", "Demo", At(0.16f, 0.8f, 260, 64), 48);
     label->color = {1, 0.85f, 0.2f, 1};
     canvas->SetActive(false);
     auto* demo = holder->AddComponent<DemoMode>();
