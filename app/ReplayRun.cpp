@@ -90,7 +90,14 @@ int RunReplay(engine::World& world, engine::HeadlessPlatform& platform, engine::
     GameManager* gm = GameManager::Instance();
     const size_t total = ride->steps.size();
     if (window) {
-        app::RunWindow(world, *window, 0, stop);
+        int after = 0;
+        app::RunWindowFixed(
+            world, *window, ride->frameStep,
+            [&] {
+                if (gm->IsGameEnded && ++after > 150) return false;  // a moment on the end
+                return RideKeeper::Check.compared < total || gm->IsGameEnded;
+            },
+            stop);
     } else {
         int after = 0;
         while (RideKeeper::Check.compared < total && !runner.Quitting() && !stop) {
