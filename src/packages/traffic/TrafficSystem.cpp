@@ -24,6 +24,7 @@ constexpr float kLaneHalfWidth = 2.2f;
 constexpr float kPlayerHalfLength = 6.5f;
 constexpr float kStuckSeconds = 8;
 constexpr float kJunctionPatience = 3;  // s
+constexpr float kBusSwing = 6;          // m short of the lane's end a car waits while the bus turns
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -362,6 +363,12 @@ void TrafficSystem::FixedUpdate() {
         if (car.overtaking && byPlayer) free = gap + 2 + car.speed * 1.5f;
         // The junction rule: wait at the end of the lane while another car crosses.
         if (!car.connector && JunctionBusy(car)) free = std::min(free, car.length - car.s + gap);
+        // With the bus turning in the junction, a car still on its way stays clear of its swing.
+        if (!car.connector && pl && car.length - car.s > kBusSwing &&
+            Vector3::Distance(Flat(pl->Position()), Flat(roads->Node(JunctionOf(car)))) <
+                kJunctionInset + kPlayerHalfLength * 2) {
+            free = std::min(free, car.length - car.s - kBusSwing + gap);
+        }
         float wanted = std::clamp((free - gap) * 1.2f, 0.0f, cruiseSpeed);
         if (wanted > car.speed) {
             car.speed = std::min(wanted, car.speed + acceleration * dt);

@@ -132,7 +132,7 @@ void Autopilot::FixedUpdate() {
     clearAhead_ = DistanceToTrafficAhead();
 
     if (reverseFor_ > 0) {
-        // Backing out of a jam: straight back, wheels turned against the way out.
+        // Backing out of a jam, the wheels turned the other way so the nose swings round.
         reverseFor_ -= dt;
         if (car->Gear() >= 0 && !car->ChangingGear()) car->RequestGear(-1);
         in.throttle = car->Gear() < 0 ? 0.8f : 0;
