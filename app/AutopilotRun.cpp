@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchStore.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -289,19 +290,8 @@ int RunAutopilot(engine::World& world, engine::HeadlessPlatform& platform, doubl
 
     DemoMode::Allowed = false;  // this run drives the game itself
     // The run's traffic, as the settings panel would store it.
-    // The player's own setting comes back when the run ends.
-    struct TrafficSetting {
-        bool had = engine::Prefs::HasKey("Traffic");
-        int value = engine::Prefs::GetInt("Traffic", 1);
-        ~TrafficSetting() {
-            if (had) {
-                engine::Prefs::SetInt("Traffic", value);
-            } else {
-                engine::Prefs::DeleteKey("Traffic");
-            }
-            engine::Prefs::Save();
-        }
-    } playerTraffic;
+    // A test drive: the player's progress and settings stay as they are.
+    ScratchStore scratch;
     engine::Prefs::SetInt("Traffic", traffic == "on" ? 1 : 0);
 
     scenario::ScenarioRegistry registry;

@@ -9,6 +9,7 @@
 
 #include "AutopilotRun.h"
 #include "DesktopSetup.h"
+#include "ScratchStore.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -22,37 +23,6 @@
 #include "scenario/ScenarioRegistry.h"
 
 namespace app {
-
-namespace {
-
-// The player's store is set aside for the replay, so its level end pays and unlocks nothing.
-class ScratchStore {
-  public:
-    ScratchStore() {
-        char name[] = "/tmp/rallybus-replay-XXXXXX";
-        if (char* made = ::mkdtemp(name)) dir_ = made;
-        std::string problem;
-        saved_ = engine::Prefs::Detach();
-        engine::Prefs::Attach(engine::PreferenceStore::Open(dir_ / "prefs.db", &problem));
-        if (saved_) {
-            // The consent and sound settings as the player has them.
-            for (const char* key : {"IsPrivacyAccepted"}) {
-                if (saved_->HasKey(key)) engine::Prefs::SetString(key, saved_->GetString(key, ""));
-            }
-        }
-    }
-    ~ScratchStore() {
-        engine::Prefs::Attach(std::move(saved_));
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-
-  private:
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::PreferenceStore> saved_;
-};
-
-}  // namespace
 
 int RunReplay(engine::World& world, engine::HeadlessPlatform& platform, engine::Platform* window,
               double step, const std::atomic<bool>& stop, std::ostream& out) {
@@ -70,7 +40,7 @@ int RunReplay(engine::World& world, engine::HeadlessPlatform& platform, engine::
     }
     (void)step;
     DemoMode::Allowed = false;  // this run drives the game itself
-    ScratchStore scratch;
+    ScratchStore scratch;       // the replay's level end pays and unlocks nothing
     engine::Prefs::SetInt("Traffic", ride->traffic ? 1 : 0);
     engine::Settings::Set("seed", std::to_string(ride->seed));
     RideKeeper::Replaying = &*ride;
