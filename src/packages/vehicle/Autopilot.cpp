@@ -22,6 +22,7 @@ constexpr float kCarHalfLength = 2.2f;
 constexpr float kComfortBrake = 3.0f;  // m/s² planned for stopping behind traffic
 constexpr float kStuckSeconds = 2.5f;  // pushing without moving this long: back out
 constexpr float kBlockedSeconds = 6;   // held up this long: creep on and let physics decide
+constexpr float kQueueSeconds = 15;    // the same behind a car going our way
 constexpr float kReverseSeconds = 3.5f;
 
 Vector3 Flat(Vector3 v) {
@@ -90,7 +91,7 @@ void Autopilot::Replan() {
     routedAt_ = engine::Time::GameTime();
 }
 
-float Autopilot::DistanceToTrafficAhead() const {
+float Autopilot::DistanceToTrafficAhead() {
     SceneObject* root = traffic.Get();
     if (!root || !root->Shown()) return 1e9f;
     const SceneObject* me = Owner();
@@ -106,7 +107,10 @@ float Autopilot::DistanceToTrafficAhead() const {
         const bool sameWay = Vector3::Dot(car->Forward(), me->Forward()) > 0.5f;
         const float ahead = local.z - halfLength - kCarHalfLength;
         if (!sameWay && ahead > 6) continue;
-        best = std::min(best, ahead);
+        if (ahead < best) {
+            best = ahead;
+            aheadSameWay_ = sameWay;
+        }
     }
     return best;
 }
@@ -176,7 +180,9 @@ void Autopilot::FixedUpdate() {
     const bool heldUp = clearAhead_ < 1e8f && free < 20;
     float trafficSpeed = free > 0 ? std::sqrt(2 * kComfortBrake * free) : 0;
     blockedFor_ = heldUp && trafficSpeed < 0.5f && wanted > 1 ? blockedFor_ + dt : 0;
-    if (blockedFor_ > kBlockedSeconds) trafficSpeed = 1.5f;  // nudges through a knot
+    // A car going our way moves on by itself; one across or against us may be waiting for the
+    // bus: after a while the bus nudges through such a knot.
+    if (blockedFor_ > (aheadSameWay_ ? kQueueSeconds : kBlockedSeconds)) trafficSpeed = 1.5f;
     wanted = std::min(wanted, trafficSpeed);
 
     const float err = wanted - speed;

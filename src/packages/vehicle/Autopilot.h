@@ -22,7 +22,7 @@ class Autopilot : public engine::Component {
     std::shared_ptr<const RoadGraph> roads;
     bool driveOnLeft = true;
     float laneOffset = 2;      // kerb-side lane centre from the road's centre line
-    float cruiseSpeed = 10;      // m/s on a straight
+    float cruiseSpeed = 10;    // m/s on a straight
     float cornerSpeed = 4.5f;  // m/s through a turn of the route
     float halfLength = 5.75f;  // of the vehicle, for the distance kept to what is ahead
     float stopGap = 3;         // bumper to bumper, standing behind something
@@ -45,7 +45,7 @@ class Autopilot : public engine::Component {
 
   private:
     VehicleController* Controller();
-    float DistanceToTrafficAhead() const;
+    float DistanceToTrafficAhead();
     void Replan();
 
     engine::Ref<VehicleController> controller_;
@@ -57,9 +57,10 @@ class Autopilot : public engine::Component {
     double routedAt_ = -1e9;
     DriverInput last_;
     float clearAhead_ = 1e9f;
-    float stuckFor_ = 0;    // seconds pushing without moving
-    float blockedFor_ = 0;  // seconds held up by traffic
-    float reverseFor_ = 0;  // seconds left backing out of a jam
+    bool aheadSameWay_ = true;  // the nearest car ahead goes our way
+    float stuckFor_ = 0;        // seconds pushing without moving
+    float blockedFor_ = 0;      // seconds held up by traffic
+    float reverseFor_ = 0;      // seconds left backing out of a jam
 };
 
 }  // namespace pkg
