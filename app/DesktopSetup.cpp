@@ -58,6 +58,25 @@ void DrawScriptFrames(engine::World& world, engine::Platform& platform) {
     });
 }
 
+// Frames of a fixed step from where the game stands, drawn and paced to the wall clock: a
+// replay shown as it was recorded.
+int RunWindowFixed(engine::World& world, engine::Platform& platform, double step,
+                   const std::function<bool()>& more, const std::atomic<bool>& stop) {
+    auto& window = static_cast<engine::DesktopPlatform&>(platform);
+    world.SetRenderHook([&window](engine::World& w) { window.Render(w); });
+    engine::FramePacer pacer(step);
+    pacer.Tick();
+    while (more() && !world.QuitRequested() && !stop) {
+        if (!window.PumpEvents()) break;
+        world.Frame(step);
+        if (window.ScreenshotDone()) break;
+        pacer.Tick();
+        pacer.Wait();
+    }
+    world.SetRenderHook(nullptr);
+    return 0;
+}
+
 #else
 
 std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool, double) {
@@ -66,6 +85,10 @@ std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool, double) {
 }
 
 int RunWindow(engine::World&, engine::Platform&, double, const std::atomic<bool>&) { return 0; }
+int RunWindowFixed(engine::World&, engine::Platform&, double, const std::function<bool()>&,
+                   const std::atomic<bool>&) {
+    return 0;
+}
 void DrawScriptFrames(engine::World&, engine::Platform&) {}
 
 #endif

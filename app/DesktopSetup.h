@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -24,5 +25,10 @@ int RunWindow(engine::World& world, engine::Platform& window, double maxFrames,
 
 // A script run draws its frames into the window until its --screenshot is saved.
 void DrawScriptFrames(engine::World& world, engine::Platform& window);
+
+// Frames of a fixed step, drawn and paced to the wall clock, while `more` holds, until the
+// window is closed or a --screenshot was saved.
+int RunWindowFixed(engine::World& world, engine::Platform& window, double step,
+                   const std::function<bool()>& more, const std::atomic<bool>& stop);
 
 }  // namespace app

@@ -11,6 +11,8 @@
 
 #include "AudioSetup.h"
 #include "ConfigFile.h"
+#include "AutopilotRun.h"
+#include "ReplayRun.h"
 #include "DesktopSetup.h"
 #include "Options.h"
 #include "engine/Application.h"
@@ -112,7 +114,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    bool headless = engine::Settings::Has("headless") || hasScript;
+    const bool autopilot = engine::Settings::Has("autopilot") && !hasScript;
+    const bool replay = engine::Settings::Has("replay") && !hasScript && !autopilot;
+    bool headless = engine::Settings::Has("headless") || hasScript || autopilot;
     double shotAt = 3;
     if (!ReadNumber("screenshot-at", 0, 1e6, &shotAt)) return 2;
 
@@ -168,6 +172,10 @@ int main(int argc, char** argv) {
                 scenario::Runner runner(world, platform, step, registry, std::cout);
                 runner.StopOn(&g_signal);
                 status = runner.RunFile(*engine::Settings::Get("script"));
+            } else if (autopilot) {
+                status = app::RunAutopilot(world, platform, step, std::cout, &g_signal);
+            } else if (replay) {
+                status = app::RunReplay(world, platform, window.get(), step, g_stop, std::cout);
             } else if (window) {
                 status = app::RunWindow(world, *window, maxFrames, g_stop);
             } else {

@@ -19,6 +19,7 @@ struct InputState {
     bool mouse[3] = {false, false, false};
     Vector2 mousePosition;
     bool cursorLocked = false;
+    uint64_t presses = 0;
 };
 InputState& S() {
     static InputState s;
@@ -69,12 +70,17 @@ void Input::SetKey(const std::string& name, bool down) {
     if (k.down != down) {
         k.down = down;
         k.changedFrame = FrameNow();
+        if (down) ++S().presses;
     }
 }
 
 void Input::SetMouseButton(int button, bool down) {
-    if (button >= 0 && button < 3) S().mouse[button] = down;
+    if (button < 0 || button >= 3) return;
+    if (down && !S().mouse[button]) ++S().presses;
+    S().mouse[button] = down;
 }
+
+uint64_t Input::PressCount() { return S().presses; }
 
 void Input::SetMousePosition(Vector2 position) { S().mousePosition = position; }
 void Input::SetCursorLocked(bool locked) { S().cursorLocked = locked; }

@@ -3,6 +3,7 @@
 // match without regard to case ("Space" is "space"). The pointer is in window pixels, y down.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Vector3.h"
@@ -20,6 +21,9 @@ public:
     static bool GetKeyUp(const std::string& name);
     static bool GetMouseButton(int button);
     static Vector2 MousePosition();
+    // Counts every key, pad button or pointer button going down: a change means the player did
+    // something (the demo mode's idle watch).
+    static uint64_t PressCount();
 
     static void SetAxis(const std::string& name, float value);
     static void SetKey(const std::string& name, bool down);

@@ -1,5 +1,6 @@
 #include "scenes/GamePlayScene.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PassengerMove.h"
+#include "game/play/RideKeeper.h"
 #include "game/state/DataProvider.h"
 #include "packages/minimap/MiniMapCamera.h"
 #include "packages/minimap/MiniMapRoute.h"
@@ -223,6 +225,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
          paint[index % 3], {0, 0.35f + kBusHeight / 2 - rest, 0});
     bus->AddComponent<pkg::VehicleController>()->SetTuning(tuning);
     auto* gameplay = bus->AddComponent<Gameplay>();
+    bus->AddComponent<RideKeeper>();
 
     // The boarding walk: from the kerb beside the front door (traffic keeps left, so the door
     // is on the left), through the door, down the aisle. At road height, like the workers.
@@ -316,6 +319,9 @@ void BuildGamePlayScene(engine::Scene&) {
     cars->roads = roads;
     cars->driveOnLeft = !city.City || city.City->DriveOnLeft;
     cars->laneOffset = city.City ? city.City->LaneWidth / 2 : 2;
+    // The run's seed (--seed) also seeds where the cars start and which way they turn.
+    if (auto seed = engine::Settings::Get("seed"))
+        cars->seed = static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10));
     manager->CityTraffic = traffic;
     AddTrafficHandler();
 

@@ -16,6 +16,7 @@
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/PromoSetup.h"
+#include "scenes/DemoModeSetup.h"
 #include "scenes/UiFactory.h"
 
 namespace scenes {
@@ -532,6 +533,7 @@ void BuildMainMenuScene(engine::Scene&) {
     menu->PrivacyLink = engine::Settings::GetOr("privacy-link", kDefaultPrivacyLink);
 
     BuildShowroom(menu);
+    AddDemoMode();
 
     SceneObject* canvas = MakeCanvas("Canvas", root);
     BuildMainPanel(canvas, menu);

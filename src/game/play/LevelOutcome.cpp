@@ -6,6 +6,7 @@
 namespace {
 engine::Ref<engine::Component> g_screen;
 LevelOutcomeReceiver* g_receiver = nullptr;
+std::function<void()> g_completion;
 }  // namespace
 
 void LevelOutcome::SetReceiver(engine::Component* screen, LevelOutcomeReceiver* receiver) {
@@ -22,5 +23,10 @@ void LevelOutcome::Fail(const std::string& reason) {
 
 void LevelOutcome::Complete() {
     engine::Log::Info("LevelComplete");
+    if (g_completion) g_completion();
     if (LevelOutcomeReceiver* r = Receiver()) r->LevelComplete();
+}
+
+void LevelOutcome::SetCompletionListener(std::function<void()> listener) {
+    g_completion = std::move(listener);
 }

@@ -3,6 +3,7 @@
 // play screen still shows it and scripts can wait for it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -21,4 +22,6 @@ class LevelOutcome {
     // `reason` names what failed the level: "Water" or "Protestor".
     static void Fail(const std::string& reason);
     static void Complete();
+    // Called on every completion before the play screen hears of it (the ride keeper's save).
+    static void SetCompletionListener(std::function<void()> listener);
 };

@@ -23,6 +23,8 @@ constexpr float kJunctionInset = 8;  // lanes end this far from a junction's cen
 constexpr float kLaneHalfWidth = 2.2f;
 constexpr float kPlayerHalfLength = 6.5f;
 constexpr float kStuckSeconds = 8;
+constexpr float kJunctionPatience = 3;  // s
+constexpr float kBusSwing = 6;          // m short of the lane's end a car waits while the bus turns
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -74,6 +76,17 @@ void TrafficSystem::OnEnable() {
         cars_[i].object = makeCar(Owner(), i);
         Spawn(cars_[i], false);
     }
+}
+
+void TrafficSystem::PlaceCar(int index, int road, bool forward, float s, float speed) {
+    if (index < 0 || index >= static_cast<int>(cars_.size()) || !roads) return;
+    if (road < 0 || road >= static_cast<int>(roads->Roads().size())) return;
+    Car& car = cars_[index];
+    EnterLane(car, road, forward, s);
+    car.speed = speed;
+    car.stoppedFor = car.behindPlayerFor = car.shift = 0;
+    car.overtaking = false;
+    Place(car);
 }
 
 SceneObject* TrafficSystem::Player() {
@@ -162,6 +175,7 @@ void TrafficSystem::Spawn(Car& car, bool countIt) {
         if (pl) {
             float d = Vector3::Distance(Flat(p), Flat(pl->Position()));
             if (d < sightRadius || d > keepRadius) continue;
+            if (d < kPlayerHalfLength + gap) continue;  // never inside the player's body
         }
         bool crowded = false;
         for (const Car& other : cars_) {
@@ -171,7 +185,8 @@ void TrafficSystem::Spawn(Car& car, bool countIt) {
         if (crowded) continue;
         EnterLane(car, road, forward, s);
         car.speed = cruiseSpeed * 0.5f;
-        car.stoppedFor = 0;
+        car.stoppedFor = car.behindPlayerFor = car.shift = 0;
+        car.overtaking = false;
         Place(car);
         if (countIt) ++respawns_;
         return;
@@ -182,7 +197,9 @@ void TrafficSystem::Place(Car& car) {
     SceneObject* o = car.object.Get();
     if (!o || car.road < 0) return;
     float t = car.length > 0 ? car.s / car.length : 0;
-    o->SetPosition(Vector3::Lerp(car.p0, car.p1, t));
+    Vector3 at = Vector3::Lerp(car.p0, car.p1, t);
+    if (car.shift > 0 && !car.connector) at = at + TowardsOtherLane(car) * car.shift;
+    o->SetPosition(at);
     Vector3 dir = Flat(car.p1 - car.p0);
     if (dir.SqrMagnitude() > 1e-6f) o->SetRotation(Quaternion::LookRotation(dir));
 }
@@ -196,6 +213,8 @@ void TrafficSystem::Advance(Car& car, float distance) {
             Vector3 from = car.p1;
             Vector3 to = LaneStart(car.nextRoad, car.nextForward);
             car.connector = true;
+            car.shift = 0;
+            car.overtaking = false;
             car.p0 = from;
             car.p1 = to;
             car.length = std::max(0.1f, Vector3::Distance(from, to));
@@ -206,45 +225,132 @@ void TrafficSystem::Advance(Car& car, float distance) {
     }
 }
 
-float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const Vector3& dir) {
+Vector3 TrafficSystem::TowardsOtherLane(const Car& car) const {
+    Vector3 dir = Flat(car.p1 - car.p0).Normalized();
+    Vector3 right{dir.z, 0, -dir.x};
+    return driveOnLeft ? right : right * -1.0f;
+}
+
+int TrafficSystem::JunctionOf(const Car& car) const {
+    const auto& r = roads->Roads()[car.road];
+    return car.forward ? r.to : r.from;
+}
+
+// One car crosses a junction at a time; the others wait at the end of their lane.
+bool TrafficSystem::JunctionBusy(const Car& car) const {
+    const int node = JunctionOf(car);
+    // The player's vehicle in the junction counts as a car crossing it.
+    if (foundPlayerNow_ && Vector3::Distance(Flat(foundPlayerNow_->Position()),
+                                             Flat(roads->Node(node))) < kJunctionInset + 2) {
+        return true;
+    }
+    for (const Car& other : cars_) {
+        if (&other == &car || !other.object || other.road < 0 || !other.connector) continue;
+        // One that stands on the crossing for long is stuck itself and holds nobody up.
+        if (JunctionOf(other) == node && other.stoppedFor < kJunctionPatience) return true;
+    }
+    return false;
+}
+
+// No car in the lane the other way along this road from a little behind to `ahead` metres on.
+bool TrafficSystem::OtherLaneFree(const Car& car, float ahead) const {
+    if (car.length - car.s < ahead) return false;  // not enough road left before the junction
+    Vector3 pos = car.object->Position();
+    Vector3 dir = Flat(car.p1 - car.p0).Normalized();
+    for (const Car& other : cars_) {
+        if (&other == &car || !other.object || other.road < 0) continue;
+        Vector3 d = Flat(other.object->Position() - pos);
+        float along = Vector3::Dot(d, dir);
+        float side = std::fabs(d.x * dir.z - d.z * dir.x);
+        if (along > -8 && along < ahead + 30 && side > kLaneHalfWidth * 0.5f &&
+            side < laneOffset * 2 + kLaneHalfWidth) {
+            return false;
+        }
+    }
+    return true;
+}
+
+float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const Vector3& dir,
+                                       bool* byPlayer) {
     float lookAhead = gap + 2 + car.speed * 1.5f;
     float best = lookAhead;
-    auto consider = [&](const Vector3& other, float extra) {
+    *byPlayer = false;
+    auto consider = [&](const Vector3& other, float extra, bool isPlayer) {
         Vector3 d = Flat(other - pos);
         float ahead = Vector3::Dot(d, dir);
         if (ahead <= 0 || ahead > lookAhead + extra) return;
         float side = std::fabs(d.x * dir.z - d.z * dir.x);
         if (side > kLaneHalfWidth + (extra > 0 ? 1.0f : 0.0f)) return;
-        best = std::min(best, ahead - extra);
+        if (ahead - extra < best) {
+            best = ahead - extra;
+            *byPlayer = isPlayer;
+        }
     };
     for (const Car& other : cars_) {
         if (&other == &car || !other.object || other.road < 0) continue;
-        consider(other.object->Position(), 0);
+        // Going round the player, a car the other way waits for this one, not the reverse.
+        if (car.overtaking && Vector3::Dot(other.object->Forward(), dir) < 0) continue;
+        consider(other.object->Position(), 0, false);
     }
-    if (SceneObject* pl = Player()) consider(pl->Position(), kPlayerHalfLength);
+    if (SceneObject* pl = Player()) {
+        // The player's body along its length, so a bus standing across the lane counts too.
+        const Vector3 axis = Flat(pl->Forward());
+        for (float along : {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f, kPlayerHalfLength / 2,
+                            kPlayerHalfLength}) {
+            consider(pl->Position() + axis * along, 1.5f, true);
+        }
+    }
     return best;
+}
+
+void TrafficSystem::DriveFreed(Car& car, engine::Rigidbody& body, float dt) {
+    // Under physics the car still drives its lane: speed along it, and back onto its line.
+    SceneObject* o = car.object.Get();
+    Vector3 along = Flat(car.p1 - car.p0).Normalized();
+    Vector3 rel = Flat(o->Position() - car.p0);
+    car.s = std::clamp(Vector3::Dot(rel, along), 0.0f, car.length);
+    Vector3 onLine = car.p0 + along * car.s;
+    Vector3 off = Flat(o->Position() - onLine);
+    bool byPlayer = false;
+    float free = FreeDistanceAhead(car, o->Position(), along, &byPlayer);
+    float wanted = std::clamp((free - gap) * 1.2f, 0.0f, cruiseSpeed);
+    car.speed = wanted > car.speed ? std::min(wanted, car.speed + acceleration * dt)
+                                   : std::max(wanted, car.speed - braking * dt);
+    // Back towards its lane's line always; along it at its speed, but standing it is left to
+    // physics there, so the bus can push it on.
+    Vector3 v = body.Velocity();
+    const bool driving = car.speed > 0.1f;
+    Vector3 drive = along * (driving ? car.speed : Vector3::Dot(v, along)) - off * 1.0f;
+    body.SetVelocity({drive.x, v.y, drive.z});
+    if (driving) body.SetAngularVelocity({});
+    if (car.s >= car.length - 0.5f) {
+        // At the end of its lane it is taken back and crosses as the others do.
+        body.SetConstraints(engine::FreezeAll);
+    }
 }
 
 void TrafficSystem::FixedUpdate() {
     if (!roads) return;
     const float dt = engine::Time::DeltaTime();
     SceneObject* pl = Player();
+    foundPlayerNow_ = pl;
     for (Car& car : cars_) {
         SceneObject* o = car.object.Get();
         if (!o || car.road < 0) continue;
-        // A car set free near the bus moves under physics, rolling on at its lane speed; it
-        // rejoins the traffic once frozen again, from where it was pushed to.
+        // A car set free near the bus moves under physics, still driving its lane; it rejoins
+        // the traffic once frozen again, from where it was pushed to.
         if (auto* body = o->GetComponent<engine::Rigidbody>();
             body && body->Constraints() != engine::FreezeAll) {
-            if (!car.freed) body->SetVelocity(Flat(car.p1 - car.p0).Normalized() * car.speed);
             car.freed = true;
-            continue;
+            DriveFreed(car, *body, dt);
+            if (body->Constraints() != engine::FreezeAll) continue;
         }
         if (car.freed) {
             car.freed = false;
             Vector3 along = Flat(car.p1 - car.p0).Normalized();
             car.s = std::clamp(Vector3::Dot(Flat(o->Position() - car.p0), along), 0.0f, car.length);
-            car.speed = 0;
+            car.shift = 0;
+            car.overtaking = false;
         }
         if (pl && Vector3::Distance(Flat(o->Position()), Flat(pl->Position())) > keepRadius) {
             Spawn(car, true);
@@ -252,7 +358,17 @@ void TrafficSystem::FixedUpdate() {
         }
         Vector3 pos = o->Position();
         Vector3 dir = Flat(car.p1 - car.p0).Normalized();
-        float free = FreeDistanceAhead(car, pos, dir);
+        bool byPlayer = false;
+        float free = FreeDistanceAhead(car, pos, dir, &byPlayer);
+        if (car.overtaking && byPlayer) free = gap + 2 + car.speed * 1.5f;
+        // The junction rule: wait at the end of the lane while another car crosses.
+        if (!car.connector && JunctionBusy(car)) free = std::min(free, car.length - car.s + gap);
+        // With the bus turning in the junction, a car still on its way stays clear of its swing.
+        if (!car.connector && pl && car.length - car.s > kBusSwing &&
+            Vector3::Distance(Flat(pl->Position()), Flat(roads->Node(JunctionOf(car)))) <
+                kJunctionInset + kPlayerHalfLength * 2) {
+            free = std::min(free, car.length - car.s - kBusSwing + gap);
+        }
         float wanted = std::clamp((free - gap) * 1.2f, 0.0f, cruiseSpeed);
         if (wanted > car.speed) {
             car.speed = std::min(wanted, car.speed + acceleration * dt);
@@ -260,6 +376,26 @@ void TrafficSystem::FixedUpdate() {
             car.speed = std::max(wanted, car.speed - braking * dt);
         }
         car.stoppedFor = car.speed < 0.1f ? car.stoppedFor + dt : 0;
+        car.behindPlayerFor = car.speed < 0.1f && byPlayer ? car.behindPlayerFor + dt : 0;
+        // Round a player standing in the lane, when the other lane is free.
+        if (!car.overtaking && !car.connector && car.behindPlayerFor > overtakeAfter &&
+            OtherLaneFree(car, kPlayerHalfLength * 2 + gap * 2)) {
+            car.overtaking = true;
+        }
+        if (car.overtaking) {
+            const float full = laneOffset * 2;
+            bool passed = !pl || Vector3::Dot(Flat(pos - pl->Position()), dir) >
+                                     kPlayerHalfLength + gap * 0.5f;
+            if (passed) {
+                car.shift = std::max(0.0f, car.shift - 1.5f * dt);
+                if (car.shift == 0) car.overtaking = false;
+            } else {
+                car.shift = std::min(full, car.shift + 1.5f * dt);
+                // Out only sideways until clear of the player's corner.
+                if (car.shift < full * 0.8f) car.speed = std::min(car.speed, 1.5f);
+            }
+            car.stoppedFor = 0;
+        }
         if (car.stoppedFor > kStuckSeconds && !InSight(pos)) {
             Spawn(car, true);  // a knot at a junction unties itself out of sight
             continue;

@@ -15,6 +15,10 @@
 #include "engine/SceneObject.h"
 #include "packages/minimap/RoadGraph.h"
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace pkg {
 
 class TrafficSystem : public engine::Component {
@@ -23,12 +27,13 @@ class TrafficSystem : public engine::Component {
     bool driveOnLeft = true;
     float laneOffset = 2;  // lane centre from the road's centre line
     int carCount = 30;
-    float cruiseSpeed = 9;   // m/s
-    float acceleration = 3;  // m/s²
-    float braking = 8;       // m/s²
-    float gap = 7;           // centre distance kept to the car ahead when stopped
-    float sightRadius = 90;  // a car nearer the player than this may be seen
-    float keepRadius = 220;  // a car farther than this reappears nearer, out of sight
+    float cruiseSpeed = 9;    // m/s
+    float acceleration = 3;   // m/s²
+    float braking = 8;        // m/s²
+    float gap = 7;            // centre distance kept to the car ahead when stopped
+    float overtakeAfter = 3;  // s stopped behind the standing player before going round it
+    float sightRadius = 90;   // a car nearer the player than this may be seen
+    float keepRadius = 220;   // a car farther than this reappears nearer, out of sight
     uint32_t seed = 1;
     // The player's vehicle; when empty, the shown object tagged "Player" is taken.
     engine::Ref<engine::SceneObject> player;
@@ -45,9 +50,14 @@ class TrafficSystem : public engine::Component {
         engine::Vector3 p0, p1;  // the straight piece being driven
         float length = 0, s = 0, speed = 0;
         float stoppedFor = 0;
+        float behindPlayerFor = 0;  // seconds stopped with the player next ahead
+        float shift = 0;            // metres out towards the other lane, going round the player
+        bool overtaking = false;
         bool freed = false;  // left to physics (something near the bus unfroze its body)
     };
     const std::vector<Car>& Cars() const { return cars_; }
+    // Puts car `index` on a lane `s` metres from its start, at `speed` (for set-ups and tests).
+    void PlaceCar(int index, int road, bool forward, float s, float speed);
     int Respawns() const { return respawns_; }
 
     void OnEnable() override;
@@ -60,7 +70,14 @@ class TrafficSystem : public engine::Component {
     void EnterLane(Car& car, int road, bool forward, float s);
     void ChooseNext(Car& car);
     void Advance(Car& car, float distance);
-    float FreeDistanceAhead(const Car& car, const engine::Vector3& pos, const engine::Vector3& dir);
+    // Free distance ahead in the car's lane; `byPlayer` tells whether the player is what is next.
+    float FreeDistanceAhead(const Car& car, const engine::Vector3& pos, const engine::Vector3& dir,
+                            bool* byPlayer);
+    int JunctionOf(const Car& car) const;  // the node the car's lane leads to
+    bool JunctionBusy(const Car& car) const;
+    bool OtherLaneFree(const Car& car, float ahead) const;
+    engine::Vector3 TowardsOtherLane(const Car& car) const;
+    void DriveFreed(Car& car, engine::Rigidbody& body, float dt);
     engine::Vector3 LaneStart(int road, bool forward) const;
     engine::Vector3 LaneEnd(int road, bool forward) const;
     void Place(Car& car);
@@ -71,6 +88,7 @@ class TrafficSystem : public engine::Component {
     int respawns_ = 0;
     engine::Ref<engine::SceneObject> foundPlayer_;
     double lastPlayerSearch_ = -1e9;
+    engine::SceneObject* foundPlayerNow_ = nullptr;  // this step's player, for const helpers
 };
 
 }  // namespace pkg

@@ -4,14 +4,18 @@
 
 namespace pkg {
 
-PoseRecorder::PoseRecorder(size_t capacity) : poses_(std::max<size_t>(1, capacity)) {}
+PoseRecorder::PoseRecorder(size_t capacity) : capacity_(std::max<size_t>(1, capacity)) {}
 
-void PoseRecorder::Clear() { start_ = count_ = 0; }
+void PoseRecorder::Clear() {
+    poses_.clear();
+    start_ = count_ = 0;
+}
 
 void PoseRecorder::Push(const engine::Pose& pose) {
     size_t n = poses_.size();
-    if (count_ < n) {
-        poses_[(start_ + count_++) % n] = pose;
+    if (n < capacity_) {
+        poses_.push_back(pose);
+        ++count_;
     } else {
         poses_[start_] = pose;
         start_ = (start_ + 1) % n;
@@ -19,7 +23,9 @@ void PoseRecorder::Push(const engine::Pose& pose) {
 }
 
 const engine::Pose& PoseRecorder::At(size_t i) const {
-    return poses_[(start_ + std::min(i, count_ ? count_ - 1 : 0)) % poses_.size()];
+    static const engine::Pose none{};
+    if (poses_.empty()) return none;
+    return poses_[(start_ + std::min(i, count_ - 1)) % poses_.size()];
 }
 
 }  // namespace pkg

@@ -26,7 +26,7 @@ float Key(const char* a, const char* b) {
 
 }  // namespace
 
-VehicleController::VehicleController() : gearbox_(tuning_.forwardGears) {}
+VehicleController::VehicleController() : gearbox_(tuning_.forwardGears), recorder_(kMaxRecordedSteps) {}
 VehicleController::~VehicleController() = default;
 
 VehicleController* VehicleController::ActivePlayer() { return Player().Get(); }
@@ -124,6 +124,7 @@ int VehicleController::WheelsOnGround() const { return vehicle_ ? vehicle_->Whee
 void VehicleController::StartRecording() {
     if (replaying_) return;
     recorder_.Clear();
+    recordedRide_.clear();
     recording_ = true;
 }
 
@@ -144,6 +145,12 @@ void VehicleController::StopReplay() {
         rb->SetKinematic(replayWasKinematic_);
         rb->SetVelocity({});
     }
+}
+
+void VehicleController::PlayInputs(std::vector<RideStep> steps) {
+    played_ = std::move(steps);
+    playIndex_ = 0;
+    playingRide_ = true;
 }
 
 void VehicleController::OnEnable() {
@@ -191,6 +198,26 @@ void VehicleController::FixedUpdate() {
     if (recording_) recorder_.Push({Owner()->Position(), Owner()->Rotation()});
 
     input_ = held_ ? *held_ : ReadPlayerInput();
+    int gearRequest = pendingGear_;
+    pendingGear_ = RideStep::kNoGearChange;
+    if (playingRide_) {
+        if (playIndex_ < played_.size()) {
+            input_ = played_[playIndex_].input;
+            gearRequest = played_[playIndex_].gearRequest;
+            ++playIndex_;
+        } else {
+            input_ = DriverInput{};
+            input_.brake = 1;
+            gearRequest = RideStep::kNoGearChange;
+        }
+    }
+    const RideStep step{input_, gearRequest, {Owner()->Position(), Owner()->Rotation()}};
+    if (rideSink_) rideSink_(step);
+    if (recording_) {
+        recordedRide_.push_back(step);
+        if (recordedRide_.size() >= kMaxRecordedSteps) recording_ = false;
+    }
+    if (gearRequest != RideStep::kNoGearChange) StartSequence(ChangeGear(gearRequest));
     float throttle = std::clamp(input_.throttle, 0.0f, 1.0f);
     float brake = std::clamp(input_.brake, 0.0f, 1.0f);
     float v = vehicle_->ForwardSpeed();
@@ -224,7 +251,7 @@ void VehicleController::FixedUpdate() {
 
 void VehicleController::Update() {
     ApplyLamps();
-    if (!IsPlayer || held_ || Player() != this) return;
+    if (!IsPlayer || held_ || playingRide_ || Player() != this) return;
     using engine::Input;
     if (Input::GetKeyDown("e")) GearUp();
     if (Input::GetKeyDown("q")) GearDown();

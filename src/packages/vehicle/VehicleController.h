@@ -4,6 +4,7 @@
 // of mass, so the chassis collider should sit above it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,15 @@ class SceneObject;
 namespace pkg {
 
 class RaycastVehicle;
+
+// What the controller applied on one physics step, and where the vehicle stood before it: the
+// unit of a ride recording.
+struct RideStep {
+    static constexpr int kNoGearChange = 99;
+    DriverInput input;
+    int gearRequest = kNoGearChange;  // a timed gear change started on this step
+    engine::Pose pose;
+};
 
 class VehicleController : public engine::Component {
 public:
@@ -61,6 +71,8 @@ public:
     // Starts a sequence of this controller by name ("ChangeGear" with the target gear).
     engine::SequenceHandle StartSequenceNamed(const std::string& name, int argument);
     bool ChangingGear() const { return changing_; }
+    // A timed gear change started on the next physics step, so that a ride recording holds it.
+    void RequestGear(int gear) { pendingGear_ = gear; }
     void GearUp();
     void GearDown();
 
@@ -84,15 +96,26 @@ public:
     float SpeedKmh() const;      // unsigned
     int WheelsOnGround() const;
 
-    // Recording and replay of the bus's placement.
+    // Recording and replay of a ride: the inputs and the placement on every physics step, for
+    // up to half an hour; the replay retraces the placements.
+    static constexpr size_t kMaxRecordedSteps = 50 * 60 * 30;
     void StartRecording();
     void StopRecording() { recording_ = false; }
     bool IsRecording() const { return recording_; }
     const PoseRecorder& Recording() const { return recorder_; }
+    const std::vector<RideStep>& RecordedRide() const { return recordedRide_; }
     // Plays the recording back with the body kinematic; ends by itself at the last pose.
     void StartReplay();
     void StopReplay();
     bool IsReplaying() const { return replaying_; }
+
+    // Every physics step's inputs and starting pose go to the sink while one is set.
+    void SetRideSink(std::function<void(const RideStep&)> sink) { rideSink_ = std::move(sink); }
+    // Drives with recorded inputs, one a step, instead of the player's or held ones; holds the
+    // brake once they run out.
+    void PlayInputs(std::vector<RideStep> steps);
+    bool PlayingInputs() const { return playIndex_ < played_.size(); }
+    size_t PlayedSteps() const { return playIndex_; }
 
     void OnEnable() override;
     void Start() override;
@@ -121,6 +144,12 @@ private:
     bool recording_ = false, replaying_ = false, replayWasKinematic_ = false;
     size_t replayIndex_ = 0;
     PoseRecorder recorder_;
+    int pendingGear_ = RideStep::kNoGearChange;
+    std::function<void(const RideStep&)> rideSink_;
+    std::vector<RideStep> played_;
+    std::vector<RideStep> recordedRide_;
+    size_t playIndex_ = 0;
+    bool playingRide_ = false;
 };
 
 }  // namespace pkg

@@ -2,6 +2,7 @@
 // player's sight, and there are none while the traffic object is inactive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/SceneObject.h"
@@ -85,7 +86,9 @@ TEST(Traffic, NoCarsWhileInactiveThenEveryCarKeepsItsLane) {
     for (SceneObject* car : run.holder->Children()) EXPECT_FALSE(car->Shown());
 }
 
-TEST(Traffic, StopsBehindThePlayerAndKeepsItsDistance) {
+// A car behind the standing bus stops at its gap, and after a few seconds goes round it by the
+// free other lane without touching it, then returns to its own lane.
+TEST(Traffic, StopsBehindTheStandingPlayerAtItsGapThenGoesRound) {
     TrafficRun run(1);
     SceneObject* bus = SceneObject::Create("Bus");
     run.traffic->player = bus;
@@ -94,18 +97,121 @@ TEST(Traffic, StopsBehindThePlayerAndKeepsItsDistance) {
     const auto& car = run.traffic->Cars()[0];
     ASSERT_TRUE(car.object);
     run.traffic->sightRadius = 1000;  // in sight: a stopped car is not taken away
-    // Park the bus on the car's lane 40 m ahead of it.
-    Vector3 ahead = car.object->Position() + car.object->Forward() * 40;
-    bus->SetPosition(ahead);
-    run.Seconds(15);
+    run.traffic->PlaceCar(0, 0, true, 20, 9);
+    const Vector3 heading = car.object->Forward();
+    bus->SetPosition(car.object->Position() + heading * 40);
+    bus->SetRotation(car.object->Rotation());
+    run.Seconds(run.traffic->overtakeAfter + 3);
     float left = Vector3::Distance(car.object->Position(), bus->Position());
     EXPECT_LT(car.speed, 0.1f);
     EXPECT_GT(left, run.traffic->gap);
     EXPECT_LT(left, run.traffic->gap + 10);
-    bus->SetPosition({5000, 0, 5000});  // gone: the car drives on
+    // Round it: never closer sideways than the two half widths while alongside.
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 16; ++i) {
+        run.Seconds(1.0 / 60);
+        Vector3 d = bus->InverseTransformPoint(car.object->Position());
+        if (std::fabs(d.z) < 6.5f + 2.2f) closest = std::min(closest, std::fabs(d.x));
+    }
+    EXPECT_GT(closest, 1.25f + 0.95f) << "touched the bus going round it";
+    EXPECT_GT(Vector3::Dot(car.object->Position() - bus->Position(), heading), 10) << "passed it";
+    EXPECT_LT(OffLane(car, *run.traffic->roads), 0.05f) << "back in its lane";
+}
+
+// A straight road and a cross junction, small enough to set each car by hand.
+std::shared_ptr<pkg::RoadGraph> Straight() {
+    auto g = std::make_shared<pkg::RoadGraph>();
+    g->AddRoad(g->AddNode({0, 0, 0}), g->AddNode({0, 0, 400}), 12);
+    return g;
+}
+
+std::shared_ptr<pkg::RoadGraph> Cross() {
+    auto g = std::make_shared<pkg::RoadGraph>();
+    int c = g->AddNode({0, 0, 0});
+    g->AddRoad(g->AddNode({0, 0, -150}), c, 12);  // 0: from the south
+    g->AddRoad(g->AddNode({-150, 0, 0}), c, 12);  // 1: from the west
+    g->AddRoad(c, g->AddNode({0, 0, 150}), 12);
+    g->AddRoad(c, g->AddNode({150, 0, 0}), 12);
+    return g;
+}
+
+struct LaneCase {
+    const char* name;
+    float leadS, leadSpeed;  // metres from the lane's start, m/s
+    float followS, followSpeed;
+    bool busAhead;  // the standing bus 30 m ahead of the lead car
+};
+
+// Two cars in one lane never overlap, whatever they start at; behind the bus they queue.
+TEST(Traffic, TwoCarsInOneLaneNeverOverlapAndQueue) {
+    const LaneCase cases[] = {
+        {"fast behind slow", 120, 2, 90, 9, false},
+        {"closing on a queue behind the bus", 150, 0, 60, 9, true},
+        {"starting close", 40, 0, 30, 9, true},
+    };
+    for (const LaneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrafficRun run(2);
+        run.traffic->roads = Straight();
+        run.traffic->overtakeAfter = 1e6f;  // only the queue is looked at here
+        SceneObject* bus = SceneObject::Create("Bus");
+        bus->SetPosition({5000, 0, 5000});
+        run.traffic->player = bus;
+        run.traffic->sightRadius = 0;
+        run.traffic->keepRadius = 1e6f;
+        run.holder->SetActive(true);
+        run.traffic->sightRadius = 1000;
+        run.traffic->PlaceCar(0, 0, true, c.leadS, c.leadSpeed);
+        run.traffic->PlaceCar(1, 0, true, c.followS, c.followSpeed);
+        const auto& lead = run.traffic->Cars()[0];
+        const auto& follow = run.traffic->Cars()[1];
+        if (c.busAhead) {
+            bus->SetPosition(lead.object->Position() + lead.object->Forward() * 30);
+            bus->SetRotation(lead.object->Rotation());
+        }
+        float closest = 1e9f;
+        for (int i = 0; i < 60 * 20; ++i) {
+            run.Seconds(1.0 / 60);
+            closest = std::min(
+                closest, Vector3::Distance(lead.object->Position(), follow.object->Position()));
+        }
+        EXPECT_GT(closest, 4.3f) << "the two cars overlapped";
+        if (c.busAhead) {
+            EXPECT_LT(lead.speed, 0.1f);
+            EXPECT_LT(follow.speed, 0.1f) << "queued";
+            EXPECT_NEAR(Vector3::Distance(lead.object->Position(), follow.object->Position()),
+                        run.traffic->gap, 2.5f);
+        }
+    }
+}
+
+// At a junction a car waits at the end of its lane while another crosses, then goes.
+TEST(Traffic, ACarWaitsAtAJunctionWhileAnotherCrosses) {
+    TrafficRun run(2);
+    run.traffic->roads = Cross();
+    SceneObject* bus = SceneObject::Create("Bus");
+    bus->SetPosition({5000, 0, 5000});
+    run.traffic->player = bus;
+    run.traffic->sightRadius = 0;
     run.traffic->keepRadius = 1e6f;
-    run.Seconds(3);
-    EXPECT_GT(car.speed, 3);
+    run.holder->SetActive(true);
+    run.traffic->sightRadius = 1000;
+    // The west car is about to cross; the south car arrives a moment later.
+    run.traffic->PlaceCar(0, 1, true, 130, 9);
+    run.traffic->PlaceCar(1, 0, true, 125, 9);
+    const auto& first = run.traffic->Cars()[0];
+    const auto& second = run.traffic->Cars()[1];
+    bool waited = false, bothCrossing = false, secondCrossed = false;
+    for (int i = 0; i < 60 * 15; ++i) {
+        run.Seconds(1.0 / 60);
+        if (first.connector && second.connector) bothCrossing = true;
+        if (first.connector && !second.connector && second.speed < 0.5f) waited = true;
+        if (second.road != 0) secondCrossed = true;
+    }
+    EXPECT_FALSE(bothCrossing) << "two cars crossed the junction at once";
+    EXPECT_TRUE(waited) << "the second car did not wait";
+    EXPECT_TRUE(secondCrossed) << "the second car never went on";
+    EXPECT_GT(Vector3::Distance(first.object->Position(), second.object->Position()), 4.3f);
 }
 
 TEST(Traffic, AFarCarReappearsNearThePlayerButOutOfSight) {
@@ -127,7 +233,7 @@ TEST(Traffic, AFarCarReappearsNearThePlayerButOutOfSight) {
 }
 
 // Near the bus the cars' bodies are unfrozen (the play scene's follow volume does it): such a
-// car is left to physics, rolling on at its lane speed, and once frozen again it drives on from
+// car moves under physics, still driving its lane, and once frozen again it drives on from
 // where it was pushed to instead of jumping back.
 TEST(Traffic, AFreedCarIsLeftToPhysicsAndRejoinsItsLaneWhereItWasPushedTo) {
     TrafficRun run(1);
@@ -145,11 +251,10 @@ TEST(Traffic, AFreedCarIsLeftToPhysicsAndRejoinsItsLaneWhereItWasPushedTo) {
     const float laneSpeed = car.speed;
     body->SetConstraints(engine::ConstraintNone);
     run.Seconds(0.1);
-    EXPECT_NEAR(Vector3::Dot(body->Velocity(), heading), laneSpeed, laneSpeed * 0.3f)
-        << "rolls on";
+    EXPECT_NEAR(Vector3::Dot(body->Velocity(), heading), laneSpeed, laneSpeed * 0.3f) << "rolls on";
     const float sAtFree = car.s;
     run.Seconds(0.5);
-    EXPECT_EQ(car.s, sAtFree) << "the traffic no longer places it";
+    EXPECT_GT(car.s, sAtFree + laneSpeed * 0.3f) << "still drives its lane under physics";
 
     // Pushed 6 m on along its lane, then frozen again.
     const Vector3 pushedTo = car.object->Position() + heading * 6;

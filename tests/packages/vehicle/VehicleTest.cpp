@@ -263,20 +263,26 @@ TEST(Bus, AbsKeepsSteeringWhileBraking) {
     EXPECT_GT(sideways[1], sideways[0]);
 }
 
+// The recording keeps the whole ride, inputs and placements, not only its last minute.
 TEST(Bus, RecordThenReplayRetracesThePoses) {
     BusScene s;
     s.car->StartRecording();
     s.Drive(1, 0.5f, 0, 2);
+    s.Drive(0.5f, -0.5f, 0, 70);
     s.car->StopRecording();
     s.car->HoldInputs({});
-    ASSERT_GE(s.car->Recording().Size(), 99u);
+    ASSERT_GE(s.car->Recording().Size(), 50u * 72 - 2) << "more than a minute is kept";
+    ASSERT_EQ(s.car->RecordedRide().size(), s.car->Recording().Size());
+    EXPECT_EQ(s.car->RecordedRide().front().input.throttle, 1.0f);
+    EXPECT_EQ(s.car->RecordedRide().back().input.steer, -0.5f);
+    EXPECT_EQ(s.car->RecordedRide().front().pose.position, s.car->Recording().At(0).position);
     Pose first = s.car->Recording().At(0);
     Pose last = s.car->Recording().At(s.car->Recording().Size() - 1);
     s.car->StartReplay();
     s.Step(1);
     EXPECT_EQ(s.bus->Position(), first.position);
     EXPECT_TRUE(s.bus->GetComponent<Rigidbody>()->IsKinematic());
-    s.Seconds(3, 0.02);
+    s.Seconds(73, 0.02);
     EXPECT_FALSE(s.car->IsReplaying());
     EXPECT_FALSE(s.bus->GetComponent<Rigidbody>()->IsKinematic());
     EXPECT_LT(Vector3::Distance(s.bus->Position(), last.position), 0.5f);
