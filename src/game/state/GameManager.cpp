@@ -1,5 +1,9 @@
 #include "game/state/GameManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
@@ -78,7 +82,10 @@ void GameManager::SetLevelsStatus() {
 }
 
 void GameManager::UpdateCurrencyStatus(int value) {
-    Currency += value;
+    // A balance near the limit must not wrap negative and be saved that way.
+    const int64_t sum = static_cast<int64_t>(Currency) + value;
+    Currency = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
     Prefs::SetInt(GameUtils::TAG_CURRENCY, Currency);
     Prefs::Save();
     IsCurrencyUpdated = true;
