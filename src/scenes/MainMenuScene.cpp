@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/CameraRotate.h"
 #include "game/frontend/MainMenu.h"
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
@@ -125,12 +126,17 @@ void BuildShowroom(MainMenu* menu) {
     Part(stand, "StandTop", {0, kStandTop / 2, 0}, Shape::Cylinder, {15, 0.04f, 15},
          {0.55f, 0.58f, 0.62f, 1});
 
-    // A fixed view of the stand; the showcase camera's orbit is not part of the scene.
+    // The showcase camera circles the bus on the stand; with no target of its own it makes
+    // "Cam Target" its starting distance ahead, which is the middle of the bus.
     SceneObject* cam = SceneObject::Create("MenuCamera", room);
     const Vector3 eye{0, 4.2f, -14.5f}, target{0, 1.7f, 0};
     cam->SetLocalPosition(eye);
     cam->SetLocalRotation(Quaternion::LookRotation(target - eye));
     cam->AddComponent<engine::Camera>()->farClipPlane = 400;
+    auto* orbit = cam->AddComponent<CameraRotate>();
+    orbit->averageDistance = Vector3::Distance(eye, target);
+    orbit->minDistance = 8;  // not into the bus
+    orbit->maxDistance = 24;
 
     const auto buses = DataProvider::GetVehiclesDataList();
     for (size_t i = 0; i < buses.size(); ++i) menu->Vehicles.emplace_back(BuildStandBus(room, i));
