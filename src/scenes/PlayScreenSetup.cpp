@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/UI_SlideIn.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/PlayUI.h"
 #include "packages/vehicle/MobileControlButton.h"
@@ -296,6 +297,12 @@ void BuildEndPanels(SceneObject* root, PlayUI* ui) {
     ui->RewardText = MakeText(done, "RewardText", "0", At(0.5f, 0.5f, 300, 60), 44);
     LeaveButtons(done, ui, true);
     ui->LevelCompletePanel = done;
+    // The completion panels drop in from the top, also while game time stands still.
+    for (SceneObject* p : {offer, done}) {
+        auto* slide = p->AddComponent<UI_SlideIn>();
+        slide->slideType = SlideType::FromTop;
+        slide->smooth = 0.3f;
+    }
 
     SceneObject* feedback = MakePanel(root, "FeedbackPanel", false, At(0.5f, 0.5f, 560, 300));
     MakeText(feedback, "Message", "Enjoying the ride?\nRate us in the store.",
