@@ -13,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
+#include "game/frontend/RandomAnims.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/CameraLookAtTarget.h"
 #include "game/play/GameMiniMapDisplay.h"
@@ -29,6 +30,7 @@
 #include "packages/vehicle/VehicleController.h"
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
+#include "scenes/CrowdCheer.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
@@ -163,6 +165,22 @@ SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
     return w;
 }
 
+// A small crowd beside the drop point, there when it opens, each figure on a clip of its own.
+// No collider: it cheers the bus in and never stands in its way.
+void MakeCrowd(SceneObject* drop, const LevelLayout::Zone& zone) {
+    SceneObject* crowd = SceneObject::Create("Crowd", drop);
+    for (int k = 0; k < 5; ++k) {
+        SceneObject* f = SceneObject::Create("Fan" + std::to_string(k), crowd);
+        const float side = zone.Width / 2 + 1.2f + 0.9f * static_cast<float>(k % 2);
+        f->SetLocalPosition({side, -BusRestHeight(), -zone.Length / 2 + 1.0f + 1.1f * k});
+        Look(f, engine::MeshRenderer::Shape::Capsule, {0.6f, 1.7f, 0.6f},
+             {0.2f + 0.15f * static_cast<float>(k % 3), 0.45f, 0.85f, 1}, {0, 0.85f, 0});
+        CrowdCheer::AddClips(f);
+        f->AddComponent<RandomAnims>();
+        f->AddComponent<CrowdCheer>();
+    }
+}
+
 SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
     SceneObject* level = SceneObject::Create(Indexed("Levels", index));
     level->SetActive(false);
@@ -184,6 +202,7 @@ SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
         data->ProtestorsObjects.emplace_back(group);
     }
     SceneObject* drop = MakeZone(level, "DropPoint", "DropPoint", layout.DropPoint);
+    MakeCrowd(drop, layout.DropPoint);
     drop->SetActive(false);
     data->DropPoint = drop;
     data->NumberOfProtestorsPickPoints = layout.NumberOfProtestorsPickPoints;
