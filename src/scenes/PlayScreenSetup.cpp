@@ -13,6 +13,7 @@
 #include "game/frontend/UI_SlideIn.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/PlayUI.h"
+#include "packages/vehicle/CameraDragArea.h"
 #include "packages/vehicle/MobileControlButton.h"
 #include "packages/vehicle/MobileControls.h"
 #include "packages/vehicle/VehicleDashboard.h"
@@ -191,7 +192,8 @@ void LeaveButtons(SceneObject* panel, PlayUI* ui, bool next) {
 
 void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
     engine::Image* drag = MakeImage(root, "MobileDragPanel", FullScreen());
-    drag->color = {0, 0, 0, 0};  // invisible; it only takes the drags that turn the camera
+    drag->color = {0, 0, 0, 0};  // invisible, under the controls
+    drag->Owner()->AddComponent<pkg::CameraDragArea>();
     ui->MobileDragPanel = drag->Owner();
 
     SceneObject* play = MakeElement(root, "PlayPanel", FullScreen());
