@@ -11,11 +11,14 @@
 #include "engine/Settings.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/RandomAnims.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/CameraLookAtTarget.h"
+#include "game/play/CharacterControl.h"
+#include "game/play/FreeWalk.h"
 #include "game/play/GameMiniMapDisplay.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LayoutLoader.h"
@@ -179,6 +182,19 @@ void MakeCrowd(SceneObject* drop, const LevelLayout::Zone& zone) {
         f->AddComponent<RandomAnims>();
         f->AddComponent<CrowdCheer>();
     }
+}
+
+// The walker of free walk, waiting switched off until the player leaves the bus.
+void BuildWalker() {
+    SceneObject* walker = SceneObject::Create("Walker");
+    walker->SetActive(false);
+    walker->AddComponent<engine::CharacterController>();
+    Look(walker, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.3f, 0.6f, 0.95f, 1});
+    SceneObject* eye = SceneObject::Create("Camera", walker);
+    eye->SetLocalPosition({0, 0.7f, 0});
+    eye->AddComponent<engine::Camera>()->farClipPlane = 400;
+    walker->AddComponent<CharacterControl>();
+    SceneObject::Create("FreeWalk")->AddComponent<FreeWalk>()->Walker = walker;
 }
 
 SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
@@ -379,6 +395,7 @@ void BuildGamePlayScene(engine::Scene&) {
     for (size_t i = 0; i < buses.size(); ++i) {
         manager->Vehicles.emplace_back(BuildBus(buses[i], i, gauge));
     }
+    BuildWalker();
 }
 
 }  // namespace scenes

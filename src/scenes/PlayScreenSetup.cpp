@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/SceneObject.h"
+#include "engine/World.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/UI_SlideIn.h"
 #include "game/play/DashboardButton.h"
+#include "game/play/FreeWalk.h"
 #include "game/play/PlayUI.h"
 #include "packages/vehicle/CameraDragArea.h"
 #include "packages/vehicle/MobileControlButton.h"
@@ -264,6 +266,14 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
 void BuildEndPanels(SceneObject* root, PlayUI* ui) {
     SceneObject* pause = EndPanel(root, "PausePanel", "Paused");
     Bound(pause, "OnResumeClick", "Resume", ui, &PlayUI::OnResumeClick, At(0.5f, 0.5f, 240, 64));
+    // Back to the play, then out of the bus on foot.
+    MakeButton(
+        pause, "FreeWalk", "Walk",
+        [self = engine::Ref<PlayUI>(ui)] {
+            if (PlayUI* screen = self.Get()) screen->OnResumeClick();
+            if (auto* walk = engine::FindObjectOfType<FreeWalk>()) walk->Enter();
+        },
+        At(0.5f, 0.34f, 240, 64));
     LeaveButtons(pause, ui, false);
     ui->PausePanel = pause;
 
