@@ -80,6 +80,12 @@ SceneObject* BuildStandBus(SceneObject* parent, size_t index) {
          {1, 0.98f, 0.8f, 1});
     Part(bus, "RightHeadlight", {0.85f, 0.95f, 5.76f}, Shape::Box, {0.45f, 0.25f, 0.04f},
          {1, 0.98f, 0.8f, 1});
+    // Hazard lamps at the front corners flash while the bus stands on show.
+    for (float x : {-1.15f, 1.15f}) {
+        SceneObject* lamp = Part(bus, x < 0 ? "LeftIndicator" : "RightIndicator", {x, 1.3f, 5.77f},
+                                 Shape::Box, {0.2f, 0.16f, 0.04f}, {1, 0.55f, 0.05f, 1});
+        lamp->AddComponent<ActionManager>()->actionType = TweenActionType::BLINK;
+    }
     const Quaternion axle = Quaternion::Euler(0, 0, 90);
     const float wheelZ[] = {3.9f, -3.6f};
     for (int w = 0; w < 4; ++w) {
