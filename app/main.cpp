@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
         engine::HeadlessPlatform platform;
         std::unique_ptr<engine::Platform> window = app::OpenWindow(headless, hasScript, shotAt);
         if (!window) headless = true;
+        sdk::Analytics::SetAnswerOnRunClock(headless);  // two headless runs log alike
         engine::Application::SetPlatform(window && !hasScript ? window.get() : &platform);
         engine::World world;
         app::StartAudio(world, !headless);

@@ -6,6 +6,8 @@
 
 #include "engine/Application.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "packages/vehicle/MobileControls.h"
 #include "scenario/Runner.h"
@@ -25,6 +27,28 @@ void RegisterMenuCommands(ScenarioRegistry& reg) {
                          have << s->Value();
                          return {std::fabs(s->Value() - want) <= 1e-4, have.str()};
                      });
+    reg.AddCondition(
+        "on-screen", "on-screen PATH (the element's rectangle lies inside its canvas)",
+        [](Runner& r, const Args& a) -> CheckResult {
+            ExpectArgCount(a, 1, 1, "on-screen PATH");
+            Runner::Resolved res = r.Resolve(a[0].text);
+            if (!res.object) return {false, res.problem};
+            auto* rect = res.object->GetComponent<engine::RectTransform>();
+            if (!rect) return {false, a[0].text + " is no UI element"};
+            const engine::Canvas* canvas = nullptr;
+            for (const engine::SceneObject* o = res.object; o && !canvas; o = o->Parent())
+                canvas = o->GetComponent<engine::Canvas>();
+            if (!canvas) return {false, a[0].text + " is on no canvas"};
+            const auto c = rect->CanvasRect();
+            std::ostringstream have;
+            have << "x " << c.x << " y " << c.y << " w " << c.w << " h " << c.h << " on "
+                 << canvas->referenceWidth << "x" << canvas->referenceHeight;
+            // Half a unit of slack: an eased slide ends within rounding of its place.
+            const float e = 0.5f;
+            const bool inside = c.x >= -e && c.y >= -e && c.x + c.w <= canvas->referenceWidth + e &&
+                                c.y + c.h <= canvas->referenceHeight + e;
+            return {inside, have.str()};
+        });
     reg.AddCondition("quality", "quality N (the platform's quality level)",
                      [](Runner&, const Args& a) -> CheckResult {
                          ExpectArgCount(a, 1, 1, "quality N");

@@ -1,6 +1,7 @@
 #include "scenes/ConsentScene.h"
 
 #include "engine/SceneObject.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/frontend/PrivacyCheck.h"
 #include "game/state/GameManager.h"
 #include "scenes/AdsSetup.h"
@@ -13,6 +14,8 @@ void BuildConsentScene(engine::Scene&) {
     engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
     AddAdsManager(nullptr);
     AddSoundManager(nullptr);
+    // Held from the start, so its readiness has answered before the first level reports.
+    engine::SceneObject::Create("AnalyticsManager")->AddComponent<AnalyticsManager>();
 
     engine::SceneObject* root = engine::SceneObject::Create("PrivacyCheck");
     auto* check = root->AddComponent<PrivacyCheck>();

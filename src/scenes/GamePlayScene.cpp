@@ -12,10 +12,14 @@
 #include "engine/Settings.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
+#include "game/frontend/RandomAnims.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/CameraLookAtTarget.h"
+#include "game/play/CharacterControl.h"
+#include "game/play/FreeWalk.h"
 #include "game/play/GameMiniMapDisplay.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LayoutLoader.h"
@@ -31,6 +35,7 @@
 #include "packages/vehicle/VehicleController.h"
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
+#include "scenes/CrowdCheer.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
@@ -165,6 +170,35 @@ SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
     return w;
 }
 
+// A small crowd beside the drop point, there when it opens, each figure on a clip of its own.
+// No collider: it cheers the bus in and never stands in its way.
+void MakeCrowd(SceneObject* drop, const LevelLayout::Zone& zone) {
+    SceneObject* crowd = SceneObject::Create("Crowd", drop);
+    for (int k = 0; k < 5; ++k) {
+        SceneObject* f = SceneObject::Create("Fan" + std::to_string(k), crowd);
+        const float side = zone.Width / 2 + 1.2f + 0.9f * static_cast<float>(k % 2);
+        f->SetLocalPosition({side, -BusRestHeight(), -zone.Length / 2 + 1.0f + 1.1f * k});
+        Look(f, engine::MeshRenderer::Shape::Capsule, {0.6f, 1.7f, 0.6f},
+             {0.2f + 0.15f * static_cast<float>(k % 3), 0.45f, 0.85f, 1}, {0, 0.85f, 0});
+        CrowdCheer::AddClips(f);
+        f->AddComponent<RandomAnims>();
+        f->AddComponent<CrowdCheer>();
+    }
+}
+
+// The walker of free walk, waiting switched off until the player leaves the bus.
+void BuildWalker() {
+    SceneObject* walker = SceneObject::Create("Walker");
+    walker->SetActive(false);
+    walker->AddComponent<engine::CharacterController>();
+    Look(walker, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.3f, 0.6f, 0.95f, 1});
+    SceneObject* eye = SceneObject::Create("Camera", walker);
+    eye->SetLocalPosition({0, 0.7f, 0});
+    eye->AddComponent<engine::Camera>()->farClipPlane = 400;
+    walker->AddComponent<CharacterControl>();
+    SceneObject::Create("FreeWalk")->AddComponent<FreeWalk>()->Walker = walker;
+}
+
 SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
     SceneObject* level = SceneObject::Create(Indexed("Levels", index));
     level->SetActive(false);
@@ -186,6 +220,7 @@ SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
         data->ProtestorsObjects.emplace_back(group);
     }
     SceneObject* drop = MakeZone(level, "DropPoint", "DropPoint", layout.DropPoint);
+    MakeCrowd(drop, layout.DropPoint);
     drop->SetActive(false);
     data->DropPoint = drop;
     data->NumberOfProtestorsPickPoints = layout.NumberOfProtestorsPickPoints;
@@ -366,6 +401,7 @@ void BuildGamePlayScene(engine::Scene&) {
     for (size_t i = 0; i < buses.size(); ++i) {
         manager->Vehicles.emplace_back(BuildBus(buses[i], i, gauge));
     }
+    BuildWalker();
 }
 
 }  // namespace scenes

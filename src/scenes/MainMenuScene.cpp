@@ -12,7 +12,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/ActionManager.h"
+#include "game/frontend/CameraRotate.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/UI_SlideIn.h"
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/PromoSetup.h"
@@ -79,6 +82,12 @@ SceneObject* BuildStandBus(SceneObject* parent, size_t index) {
          {1, 0.98f, 0.8f, 1});
     Part(bus, "RightHeadlight", {0.85f, 0.95f, 5.76f}, Shape::Box, {0.45f, 0.25f, 0.04f},
          {1, 0.98f, 0.8f, 1});
+    // Hazard lamps at the front corners flash while the bus stands on show.
+    for (float x : {-1.15f, 1.15f}) {
+        SceneObject* lamp = Part(bus, x < 0 ? "LeftIndicator" : "RightIndicator", {x, 1.3f, 5.77f},
+                                 Shape::Box, {0.2f, 0.16f, 0.04f}, {1, 0.55f, 0.05f, 1});
+        lamp->AddComponent<ActionManager>()->actionType = TweenActionType::BLINK;
+    }
     const Quaternion axle = Quaternion::Euler(0, 0, 90);
     const float wheelZ[] = {3.9f, -3.6f};
     for (int w = 0; w < 4; ++w) {
@@ -127,12 +136,17 @@ void BuildShowroom(MainMenu* menu) {
     Part(stand, "StandTop", {0, kStandTop / 2, 0}, Shape::Cylinder, {15, 0.04f, 15},
          {0.55f, 0.58f, 0.62f, 1});
 
-    // A fixed view of the stand; the showcase camera's orbit is not part of the scene.
+    // The showcase camera circles the bus on the stand; with no target of its own it makes
+    // "Cam Target" its starting distance ahead, which is the middle of the bus.
     SceneObject* cam = SceneObject::Create("MenuCamera", room);
     const Vector3 eye{0, 4.2f, -14.5f}, target{0, 1.7f, 0};
     cam->SetLocalPosition(eye);
     cam->SetLocalRotation(Quaternion::LookRotation(target - eye));
     cam->AddComponent<engine::Camera>()->farClipPlane = 400;
+    auto* orbit = cam->AddComponent<CameraRotate>();
+    orbit->averageDistance = Vector3::Distance(eye, target);
+    orbit->minDistance = 8;  // not into the bus
+    orbit->maxDistance = 24;
 
     const auto buses = DataProvider::GetVehiclesDataList();
     for (size_t i = 0; i < buses.size(); ++i) menu->Vehicles.emplace_back(BuildStandBus(room, i));
@@ -155,6 +169,18 @@ SceneObject* Panel(SceneObject* parent, const std::string& name, bool active, Re
     SceneObject* panel = MakePanel(parent, name, active, r);
     panel->GetComponent<engine::Image>()->color = color;
     return panel;
+}
+
+// A panel eased in from off-screen each time it opens; 0.3 a frame leaves under a pixel after
+// half a second.
+void SlideIn(SceneObject* panel, SlideType from) {
+    auto* slide = panel->AddComponent<UI_SlideIn>();
+    slide->slideType = from;
+    slide->smooth = 0.3f;
+}
+
+void Act(SceneObject* object, TweenActionType type) {
+    object->AddComponent<ActionManager>()->actionType = type;
 }
 
 // An overlay: a dimmed full-screen backdrop (named, it is the panel) that keeps presses off the
@@ -218,9 +244,12 @@ engine::Image* StatBar(SceneObject* parent, const std::string& label, const std:
 void BuildMainPanel(SceneObject* canvas, MainMenu* m) {
     SceneObject* panel = Panel(canvas, "MainMenuPanel", true, FullScreen(), kClear);
     m->MainMenuPanel = panel;
+    SlideIn(panel, SlideType::FromBottom);
     Label(panel, "Title", "rallybus", At(0.5f, 0.89f, 640, 96), 72);
-    MakeButton(panel, "OnMainMenuPlayClick", "Play", Call(m, &MainMenu::OnMainMenuPlayClick),
-               At(0.14f, 0.64f, 260, 84));
+    Act(MakeButton(panel, "OnMainMenuPlayClick", "Play", Call(m, &MainMenu::OnMainMenuPlayClick),
+                   At(0.14f, 0.64f, 260, 84))
+            ->Owner(),
+        TweenActionType::SCALE);
     MakeButton(panel, "OnSettingsClick", "Settings", Call(m, &MainMenu::OnSettingsClick),
                At(0.14f, 0.51f, 240, 60));
     MakeButton(panel, "OnShopButtonClick", "Shop", Call(m, &MainMenu::OnShopButtonClick),
@@ -239,6 +268,7 @@ void BuildMainPanel(SceneObject* canvas, MainMenu* m) {
 void BuildShowroomPanel(SceneObject* canvas, MainMenu* m) {
     SceneObject* panel = Panel(canvas, "VehicleSelectionPanel", false, FullScreen(), kClear);
     m->VehicleSelectionPanel = panel;
+    SlideIn(panel, SlideType::FromRight);
     Label(panel, "Title", "Choose your bus", At(0.5f, 0.9f, 600, 70), 48);
     MakeButton(panel, "OnBackClick(0)", "Back", Call(m, &MainMenu::OnBackClick, 0),
                At(0.07f, 0.93f, 140, 56));
@@ -258,6 +288,7 @@ void BuildShowroomPanel(SceneObject* canvas, MainMenu* m) {
         MakeButton(panel, "PlayButtonOnVehicleSelection", "Play",
                    Call(m, &MainMenu::OnVehicleSelectionPlayClick), At(0.5f, 0.1f, 260, 80));
     m->PlayButtonOnVehicleSelection = play->Owner();
+    Act(play->Owner(), TweenActionType::SCALE);
 
     SceneObject* lock = Panel(panel, "LockPanel", false, At(0.5f, 0.13f, 560, 150));
     m->LockPanel = lock;
@@ -274,6 +305,7 @@ void BuildLevelsPanel(SceneObject* canvas, MainMenu* m) {
     SceneObject* panel =
         Panel(canvas, "LevelsPanel", false, FullScreen(), {0.05f, 0.07f, 0.1f, 0.55f});
     m->LevelsPanel = panel;
+    SlideIn(panel, SlideType::FromRight);
     Label(panel, "Title", "Choose a level", At(0.5f, 0.9f, 600, 70), 48);
     MakeButton(panel, "OnBackClick(1)", "Back", Call(m, &MainMenu::OnBackClick, 1),
                At(0.07f, 0.93f, 140, 56));
@@ -296,6 +328,7 @@ void BuildLevelsPanel(SceneObject* canvas, MainMenu* m) {
         MakeButton(panel, "PlayButtonOnLevelSelection", "Play",
                    Call(m, &MainMenu::OnLevelSelectionPlayButtonClick), At(0.5f, 0.1f, 260, 80));
     m->PlayButtonOnLevelSelection = play->Owner();
+    Act(play->Owner(), TweenActionType::SCALE);
 }
 
 SceneObject* SettingsPage(SceneObject* settings, const std::string& name, const std::string& title,
@@ -311,6 +344,7 @@ SceneObject* SettingsPage(SceneObject* settings, const std::string& name, const 
 void BuildSettingsPanel(SceneObject* canvas, MainMenu* m) {
     SceneObject* settings = Panel(canvas, "SettingsPanel", false, FullScreen(), kBackdrop);
     m->SettingsPanel = settings;
+    SlideIn(settings, SlideType::FromTop);
 
     SceneObject* main = SettingsPage(settings, "SettingsMainButtonsPanel", "Settings", true, m);
     m->SettingsMainButtonsPanel = main;
@@ -399,6 +433,7 @@ void ShopRow(SceneObject* page, float y, const std::string& what, Ref<engine::Te
 void BuildShopPanel(SceneObject* canvas, MainMenu* m) {
     SceneObject* box = nullptr;
     m->ShopPanel = Overlay(canvas, "ShopPanel", 760, 520, &box);
+    SlideIn(box, SlideType::FromBottom);
     Label(box, "Title", "Shop", At(0.5f, 0.92f, 400, 56), 40);
     Choice(box, m->CoinsButtonGlow, "CoinsButtonGlow", "OnCoinsOffersButtonClick", "Coins",
            At(0.25f, 0.79f, 180, 54), Call(m, &MainMenu::OnCoinsOffersButtonClick), true);
@@ -542,6 +577,9 @@ void BuildMainMenuScene(engine::Scene&) {
     // Over the three main panels, under the overlays.
     Label(canvas, "CoinsLabel", "Coins", At(0.81f, 0.94f, 110, 44), 26);
     menu->TotalCash = MakeText(canvas, "TotalCash", "0", At(0.92f, 0.94f, 160, 50), 34);
+    engine::Image* coin = MakeImage(canvas, "CoinIcon", At(0.74f, 0.94f, 40, 40));
+    coin->color = {0.96f, 0.78f, 0.2f, 1};
+    Act(coin->Owner(), TweenActionType::ROTATE360);
     BuildSettingsPanel(canvas, menu);
     BuildShopPanel(canvas, menu);
     BuildOverlays(canvas, menu);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/SceneObject.h"
+#include "engine/World.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -10,8 +11,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/UI_SlideIn.h"
 #include "game/play/DashboardButton.h"
+#include "game/play/FreeWalk.h"
 #include "game/play/PlayUI.h"
+#include "packages/vehicle/CameraDragArea.h"
 #include "packages/vehicle/MobileControlButton.h"
 #include "packages/vehicle/MobileControls.h"
 #include "packages/vehicle/VehicleDashboard.h"
@@ -190,7 +194,8 @@ void LeaveButtons(SceneObject* panel, PlayUI* ui, bool next) {
 
 void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
     engine::Image* drag = MakeImage(root, "MobileDragPanel", FullScreen());
-    drag->color = {0, 0, 0, 0};  // invisible; it only takes the drags that turn the camera
+    drag->color = {0, 0, 0, 0};  // invisible, under the controls
+    drag->Owner()->AddComponent<pkg::CameraDragArea>();
     ui->MobileDragPanel = drag->Owner();
 
     SceneObject* play = MakeElement(root, "PlayPanel", FullScreen());
@@ -261,6 +266,14 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
 void BuildEndPanels(SceneObject* root, PlayUI* ui) {
     SceneObject* pause = EndPanel(root, "PausePanel", "Paused");
     Bound(pause, "OnResumeClick", "Resume", ui, &PlayUI::OnResumeClick, At(0.5f, 0.5f, 240, 64));
+    // Back to the play, then out of the bus on foot.
+    MakeButton(
+        pause, "FreeWalk", "Walk",
+        [self = engine::Ref<PlayUI>(ui)] {
+            if (PlayUI* screen = self.Get()) screen->OnResumeClick();
+            if (auto* walk = engine::FindObjectOfType<FreeWalk>()) walk->Enter();
+        },
+        At(0.5f, 0.34f, 240, 64));
     LeaveButtons(pause, ui, false);
     ui->PausePanel = pause;
 
@@ -296,6 +309,12 @@ void BuildEndPanels(SceneObject* root, PlayUI* ui) {
     ui->RewardText = MakeText(done, "RewardText", "0", At(0.5f, 0.5f, 300, 60), 44);
     LeaveButtons(done, ui, true);
     ui->LevelCompletePanel = done;
+    // The completion panels drop in from the top, also while game time stands still.
+    for (SceneObject* p : {offer, done}) {
+        auto* slide = p->AddComponent<UI_SlideIn>();
+        slide->slideType = SlideType::FromTop;
+        slide->smooth = 0.3f;
+    }
 
     SceneObject* feedback = MakePanel(root, "FeedbackPanel", false, At(0.5f, 0.5f, 560, 300));
     MakeText(feedback, "Message", "Enjoying the ride?\nRate us in the store.",

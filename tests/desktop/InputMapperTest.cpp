@@ -109,4 +109,25 @@ TEST_F(InputMapperTest, MouseMovementOfAFrameBecomesTheMouseAxes) {
     EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse Y"), 0);
 }
 
+// The wheel's notches of a frame become "Mouse ScrollWheel", up positive, flipped devices
+// turned round, and 0 on a frame without a turn.
+TEST_F(InputMapperTest, WheelNotchesOfAFrameBecomeTheScrollAxis) {
+    auto wheel = [](int y, bool flipped) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        return e;
+    };
+    mapper.Handle(wheel(2, false));
+    mapper.Handle(wheel(1, true));
+    mapper.EndOfEvents();
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse ScrollWheel"), 1 * InputMapper::kScrollAxisPerNotch);
+    mapper.Handle(wheel(-3, false));
+    mapper.EndOfEvents();
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse ScrollWheel"), -3 * InputMapper::kScrollAxisPerNotch);
+    mapper.EndOfEvents();
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Mouse ScrollWheel"), 0);
+}
+
 }  // namespace

@@ -145,6 +145,36 @@ TEST_F(UiPointerTest, RectanglesFollowTheWindowSize) {
     }
 }
 
+// A pulsing button grows about its middle, and a coin turned about the vertical axis shows
+// as narrower; what is drawn is what is hit.
+TEST_F(UiPointerTest, ScaleAndTurnShowAsTheProjectedRectangleAboutItsMiddle) {
+    SceneObject* canvas = Canvas();
+    Button* b = MakeButton(canvas, "Pulse", 640, 360);  // 540..740 x 310..410
+    struct Case {
+        const char* what;
+        Vector3 scale;
+        float yaw;
+        UiLayout::Rect rect;
+    } cases[] = {
+        {"as built", {1, 1, 1}, 0, {540, 310, 200, 100}},
+        {"pulsed", {1.1f, 1.1f, 0}, 0, {530, 305, 220, 110}},
+        {"turned by 60 degrees", {1, 1, 1}, 60, {590, 310, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b->Owner()->SetLocalScale(c.scale);
+        b->Owner()->SetLocalRotation(Quaternion::Euler(0, c.yaw, 0));
+        auto layout = Layout();
+        ASSERT_EQ(layout.size(), 2u);
+        EXPECT_NEAR(layout[1].rect.x, c.rect.x, 0.01f);
+        EXPECT_NEAR(layout[1].rect.y, c.rect.y, 0.01f);
+        EXPECT_NEAR(layout[1].rect.w, c.rect.w, 0.01f);
+        EXPECT_NEAR(layout[1].rect.h, c.rect.h, 0.01f);
+    }
+    EXPECT_EQ(HitName({595, 360}), "Pulse");
+    EXPECT_EQ(HitName({580, 360}), "") << "outside the turned coin's narrower face";
+}
+
 TEST_F(UiPointerTest, ASliderFollowsThePointerWhileHeld) {
     SceneObject* canvas = Canvas();
     // 400 wide from x 200 to 600.

@@ -30,7 +30,7 @@ void AnalyticsManager::Awake() {
 }
 
 void AnalyticsManager::Start() {
-    // The answer arrives on a worker thread; only `app`, the service's switches and the flag
+    // The answer may arrive on a worker thread; only `app`, the service's switches and the flag
     // are touched there.
     check_ = sdk::Analytics::CheckDependencies([this](sdk::DependencyState state) {
         if (state == sdk::DependencyState::Available) {

@@ -488,8 +488,10 @@ void MainMenu::SetDefaultSettings() {
         engine::Application::SetQualityLevel(quality);
         Highlight({&LowGlow, &MediumGlow, &HighGlow}, static_cast<size_t>(quality));
     }
+    // Without notification: showing a stored value outside the slider's range must not store
+    // the clamped one.
     if (CameraFarSlider)
-        CameraFarSlider->SetValue(
+        CameraFarSlider->SetValueWithoutNotify(
             static_cast<float>(engine::Prefs::GetInt(kCameraFar, kCameraFarDefault)));
     SetShown(TrafficTick, gm->GetTrafficStatus() == 1);
     SetShown(MapTick, gm->GetMiniMapStatus() == 1);

@@ -85,6 +85,12 @@ void Gameplay::OnTriggerStay(engine::Collider& other) {
 
 void Gameplay::OnTriggerEnter(engine::Collider& other) {
     SceneObject& zone = *other.Owner();
+    // The engine reports staying from the step after the entry, yet the entry step is the first
+    // step inside: without this the gauge would count from the second one.
+    if (zone.CompareTag("PickPoint") || zone.CompareTag("DropPoint") || zone.CompareTag("Water")) {
+        OnTriggerStay(other);
+        return;
+    }
     if (zone.CompareTag("Gate")) {
         if (auto* anim = zone.GetComponent<engine::Animator>()) anim->SetBool("GateOpen", true);
     } else if (zone.CompareTag("Protestor")) {

@@ -1,6 +1,7 @@
 #include "game/state/GameManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "engine/Application.h"
@@ -81,7 +82,7 @@ void GameManager::SetLevelsStatus() {
 }
 
 void GameManager::UpdateCurrencyStatus(int value) {
-    // A balance at the limit stays there: wrapping would turn a fortune into a debt.
+    // A balance near the limit must not wrap negative and be saved that way.
     const int64_t sum = static_cast<int64_t>(Currency) + value;
     Currency = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max()));

@@ -19,6 +19,7 @@ engine::Vector3 VehicleCamera::Wanted(const engine::SceneObject& target) const {
     engine::Vector3 f = target.Forward();
     f.y = 0;
     f = f.SqrMagnitude() > 1e-6f ? f.Normalized() : engine::Vector3::Forward();
+    if (OrbitYaw != 0) f = engine::Quaternion::AngleAxis(OrbitYaw, engine::Vector3::Up()) * f;
     return target.Position() - f * Distance + engine::Vector3{0, Height, 0};
 }
 

@@ -19,6 +19,7 @@ public:
     float Height = 4.5f;    // above the target's origin
     float LookHeight = 1.5f;  // the point looked at, above the target's origin
     float Follow = 4;       // how fast it catches up, per second
+    float OrbitYaw = 0;     // degrees round the target, turned by a drag (CameraDragArea)
 
     void SetDistance(float distance) { Distance = distance > 1 ? distance : 1; }
     // Puts the rig at its place behind the target at once.

@@ -47,6 +47,9 @@ void InputMapper::Handle(const SDL_Event& e) {
             Input::SetMousePosition(
                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             return;
+        case SDL_MOUSEWHEEL:
+            wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             Input::SetMousePosition(
@@ -109,6 +112,9 @@ void InputMapper::EndOfEvents() {
     Input::SetAxis("Mouse X", static_cast<float>(mouseDx_) * kMouseAxisPerPixel);
     Input::SetAxis("Mouse Y", static_cast<float>(-mouseDy_) * kMouseAxisPerPixel);
     mouseDx_ = mouseDy_ = 0;
+    // Away from the player (up) is positive.
+    Input::SetAxis("Mouse ScrollWheel", static_cast<float>(wheel_) * kScrollAxisPerNotch);
+    wheel_ = 0;
     if (Input::CursorLocked() != relative_ && SDL_WasInit(SDL_INIT_VIDEO)) {
         relative_ = Input::CursorLocked();
         SDL_SetRelativeMouseMode(relative_ ? SDL_TRUE : SDL_FALSE);

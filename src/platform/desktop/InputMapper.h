@@ -1,6 +1,7 @@
 // Turns SDL's keyboard, mouse and gamepad events into engine::Input state: keys by readable name,
 // the "Horizontal" and "Vertical" axes from the arrows, WASD or the first gamepad's left stick,
-// "Gas" and "Brake" from its triggers, pointer buttons and position (window pixels, y down).
+// "Gas" and "Brake" from its triggers, pointer buttons and position (window pixels, y down), the
+// mouse's movement and wheel.
 #pragma once
 
 #include <SDL.h>
@@ -17,8 +18,9 @@ class InputMapper {
     InputMapper& operator=(const InputMapper&) = delete;
 
     void Handle(const SDL_Event& event);
-    // After a frame's events: the mouse's movement in them becomes "Mouse X" and "Mouse Y", and
-    // a cursor the game locked is held in the window (relative mouse mode).
+    // After a frame's events: the mouse's movement in them becomes "Mouse X" and "Mouse Y", its
+    // wheel's turn "Mouse ScrollWheel", and a cursor the game locked is held in the window
+    // (relative mouse mode).
     void EndOfEvents();
     // Lets go of everything held (the window lost focus).
     void ReleaseAll();
@@ -32,6 +34,8 @@ class InputMapper {
     static float StickValue(Sint16 raw);
     // Mouse axis units per pixel of movement.
     static constexpr float kMouseAxisPerPixel = 0.1f;
+    // Scroll axis units per notch of the wheel.
+    static constexpr float kScrollAxisPerNotch = 0.1f;
 
   private:
     void UpdateAxes();
@@ -42,6 +46,7 @@ class InputMapper {
     SDL_JoystickID padId_ = -1;
     float stickX_ = 0, stickY_ = 0;
     int mouseDx_ = 0, mouseDy_ = 0;
+    int wheel_ = 0;
     bool relative_ = false;
 };
 

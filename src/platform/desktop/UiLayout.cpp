@@ -1,7 +1,9 @@
 #include "platform/desktop/UiLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/Quaternion.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Canvas.h"
@@ -14,7 +16,18 @@ void Walk(SceneObject* o, const UiLayout::Rect& parent, float scale,
           std::vector<UiLayout::Element>& out) {
     if (o->IsDestroyed() || !o->ActiveSelf()) return;
     UiLayout::Rect r = parent;
-    if (auto* rt = o->GetComponent<RectTransform>()) r = rt->Resolve(parent);
+    if (auto* rt = o->GetComponent<RectTransform>()) {
+        r = rt->Resolve(parent);
+        // A pulse or a turn about a screen axis (a coin spinning) shows as the rectangle's
+        // projected size, about its middle.
+        const Vector3 size = o->LocalScale();
+        const Quaternion q = o->LocalRotation();
+        const float fx = std::fabs(size.x * (q * Vector3::Right()).x);
+        const float fy = std::fabs(size.y * (q * Vector3::Up()).y);
+        if (fx != 1 || fy != 1) {
+            r = {r.x + r.w * (1 - fx) / 2, r.y + r.h * (1 - fy) / 2, r.w * fx, r.h * fy};
+        }
+    }
     out.push_back({o, {r.x * scale, r.y * scale, r.w * scale, r.h * scale}, scale});
     for (SceneObject* c : o->Children()) Walk(c, r, scale, out);
 }

@@ -28,6 +28,7 @@ struct Service {
     // Switched on by the dependency check's worker, read by every LogEvent on the main thread.
     std::atomic<bool> collection{false};
     std::atomic<std::size_t> answers{0};
+    bool onRunClock = false;  // main thread only
 };
 
 Service& S() {
@@ -91,12 +92,16 @@ DependencyCheck Analytics::CheckDependencies(DependencyCheck::Done done) {
         ResolveDataDir(S());
         b = ResolveBehaviour(S());
     }
-    return DependencyCheck(b.answer, b.delaySeconds,
-                           [done = std::move(done)](DependencyState state) {
-                               if (done) done(state);
-                               S().answers.fetch_add(1, std::memory_order_release);
-                           });
+    DependencyCheck::Done counted = [done = std::move(done)](DependencyState state) {
+        if (done) done(state);
+        S().answers.fetch_add(1, std::memory_order_release);
+    };
+    if (S().onRunClock)
+        return DependencyCheck::OnRunClock(b.answer, b.delaySeconds, std::move(counted));
+    return DependencyCheck(b.answer, b.delaySeconds, std::move(counted));
 }
+
+void Analytics::SetAnswerOnRunClock(bool onRunClock) { S().onRunClock = onRunClock; }
 
 std::size_t Analytics::AnswersGiven() { return S().answers.load(std::memory_order_acquire); }
 
@@ -183,6 +188,7 @@ void Analytics::Shutdown() {
 void Analytics::Reset() {
     S().collection.store(false, std::memory_order_release);
     S().answers.store(0);
+    S().onRunClock = false;
     Shutdown();
     std::lock_guard lock(S().mutex);
     S().names.clear();

@@ -27,6 +27,10 @@ class Analytics {
     // check is over, whatever it answered.
     static std::size_t AnswersGiven();
 
+    // Headless runs must repeat exactly: their checks then answer on the main thread, timed by
+    // the world's real clock, instead of on a wall-clock worker. Main thread only.
+    static void SetAnswerOnRunClock(bool onRunClock);
+
     // How checks answer. Unset, the "analytics" setting decides (default: available at once).
     static void SetBehaviour(std::optional<AnalyticsBehaviour> behaviour);
     static AnalyticsBehaviour Behaviour();

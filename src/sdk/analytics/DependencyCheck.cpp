@@ -3,6 +3,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
+
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/WorldSystem.h"
 
 namespace sdk {
 
@@ -11,7 +16,49 @@ struct DependencyCheck::State {
     std::condition_variable wake;
     bool cancelled = false;
     bool finished = false;
+    // Run-clock checks only, touched on the main thread.
+    DependencyState answer = DependencyState::Available;
+    double dueAt = 0;
+    Done done;
 };
+
+// Delivers the run-clock checks of one world at the start of each frame.
+class RunClockChecks : public engine::WorldSystem {
+  public:
+    void BeginFrame() override {
+        if (pending_.empty()) return;
+        const double now = engine::Time::RealTime();
+        std::vector<std::shared_ptr<DependencyCheck::State>> due;
+        std::erase_if(pending_, [&](const std::shared_ptr<DependencyCheck::State>& s) {
+            if (s->cancelled) return true;
+            if (now < s->dueAt) return false;
+            due.push_back(s);
+            return true;
+        });
+        for (auto& s : due) {
+            if (s->cancelled) continue;  // cancelled by an earlier answer of this frame
+            DependencyCheck::Done done = std::move(s->done);
+            if (done) done(s->answer);
+            s->finished = true;
+        }
+    }
+    void Add(std::shared_ptr<DependencyCheck::State> s) { pending_.push_back(std::move(s)); }
+
+  private:
+    std::vector<std::shared_ptr<DependencyCheck::State>> pending_;
+};
+
+DependencyCheck DependencyCheck::OnRunClock(DependencyState answer, double delaySeconds,
+                                            Done done) {
+    if (!engine::World::HasCurrent()) return DependencyCheck(answer, delaySeconds, std::move(done));
+    DependencyCheck check;
+    check.state_ = std::make_shared<State>();
+    check.state_->answer = answer;
+    check.state_->dueAt = engine::Time::RealTime() + delaySeconds;
+    check.state_->done = std::move(done);
+    engine::World::Current().System<RunClockChecks>().Add(check.state_);
+    return check;
+}
 
 DependencyCheck::DependencyCheck(DependencyState answer, double delaySeconds, Done done)
     : state_(std::make_shared<State>()) {

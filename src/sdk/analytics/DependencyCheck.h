@@ -1,6 +1,8 @@
 // One running dependency check of the analytics service. Its answer is delivered on a
-// worker thread; cancelling (or destroying the handle) guarantees that the answer callback
-// has finished or will never run, so its owner can go away safely.
+// worker thread, or, on the run's clock, on the main thread at the start of the first frame
+// whose real time reaches the delay (headless runs, so that two runs answer alike).
+// Cancelling (or destroying the handle) guarantees that the answer callback has finished or
+// will never run, so its owner can go away safely.
 #pragma once
 
 #include <functional>
@@ -17,6 +19,8 @@ class DependencyCheck {
 
     DependencyCheck() = default;
     DependencyCheck(DependencyState answer, double delaySeconds, Done done);
+    // Answered by the current world's frames; a worker thread answers when there is no world.
+    static DependencyCheck OnRunClock(DependencyState answer, double delaySeconds, Done done);
     DependencyCheck(DependencyCheck&& other) noexcept = default;
     DependencyCheck& operator=(DependencyCheck&& other) noexcept;
     DependencyCheck(const DependencyCheck&) = delete;
@@ -29,6 +33,7 @@ class DependencyCheck {
     bool Pending() const;
 
   private:
+    friend class RunClockChecks;
     struct State;
     std::shared_ptr<State> state_;
     std::thread worker_;

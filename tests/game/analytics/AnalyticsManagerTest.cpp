@@ -178,3 +178,30 @@ TEST_F(AnalyticsManagerLife, ALateAnswerAfterTheReporterIsGoneTouchesNothing) {
     EXPECT_FALSE(Analytics::CollectionEnabled());
     NewWorld();
 }
+
+TEST_F(AnalyticsManagerEvents, OnTheRunClockALateAnswerComesWithTheFramesNotTheWallClock) {
+    Analytics::SetAnswerOnRunClock(true);
+    Analytics::SetBehaviour(AnalyticsBehaviour::Parse("late:3"));
+    AnalyticsManager* m = AnalyticsManager::Instance();
+    Frames(1);
+    const double asked = world->GetClock().realTime;
+    // Frames run far faster than the wall clock here: 3 s of frames take milliseconds.
+    while (world->GetClock().realTime < asked + 3 - 0.05) {
+        Frames(1);
+        ASSERT_FALSE(m->IsReadyToUse.load()) << "at run second " << world->GetClock().realTime;
+    }
+    Frames(5);
+    EXPECT_TRUE(m->IsReadyToUse.load());
+    m->StartLevel(1);
+    EXPECT_EQ(Analytics::LoggedEvents(), std::vector<std::string>{"startlevel01"});
+}
+
+TEST_F(AnalyticsManagerLife, ARunClockCheckCancelledByItsReporterNeverAnswers) {
+    Analytics::SetAnswerOnRunClock(true);
+    Analytics::SetBehaviour(AnalyticsBehaviour::Parse("late:0.1"));
+    AnalyticsManager::Instance();
+    Frames(1);
+    engine::DestroyImmediate(AnalyticsManager::Instance()->Owner());
+    Frames(30);
+    EXPECT_EQ(Analytics::AnswersGiven(), 0u);
+}

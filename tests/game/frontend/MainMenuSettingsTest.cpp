@@ -195,6 +195,21 @@ TEST(MainMenuSettings, TheCameraDistanceIsStoredRoundedDownWithoutAClick) {
     }
 }
 
+// Showing the stored distance must not store it again: a value outside the slider's range
+// (or none at all) stays as it is however often the menu opens.
+TEST(MainMenuSettings, OpeningTheMenuLeavesTheStoredCameraDistanceAlone) {
+    for (const int stored : {-1, 50, 5000, 612}) {
+        SCOPED_TRACE(stored);
+        MenuRig rig;
+        if (stored >= 0) engine::Prefs::SetInt("CameraFar", stored);
+        ASSERT_TRUE(rig.Open());
+        EXPECT_EQ(engine::Prefs::HasKey("CameraFar"), stored >= 0);
+        if (stored >= 0) {
+            EXPECT_EQ(rig.StoredInt("CameraFar"), stored);
+        }
+    }
+}
+
 // Like every other setting, the distance must survive the game being killed right after the move:
 // a second store opened on the same file, as the next run would, must find it.
 TEST(MainMenuSettings, TheCameraDistanceIsOnDiskAsSoonAsTheSliderMoves) {

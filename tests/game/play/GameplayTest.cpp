@@ -54,6 +54,40 @@ TEST(ParkingGauge, SinglePrecisionSteps) {
     }
 }
 
+// The same counts with the physics delivering the contacts: physics steps from the one on which
+// the bus enters the zone (step 1), not stay calls, since the entry step is a step inside too.
+TEST(ParkingGauge, CountedInPhysicsStepsFromTheStepTheBusEnters) {
+    struct Case {
+        const char* what;
+        bool drop;
+        float startFill;
+        int firesOn;
+    };
+    const Case cases[] = {
+        {"pick-up from an empty gauge", false, 0, 102},
+        {"pick-up from 0.01", false, 0.01f, 101},
+        {"completion from an empty gauge", true, 0, 102},
+        {"completion from 0.01", true, 0.01f, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayRig rig;
+        engine::SceneObject* zone = c.drop ? rig.drop : rig.picks[0];
+        zone->SetActive(true);
+        rig.gauge->SetFillAmount(c.startFill);
+        engine::PhysicsSystem& physics = engine::PhysicsSystem::Get();
+        physics.PhysicsStep(engine::Time::FixedDeltaTime());
+        ASSERT_EQ(rig.gauge->FillAmount(), c.startFill) << "outside the zone nothing counts";
+        rig.bus->SetPosition(zone->Position());
+        int fired = 0;
+        for (int step = 1; step <= 300 && fired == 0; ++step) {
+            physics.PhysicsStep(engine::Time::FixedDeltaTime());
+            if (c.drop ? rig.outcomes->completes > 0 : !zone->ActiveSelf()) fired = step;
+        }
+        EXPECT_EQ(fired, c.firesOn);
+    }
+}
+
 TEST(ParkingGauge, LeavingTheZoneStartsTheCountAgain) {
     PlayRig rig;
     for (int i = 0; i < 80; ++i) rig.Stay(rig.picks[0]);

@@ -1,6 +1,10 @@
 // The game-state store: first run, locks and flags read from the store, saves, and the catalogues.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "engine/Application.h"
 #include "engine/Prefs.h"
 #include "engine/SceneObject.h"
@@ -108,18 +112,26 @@ TEST_F(GameManagerTest, ChangesAreSavedAtOnce) {
     EXPECT_EQ(Prefs::GetInt("Arrow", -1), 1);
 }
 
-TEST_F(GameManagerTest, TheBalanceStopsAtItsLimitsInsteadOfWrapping) {
+TEST_F(GameManagerTest, BalanceNearTheLimitClampsInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    constexpr int kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int start, add, expected;
+    } cases[] = {
+        {kMax - 10, 500, kMax}, {kMax, kMax, kMax},   {kMax - 10, 10, kMax},
+        {kMin + 5, -100, kMin}, {kMax, -1, kMax - 1},
+    };
     GameManager* gm = Boot();
-    gm->UpdateCurrencyStatus(2000000000);
-    gm->UpdateCurrencyStatus(2000000000);
-    EXPECT_EQ(gm->Currency, INT32_MAX);
-    gm->UpdateCurrencyStatus(-3000);
-    EXPECT_EQ(gm->Currency, INT32_MAX - 3000) << "a purchase still costs its price";
-    gm->UpdateCurrencyStatus(INT32_MIN);
-    gm->UpdateCurrencyStatus(INT32_MIN);
-    EXPECT_EQ(gm->Currency, INT32_MIN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.add));
+        gm->Currency = c.start;
+        gm->UpdateCurrencyStatus(c.add);
+        EXPECT_EQ(gm->Currency, c.expected);
+        EXPECT_EQ(Prefs::GetInt("Curreny", 0), c.expected) << "the saved balance";
+    }
     ctx.Restart();
-    EXPECT_EQ(Prefs::GetInt("Curreny", 0), INT32_MIN);
+    EXPECT_EQ(Prefs::GetInt("Curreny", 0), cases[std::size(cases) - 1].expected)
+        << "the clamped balance is what a restart reads";
 }
 
 TEST_F(GameManagerTest, UnlockEverythingIsNotSavedByItself) {

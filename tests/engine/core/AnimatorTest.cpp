@@ -1,0 +1,59 @@
+// Animation clips: named, with a length, played and crossfaded on game time, counted.
+#include <gtest/gtest.h>
+
+#include "engine/Animator.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+namespace {
+
+struct AnimatorRig {
+    engine::World world;
+    engine::Animator* anim = nullptr;
+    AnimatorRig() {
+        anim = engine::SceneObject::Create("Fan")->AddComponent<engine::Animator>();
+        anim->AddClip("idle", 2);
+        anim->AddClip("applause", 1);
+        world.Frame(0.02);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) world.Frame(0.02);
+    }
+};
+
+TEST(AnimatorClips, PlayLoopsTheClipOnGameTimeAndCountsEachStart) {
+    AnimatorRig r;
+    EXPECT_EQ(r.anim->ClipCount(), 2);
+    EXPECT_EQ(r.anim->CurrentClip(), "");
+    EXPECT_FALSE(r.anim->Play("celebration")) << "no such clip";
+    EXPECT_EQ(r.anim->CurrentClip(), "");
+    ASSERT_TRUE(r.anim->Play("applause"));
+    r.Run(60);  // 1.2 s of a 1 s clip
+    EXPECT_NEAR(r.anim->ClipTime(), 0.2f, 1e-3f);
+    engine::Time::SetTimeScale(0);
+    r.Run(30);
+    EXPECT_NEAR(r.anim->ClipTime(), 0.2f, 1e-3f) << "still while game time is";
+    engine::Time::SetTimeScale(1);
+    r.anim->Play("applause");
+    EXPECT_EQ(r.anim->ClipTime(), 0);
+    EXPECT_EQ(r.anim->PlayCount("applause"), 2);
+    EXPECT_EQ(r.anim->PlayCount("idle"), 0);
+    r.anim->AddClip("applause", 3);  // replaced, not added
+    EXPECT_EQ(r.anim->ClipCount(), 2);
+}
+
+TEST(AnimatorClips, ACrossfadeBlendsFromTheLastClipOverItsSeconds) {
+    AnimatorRig r;
+    r.anim->Play("idle");
+    ASSERT_TRUE(r.anim->CrossFade("applause", 0.5f));
+    EXPECT_EQ(r.anim->CurrentClip(), "applause");
+    EXPECT_EQ(r.anim->FadingFrom(), "idle");
+    r.Run(10);
+    EXPECT_NEAR(r.anim->Weight(), 0.4f, 1e-3f);
+    r.Run(20);
+    EXPECT_EQ(r.anim->Weight(), 1);
+    EXPECT_EQ(r.anim->FadingFrom(), "");
+}
+
+}  // namespace
