@@ -36,6 +36,7 @@
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
 #include "scenes/CrowdCheer.h"
+#include "scenes/WorkerGait.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
@@ -164,6 +165,7 @@ SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
     capsule->SetTrigger(true);
     Look(w, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.95f, 0.5f, 0.15f, 1},
          {0, 0.9f, 0});
+    w->AddComponent<WorkerGait>();
     auto* walk = w->AddComponent<PassengerMove>();
     walk->speed = kWorkerSpeed;
     walk->SetEnabled(false);
