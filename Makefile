@@ -1,6 +1,6 @@
 # make play: set up, build and start the game.  make test: set up, build and run every test.
 JOBS ?= $(shell nproc)
-.PHONY: play test build deps bench sanitize tsan clean
+.PHONY: play test build deps bench sanitize tsan soak clean
 
 deps:
 	@scripts/install-deps.sh
@@ -27,6 +27,12 @@ tsan: deps
 	[ -f build-tsan/build.ninja ] || cmake --preset tsan
 	cmake --build build-tsan -j $(JOBS) --target test_sdk test_game test_engine
 	cd build-tsan && ctest --output-on-failure -R 'Threads' -j $(JOBS)
+
+# A long random-play run: make soak SECONDS=3600 SEED=7 (a failing run leaves soak-SEED.scn).
+SEED ?= 1
+SECONDS ?= 1800
+soak: build
+	build/bin/rallybus_soak --seed $(SEED) --seconds $(SECONDS) --replay-out soak-$(SEED).scn
 
 bench: build
 	for b in build/bin/bench_*; do $$b; done

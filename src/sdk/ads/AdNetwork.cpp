@@ -234,6 +234,11 @@ bool AdNetwork::CloseShowingAd() {
     return true;
 }
 
+void AdNetwork::SetWatchedObserver(std::function<void(AdKind)> observer) {
+    std::lock_guard lock(mutex_);
+    watchedObserver_ = std::move(observer);
+}
+
 std::optional<AdNetwork::ShowingAd> AdNetwork::Showing() const {
     std::lock_guard lock(mutex_);
     const std::shared_ptr<FullScreenAd> ad = showing_.lock();
@@ -410,13 +415,16 @@ void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad,
 void AdNetwork::FinishShow(const std::shared_ptr<FullScreenAd>& ad, std::uint64_t token,
                            bool rewarded) {
     std::function<void(const Reward&)> onReward;
+    std::function<void(AdKind)> observer;
     {
         std::lock_guard lock(mutex_);
         if (ad->state_ != FullScreenAd::State::Showing || ad->showToken_ != token) return;
         ad->state_ = FullScreenAd::State::Spent;
         if (showing_.lock() == ad) showing_.reset();
         onReward.swap(ad->onReward_);
+        if (rewarded) observer = watchedObserver_;
     }
+    if (observer) observer(ad->kind_);
     if (rewarded && onReward) onReward(Reward{"coins", 1});
     std::vector<std::function<void()>> handlers;
     {

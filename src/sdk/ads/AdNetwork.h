@@ -70,6 +70,10 @@ class AdNetwork {
     // The viewer presses the close mark: the reward counts only if the ad ran its full length.
     bool CloseShowingAd();
 
+    // Told of every full-screen ad that ends watched to its end, just before its reward callback
+    // runs, so a checker can see whether the reward reaches the game. Kept by Reset.
+    void SetWatchedObserver(std::function<void(AdKind)> observer);
+
     struct ShowingAd {
         AdKind kind = AdKind::Interstitial;
         std::string unitId;
@@ -143,6 +147,7 @@ class AdNetwork {
     double showStarted_ = 0;
     double showLength_ = 0;
     std::vector<std::weak_ptr<BannerView::State>> banners_;
+    std::function<void(AdKind)> watchedObserver_;
 };
 
 }  // namespace sdk
