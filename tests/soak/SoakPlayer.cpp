@@ -87,11 +87,12 @@ SoakPlayer* g_dying = nullptr;
 SoakPlayer::SoakPlayer(scenario::Runner& runner, SoakOptions options, std::ostream& out)
     : runner_(runner), options_(std::move(options)), out_(out), rng_(options_.seed) {
     g_dying = this;
-    sdk::AdNetwork::Instance().SetWatchedObserver([this](sdk::AdKind k) { OnWatched(k); });
+    sdk::AdNetwork::Instance().SetEndObserver(
+        [this](sdk::AdKind k, bool watched) { OnAdEnded(k, watched); });
 }
 
 SoakPlayer::~SoakPlayer() {
-    sdk::AdNetwork::Instance().SetWatchedObserver(nullptr);
+    sdk::AdNetwork::Instance().SetEndObserver(nullptr);
     if (g_dying == this) g_dying = nullptr;
 }
 
@@ -233,8 +234,9 @@ void SoakPlayer::ReportDeath(const char* what) {
     replay_.flush();
 }
 
-void SoakPlayer::OnWatched(sdk::AdKind kind) {
-    if (kind == sdk::AdKind::Interstitial || kind == sdk::AdKind::Banner) return;
+void SoakPlayer::OnAdEnded(sdk::AdKind kind, bool watched) {
+    ++adEnds_;
+    if (!watched || kind == sdk::AdKind::Interstitial || kind == sdk::AdKind::Banner) return;
     AdsManager* m = engine::FindObjectOfType<AdsManager>(true);
     if (!m) return;
     RewardCheck c;
@@ -300,6 +302,8 @@ bool SoakPlayer::Check() {
         ++it;
     }
 
+    if (!CheckAdsEnd()) return false;
+
     // A way out: a pressable button, or an ad on screen that will end in time.
     bool wayOut = false;
     if (const auto ad = sdk::AdNetwork::Instance().Showing()) {
@@ -314,6 +318,7 @@ bool SoakPlayer::Check() {
     const double real = RealNow(), game = GameNow();
     if (wayOut) {
         stuckReal_ = stuckGame_ = 0;
+        droppedNote_.clear();
     } else {
         stuckReal_ += real - lastReal_;
         stuckGame_ += std::max(0.0, game - lastGame_);
@@ -325,6 +330,38 @@ bool SoakPlayer::Check() {
             "never more than 30 s without a way out (a pressable button or an ad that will end)",
             "nothing to press for " + Number(stuckReal_) + " s of real and " + Number(stuckGame_) +
                 " s of game time");
+    }
+    return true;
+}
+
+// An ad leaves the screen by ending: watched, closed or closed early. One that vanishes without an
+// end was dropped by the game: a rewarded one can never pay, an interstitial never hands back.
+bool SoakPlayer::CheckAdsEnd() {
+    const auto ad = sdk::AdNetwork::Instance().Showing();
+    const bool ended = adEnds_ != adEndsSeen_;
+    adEndsSeen_ = adEnds_;
+    if (adOnScreen_ && !ad && !ended) {
+        const OnScreen was = *adOnScreen_;
+        adOnScreen_.reset();
+        std::ostringstream d;
+        d << "a " << sdk::AdKindName(was.kind) << " ad left the screen after "
+          << Number(was.length - was.remaining) << " s of its " << Number(was.length)
+          << " s without an end (dropped)";
+        if (was.kind == sdk::AdKind::Interstitial) {
+            droppedNote_ = "; before that, at " + Number(RealNow()) + " s, " + d.str();
+        } else {
+            d << "; it was shown for \"" << was.tag << "\"";
+            return Fail(
+                "an ad on screen is never dropped before its end (a rewarded one then never pays)",
+                d.str());
+        }
+    }
+    if (ad) {
+        std::string tag;
+        if (AdsManager* m = engine::FindObjectOfType<AdsManager>(true)) tag = m->RewardedAdFor;
+        adOnScreen_ = OnScreen{ad->kind, ad->length, ad->remaining, tag};
+    } else {
+        adOnScreen_.reset();
     }
     return true;
 }
@@ -394,12 +431,14 @@ void SoakPlayer::Act() {
             continue;
         }
         if (o->Name() == "OnPauseClick") driving = true;
-        const double w = WeightOf(o->Name());
+        double w = WeightOf(o->Name());
         if (w <= 0) continue;
+        if (o == lastClicked_.Get()) w *= 0.2;  // pressing one button over and over goes nowhere
         choices.push_back({w, [this, o] {
                                const std::string path = PathOf(runner_, o);
                                if (path.empty()) return;
                                ++clicks_;
+                               lastClicked_ = o;
                                Do("click " + path);
                            }});
     }

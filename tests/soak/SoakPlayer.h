@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Ref.h"
+#include "engine/SceneObject.h"
 #include "sdk/ads/AdTypes.h"
 
-namespace engine {
-class SceneObject;
-}
 namespace scenario {
 class Runner;
 }
@@ -79,7 +78,8 @@ class SoakPlayer {
         int framesLeft = 0;
         double at = 0;
     };
-    void OnWatched(sdk::AdKind kind);
+    void OnAdEnded(sdk::AdKind kind, bool watched);
+    bool CheckAdsEnd();
 
     scenario::Runner& runner_;
     SoakOptions options_;
@@ -101,7 +101,18 @@ class SoakPlayer {
     double lastReal_ = 0;
     double lastGame_ = 0;
     std::vector<RewardCheck> rewardChecks_;
+    std::uint64_t adEnds_ = 0;
+    std::uint64_t adEndsSeen_ = 0;
+    struct OnScreen {
+        sdk::AdKind kind;
+        double length;
+        double remaining;
+        std::string tag;
+    };
+    std::optional<OnScreen> adOnScreen_;
+    std::string droppedNote_;  // an interstitial dropped from the screen, for the freeze it causes
     std::uint64_t clicks_ = 0;
+    engine::Ref<engine::SceneObject> lastClicked_;
     std::uint64_t rewardsChecked_ = 0;
     std::vector<std::string> seenScreens_;
 };

@@ -234,9 +234,9 @@ bool AdNetwork::CloseShowingAd() {
     return true;
 }
 
-void AdNetwork::SetWatchedObserver(std::function<void(AdKind)> observer) {
+void AdNetwork::SetEndObserver(std::function<void(AdKind, bool)> observer) {
     std::lock_guard lock(mutex_);
-    watchedObserver_ = std::move(observer);
+    endObserver_ = std::move(observer);
 }
 
 std::optional<AdNetwork::ShowingAd> AdNetwork::Showing() const {
@@ -415,16 +415,16 @@ void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad,
 void AdNetwork::FinishShow(const std::shared_ptr<FullScreenAd>& ad, std::uint64_t token,
                            bool rewarded) {
     std::function<void(const Reward&)> onReward;
-    std::function<void(AdKind)> observer;
+    std::function<void(AdKind, bool)> observer;
     {
         std::lock_guard lock(mutex_);
         if (ad->state_ != FullScreenAd::State::Showing || ad->showToken_ != token) return;
         ad->state_ = FullScreenAd::State::Spent;
         if (showing_.lock() == ad) showing_.reset();
         onReward.swap(ad->onReward_);
-        if (rewarded) observer = watchedObserver_;
+        observer = endObserver_;
     }
-    if (observer) observer(ad->kind_);
+    if (observer) observer(ad->kind_, rewarded);
     if (rewarded && onReward) onReward(Reward{"coins", 1});
     std::vector<std::function<void()>> handlers;
     {

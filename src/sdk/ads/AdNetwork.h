@@ -70,9 +70,10 @@ class AdNetwork {
     // The viewer presses the close mark: the reward counts only if the ad ran its full length.
     bool CloseShowingAd();
 
-    // Told of every full-screen ad that ends watched to its end, just before its reward callback
-    // runs, so a checker can see whether the reward reaches the game. Kept by Reset.
-    void SetWatchedObserver(std::function<void(AdKind)> observer);
+    // Told of every full-screen ad that leaves the screen by ending, watched to its end or not,
+    // just before its reward callback runs, so a checker can see whether the reward reaches the
+    // game and that no ad vanishes without an end. Kept by Reset.
+    void SetEndObserver(std::function<void(AdKind, bool watched)> observer);
 
     struct ShowingAd {
         AdKind kind = AdKind::Interstitial;
@@ -147,7 +148,7 @@ class AdNetwork {
     double showStarted_ = 0;
     double showLength_ = 0;
     std::vector<std::weak_ptr<BannerView::State>> banners_;
-    std::function<void(AdKind)> watchedObserver_;
+    std::function<void(AdKind, bool)> endObserver_;
 };
 
 }  // namespace sdk

@@ -1,5 +1,6 @@
-// The watched-to-the-end observer: told once per ad that ran its full length, before the ad's
-// reward callback, and never for an ad closed early, failed, or destroyed on screen.
+// The end observer: told once per ad that leaves the screen by ending, whether it ran its full
+// length (before the ad's reward callback), and never for an ad that failed to show or was
+// destroyed on screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,22 +14,26 @@ using namespace sdk;
 
 namespace {
 
-TEST(AdWatchedObserver, HearsOnlyAdsWatchedToTheirEndAndBeforeTheReward) {
+TEST(AdEndObserver, HearsEveryEndOnceAndWhetherItWasWatched) {
     enum class End { Watched, ViewerCloses, CloseMarkEarly, ShowFails, Destroyed };
     struct Case {
         End end;
-        bool heard;
+        std::vector<std::string> events;
     } cases[] = {
-        {End::Watched, true},    {End::ViewerCloses, false}, {End::CloseMarkEarly, false},
-        {End::ShowFails, false}, {End::Destroyed, false},
+        {End::Watched, {"watched rewarded", "reward"}},
+        {End::ViewerCloses, {"ended rewarded"}},
+        {End::CloseMarkEarly, {"ended rewarded"}},
+        {End::ShowFails, {}},
+        {End::Destroyed, {}},
     };
     AdNetwork& net = AdNetwork::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.end));
         net.Reset();
         std::vector<std::string> events;
-        net.SetWatchedObserver(
-            [&](AdKind k) { events.push_back(std::string("watched ") + AdKindName(k)); });
+        net.SetEndObserver([&](AdKind k, bool watched) {
+            events.push_back(std::string(watched ? "watched " : "ended ") + AdKindName(k));
+        });
         std::string error;
         if (c.end == End::ViewerCloses) {
             ASSERT_TRUE(net.ApplySetting({"viewer", "closes"}, error));
@@ -53,12 +58,9 @@ TEST(AdWatchedObserver, HearsOnlyAdsWatchedToTheirEndAndBeforeTheReward) {
             ad->Destroy();
         }
         run(6);
-        const std::vector<std::string> want =
-            c.heard ? std::vector<std::string>{"watched rewarded", "reward"}
-                    : std::vector<std::string>{};
-        EXPECT_EQ(events, want);
+        EXPECT_EQ(events, c.events);
     }
-    net.SetWatchedObserver(nullptr);
+    net.SetEndObserver(nullptr);
     net.Reset();
 }
 
