@@ -21,6 +21,7 @@
 #include "sdk/analytics/Analytics.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -85,6 +86,13 @@ int main(int argc, char** argv) {
         options.replayOut = "soak-" + std::to_string(options.seed) + ".scn";
 #if defined(__SANITIZE_ADDRESS__)
     __sanitizer_set_death_callback(OnSanitizerDeath);
+    // The undefined-behaviour checker is a library of its own with its own last-words hook.
+    if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+        using SetDeathCallback = void (*)(void (*)());
+        if (auto set =
+                reinterpret_cast<SetDeathCallback>(dlsym(ubsan, "__sanitizer_set_death_callback")))
+            set(OnSanitizerDeath);
+    }
 #endif
 
     // A fresh data folder of its own, as the scenario tests use.

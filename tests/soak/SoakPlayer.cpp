@@ -439,6 +439,7 @@ void SoakPlayer::Act() {
                                if (path.empty()) return;
                                ++clicks_;
                                lastClicked_ = o;
+                               ++pressed_[o->Name()];
                                Do("click " + path);
                            }});
     }
@@ -547,6 +548,14 @@ int SoakPlayer::Run() {
     out_ << "rallybus_soak: seed " << options_.seed << ", " << frame_ << " frames, "
          << Number(RealNow()) << " s, " << clicks_ << " clicks, " << rewardsChecked_
          << " rewards checked; scenes: " << scenes << "\n";
+    // How deep the player got: the buttons pressed, most pressed first.
+    std::vector<std::pair<int, std::string>> byCount;
+    for (const auto& [name, count] : pressed_) byCount.push_back({-count, name});
+    std::sort(byCount.begin(), byCount.end());
+    out_ << "rallybus_soak: pressed";
+    for (size_t i = 0; i < byCount.size(); ++i)
+        out_ << (i ? ", " : " ") << byCount[i].second << " " << -byCount[i].first;
+    out_ << "\n";
     if (failed_) return 1;
     std::error_code ignored;
     std::filesystem::remove(options_.replayOut, ignored);  // a passing run leaves no replay

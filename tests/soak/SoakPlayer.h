@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -113,6 +114,7 @@ class SoakPlayer {
     std::string droppedNote_;  // an interstitial dropped from the screen, for the freeze it causes
     std::uint64_t clicks_ = 0;
     engine::Ref<engine::SceneObject> lastClicked_;
+    std::map<std::string, int> pressed_;
     std::uint64_t rewardsChecked_ = 0;
     std::vector<std::string> seenScreens_;
 };
