@@ -1,6 +1,6 @@
 # make play: set up, build and start the game.  make test: set up, build and run every test.
 JOBS ?= $(shell nproc)
-.PHONY: play test build deps bench sanitize tsan soak clean
+.PHONY: play test build deps bench sanitize tsan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -29,10 +29,10 @@ tsan: deps
 	cd build-tsan && ctest --output-on-failure -R 'Threads' -j $(JOBS)
 
 # A long random-play run: make soak SECONDS=3600 SEED=7 (a failing run leaves soak-SEED.scn).
-SEED ?= 1
-SECONDS ?= 1800
+.PHONY: soak
 soak: build
-	build/bin/rallybus_soak --seed $(SEED) --seconds $(SECONDS) --replay-out soak-$(SEED).scn
+	build/bin/rallybus_soak --seed $(or $(SEED),1) --seconds $(or $(SECONDS),1800) \
+		--replay-out soak-$(or $(SEED),1).scn
 
 bench: build
 	for b in build/bin/bench_*; do $$b; done
