@@ -504,7 +504,7 @@ int SoakPlayer::Run() {
         if (!Do("prefs clear") || !Do("seed " + std::to_string(options_.seed % 2147483647)) ||
             !Do("ads seed " + std::to_string(options_.seed)))
             return 1;
-        if (options_.fault == "ads-never-end" && !Do("ads length 1000000")) return 1;
+        if (options_.fault == "ads-never-end" && !Do("ads length 86400")) return 1;
         if (!Do("start")) return 1;
         nextChaosAt_ = Uniform(1, 5);
         lastReal_ = RealNow();
