@@ -69,7 +69,9 @@ double WeightOf(const std::string& name) {
     if (name == "YesButtonOnExit") return 0;
     for (const char* d : kDeep)
         if (name == d) return 6;
-    if (name.rfind("Levels[", 0) == 0) return 4;  // a level on the selection page
+    if (name == "OnLevelSelectionLeftArrowButtonClicked" ||
+        name == "OnLevelSelectionRightArrowButtonClicked")
+        return 3;  // other levels than the first
     for (const char* r : kRare)
         if (name == r) return 0.3;
     if (name.rfind("OnBackClick", 0) == 0) return 0.5;
