@@ -28,8 +28,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: rallybus_soak [--seed N] [--seconds S] [--replay-out FILE] [--fault ads-never-end] "
-    "[--verbose]\n"
+    "usage: rallybus_soak [--seed N] [--seconds S] [--replay-out FILE] "
+    "[--fault ads-never-end|negative-balance] [--verbose]\n"
     "  --seconds  length of the run in seconds of the game's clock (default 120)\n"
     "  --fault    test-only breakage the checks must catch\n";
 
@@ -60,7 +60,8 @@ bool Parse(int argc, char** argv, soak::SoakOptions& o) {
         } else if (arg == "--replay-out") {
             if (!value(o.replayOut) || o.replayOut.empty()) return false;
         } else if (arg == "--fault") {
-            if (!value(o.fault) || o.fault != "ads-never-end") return false;
+            if (!value(o.fault) || (o.fault != "ads-never-end" && o.fault != "negative-balance"))
+                return false;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {

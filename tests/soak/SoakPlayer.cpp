@@ -507,6 +507,7 @@ int SoakPlayer::Run() {
             !Do("ads seed " + std::to_string(options_.seed)))
             return 1;
         if (options_.fault == "ads-never-end" && !Do("ads length 86400")) return 1;
+        if (options_.fault == "negative-balance" && !Do("prefs int Curreny -50")) return 1;
         if (!Do("start")) return 1;
         nextChaosAt_ = Uniform(1, 5);
         lastReal_ = RealNow();
@@ -554,7 +555,7 @@ int SoakPlayer::Run() {
     std::vector<std::pair<int, std::string>> byCount;
     for (const auto& [name, count] : pressed_) byCount.push_back({-count, name});
     std::sort(byCount.begin(), byCount.end());
-    out_ << "rallybus_soak: pressed";
+    out_ << "rallybus_soak: pressed" << (byCount.empty() ? " nothing" : "");
     for (size_t i = 0; i < byCount.size(); ++i)
         out_ << (i ? ", " : " ") << byCount[i].second << " " << -byCount[i].first;
     out_ << "\n";

@@ -27,7 +27,8 @@ struct SoakOptions {
     std::uint64_t seed = 1;
     double seconds = 120;  // of the frame clock's real time (simulated, not wall time)
     std::string replayOut;
-    // Test-only breakage: "ads-never-end" makes every full-screen ad last a day.
+    // Test-only breakage the checks must catch: "ads-never-end" makes every full-screen ad last
+    // a day, "negative-balance" starts with a stored balance below zero.
     std::string fault;
     bool verbose = false;
 };
