@@ -1,11 +1,13 @@
 #include "SoakPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -89,12 +91,12 @@ SoakPlayer* g_dying = nullptr;
 SoakPlayer::SoakPlayer(scenario::Runner& runner, SoakOptions options, std::ostream& out)
     : runner_(runner), options_(std::move(options)), out_(out), rng_(options_.seed) {
     g_dying = this;
-    sdk::AdNetwork::Instance().SetEndObserver(
-        [this](sdk::AdKind k, bool watched) { OnAdEnded(k, watched); });
+    sdk::AdNetwork::Instance().SetScreenObserver(
+        [this](sdk::AdKind k, sdk::AdNetwork::ScreenEvent e) { OnScreenEvent(k, e); });
 }
 
 SoakPlayer::~SoakPlayer() {
-    sdk::AdNetwork::Instance().SetEndObserver(nullptr);
+    sdk::AdNetwork::Instance().SetScreenObserver(nullptr);
     if (g_dying == this) g_dying = nullptr;
 }
 
@@ -164,6 +166,11 @@ bool SoakPlayer::Do(const std::string& line) {
 }
 
 void SoakPlayer::Frame() {
+    // Worker answers fall due on the wall clock; waiting for them between frames makes each one
+    // land on the frame after it was asked for, so a seed gives the same run every time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!sdk::AdNetwork::Instance().WorkerIdle() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (++pendingFrames_ >= kFramesPerLine) FlushFrames();
     ++frame_;
     runner_.RunText("frames 1", "soak");
@@ -236,10 +243,22 @@ void SoakPlayer::ReportDeath(const char* what) {
     replay_.flush();
 }
 
-void SoakPlayer::OnAdEnded(sdk::AdKind kind, bool watched) {
-    ++adEnds_;
-    if (!watched || kind == sdk::AdKind::Interstitial || kind == sdk::AdKind::Banner) return;
+void SoakPlayer::OnScreenEvent(sdk::AdKind kind, sdk::AdNetwork::ScreenEvent event) {
+    using Event = sdk::AdNetwork::ScreenEvent;
     AdsManager* m = engine::FindObjectOfType<AdsManager>(true);
+    if (options_.verbose)
+        out_ << "[" << Number(RealNow()) << " s] " << sdk::AdKindName(kind) << " ad "
+             << (event == Event::Shown     ? "shown"
+                 : event == Event::Watched ? "watched"
+                                           : "closed early")
+             << "\n";
+    if (event == Event::Shown) {
+        const auto ad = sdk::AdNetwork::Instance().Showing();
+        adOnScreen_ = OnScreen{kind, ad ? ad->length : 0, RealNow(), m ? m->RewardedAdFor : ""};
+        return;
+    }
+    adOnScreen_.reset();
+    if (event != Event::Watched || kind == sdk::AdKind::Interstitial) return;
     if (!m) return;
     RewardCheck c;
     c.tag = m->RewardedAdFor;
@@ -331,41 +350,29 @@ bool SoakPlayer::Check() {
         return Fail(
             "never more than 30 s without a way out (a pressable button or an ad that will end)",
             "nothing to press for " + Number(stuckReal_) + " s of real and " + Number(stuckGame_) +
-                " s of game time");
+                " s of game time" + droppedNote_);
     }
     return true;
 }
 
-// An ad leaves the screen by ending: watched, closed or closed early. One that vanishes without an
-// end was dropped by the game: a rewarded one can never pay, an interstitial never hands back.
+// An ad leaves the screen by ending: watched, or closed early. One that is gone without an end
+// was dropped by the game: a rewarded one can never pay, an interstitial never hands back.
 bool SoakPlayer::CheckAdsEnd() {
-    const auto ad = sdk::AdNetwork::Instance().Showing();
-    const bool ended = adEnds_ != adEndsSeen_;
-    adEndsSeen_ = adEnds_;
-    if (adOnScreen_ && !ad && !ended) {
-        const OnScreen was = *adOnScreen_;
-        adOnScreen_.reset();
-        std::ostringstream d;
-        d << "a " << sdk::AdKindName(was.kind) << " ad left the screen after "
-          << Number(was.length - was.remaining) << " s of its " << Number(was.length)
-          << " s without an end (dropped)";
-        if (was.kind == sdk::AdKind::Interstitial) {
-            droppedNote_ = "; before that, at " + Number(RealNow()) + " s, " + d.str();
-        } else {
-            d << "; it was shown for \"" << was.tag << "\"";
-            return Fail(
-                "an ad on screen is never dropped before its end (a rewarded one then never pays)",
+    if (!adOnScreen_ || sdk::AdNetwork::Instance().Showing()) return true;
+    const OnScreen was = *adOnScreen_;
+    adOnScreen_.reset();
+    std::ostringstream d;
+    d << (was.kind == sdk::AdKind::Interstitial ? "an " : "a ") << sdk::AdKindName(was.kind)
+      << " ad shown at " << Number(was.shownAt) << " s for " << Number(was.length)
+      << " s left the screen by " << Number(RealNow()) << " s without an end (dropped)";
+    if (options_.verbose) out_ << "[" << Number(RealNow()) << " s] " << d.str() << "\n";
+    if (was.kind == sdk::AdKind::Interstitial) {
+        droppedNote_ = "; before that, " + d.str();
+        return true;
+    }
+    d << "; it was shown for \"" << was.tag << "\"";
+    return Fail("an ad on screen is never dropped before its end (a rewarded one then never pays)",
                 d.str());
-        }
-    }
-    if (ad) {
-        std::string tag;
-        if (AdsManager* m = engine::FindObjectOfType<AdsManager>(true)) tag = m->RewardedAdFor;
-        adOnScreen_ = OnScreen{ad->kind, ad->length, ad->remaining, tag};
-    } else {
-        adOnScreen_.reset();
-    }
-    return true;
 }
 
 void SoakPlayer::Chaos() {
@@ -385,8 +392,8 @@ void SoakPlayer::Chaos() {
             line += "never";
         Do(line);
     } else if (pick < 5.5) {
-        const std::vector<double> timer{0, 0.2, 0.5, 1, 2, 3, 4};
-        // Worker answers wait for the wall clock, which runs far slower than the frames here.
+        const std::vector<double> timer{0, 0.2, 0.5, 1, 2, 3, 4, 8, 15, 25};
+        // Worker answers are waited for in wall time between frames: short ones keep runs fast.
         const std::vector<double> worker{0, 0.02, 0.05, 0.1};
         const auto& pickFrom = workerDelivery_ ? worker : timer;
         Do("ads latency " + Number(pickFrom[rng_() % pickFrom.size()]));

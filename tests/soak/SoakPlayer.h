@@ -15,6 +15,7 @@
 
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
+#include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdTypes.h"
 
 namespace scenario {
@@ -80,7 +81,7 @@ class SoakPlayer {
         int framesLeft = 0;
         double at = 0;
     };
-    void OnAdEnded(sdk::AdKind kind, bool watched);
+    void OnScreenEvent(sdk::AdKind kind, sdk::AdNetwork::ScreenEvent event);
     bool CheckAdsEnd();
 
     scenario::Runner& runner_;
@@ -103,12 +104,11 @@ class SoakPlayer {
     double lastReal_ = 0;
     double lastGame_ = 0;
     std::vector<RewardCheck> rewardChecks_;
-    std::uint64_t adEnds_ = 0;
-    std::uint64_t adEndsSeen_ = 0;
+    // The full-screen ad the network started and has not yet ended.
     struct OnScreen {
         sdk::AdKind kind;
         double length;
-        double remaining;
+        double shownAt;
         std::string tag;
     };
     std::optional<OnScreen> adOnScreen_;

@@ -1,6 +1,6 @@
-// The end observer: told once per ad that leaves the screen by ending, whether it ran its full
-// length (before the ad's reward callback), and never for an ad that failed to show or was
-// destroyed on screen.
+// The screen observer: told when an ad starts and once when it ends, whether it ran its full
+// length (before the ad's reward callback); an ad that fails to show is never on screen, and one
+// destroyed on screen has no end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,25 +14,28 @@ using namespace sdk;
 
 namespace {
 
-TEST(AdEndObserver, HearsEveryEndOnceAndWhetherItWasWatched) {
+TEST(AdScreenObserver, HearsEachStartAndEachEndOnceAndWhetherItWasWatched) {
     enum class End { Watched, ViewerCloses, CloseMarkEarly, ShowFails, Destroyed };
     struct Case {
         End end;
         std::vector<std::string> events;
     } cases[] = {
-        {End::Watched, {"watched rewarded", "reward"}},
-        {End::ViewerCloses, {"ended rewarded"}},
-        {End::CloseMarkEarly, {"ended rewarded"}},
+        {End::Watched, {"shown", "watched", "reward"}},
+        {End::ViewerCloses, {"shown", "closed early"}},
+        {End::CloseMarkEarly, {"shown", "closed early"}},
         {End::ShowFails, {}},
-        {End::Destroyed, {}},
+        {End::Destroyed, {"shown"}},
     };
     AdNetwork& net = AdNetwork::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.end));
         net.Reset();
         std::vector<std::string> events;
-        net.SetEndObserver([&](AdKind k, bool watched) {
-            events.push_back(std::string(watched ? "watched " : "ended ") + AdKindName(k));
+        net.SetScreenObserver([&](AdKind k, AdNetwork::ScreenEvent e) {
+            EXPECT_EQ(k, AdKind::Rewarded);
+            events.push_back(e == AdNetwork::ScreenEvent::Shown     ? "shown"
+                             : e == AdNetwork::ScreenEvent::Watched ? "watched"
+                                                                    : "closed early");
         });
         std::string error;
         if (c.end == End::ViewerCloses) {
@@ -60,7 +63,7 @@ TEST(AdEndObserver, HearsEveryEndOnceAndWhetherItWasWatched) {
         run(6);
         EXPECT_EQ(events, c.events);
     }
-    net.SetEndObserver(nullptr);
+    net.SetScreenObserver(nullptr);
     net.Reset();
 }
 
