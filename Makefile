@@ -1,9 +1,8 @@
 # make play: set up, build and start the game.  make test: set up, build and run every test.
 JOBS ?= $(shell nproc)
-# make fuzz SECONDS=600: run each fuzz target (data files, promotion feed) by hand for SECONDS;
-# make test runs them for a few seconds each.
-SECONDS ?= 600
-.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke promo-demo clean
+# make fuzz SECONDS=600: run each fuzz target (data files, promotion feed) by hand for SECONDS
+# (default 600); make test runs them for a few seconds each.
+.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke soak promo-demo clean
 
 deps:
 	@scripts/install-deps.sh
@@ -36,12 +35,17 @@ fuzz-build: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 fuzz: fuzz-build
-	scripts/fuzz.sh $(SECONDS)
-	scripts/fuzz-promo.sh $(SECONDS)
+	scripts/fuzz.sh $(or $(SECONDS),600)
+	scripts/fuzz-promo.sh $(or $(SECONDS),600)
 
 fuzz-smoke: fuzz-build
 	scripts/fuzz.sh 20
 	scripts/fuzz-promo.sh 10
+
+# A long random-play run: make soak SECONDS=3600 SEED=7 (a failing run leaves soak-SEED.scn).
+soak: build
+	build/bin/rallybus_soak --seed $(or $(SEED),1) --seconds $(or $(SECONDS),1800) \
+		--replay-out soak-$(or $(SEED),1).scn
 
 bench: build
 	for b in build/bin/bench_*; do $$b; done

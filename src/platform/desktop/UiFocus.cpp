@@ -5,7 +5,6 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "platform/desktop/UiPointer.h"
 
 namespace engine {
 
@@ -17,8 +16,7 @@ Vector2 Centre(const UiLayout::Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2};
 Button* Candidate(const std::vector<UiLayout::Element>& elements, const UiLayout::Element& e) {
     auto* b = e.object->GetComponent<Button>();
     if (!b || !b->CanBePressed()) return nullptr;
-    const UiLayout::Element* top = UiPointer::HitTest(elements, Centre(e.rect));
-    return top && top->object == e.object ? b : nullptr;
+    return UiLayout::Uncovered(elements, e) ? b : nullptr;
 }
 
 }  // namespace

@@ -2,32 +2,12 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/Slider.h"
 
 namespace engine {
 
 namespace {
-
-bool Inside(const UiLayout::Rect& r, Vector2 p) {
-    return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
-}
-
-bool TakesPointer(SceneObject* o) {
-    for (const auto& c : o->AllComponents()) {
-        if (c->IsDestroyed() || !c->Enabled()) continue;
-        Component* comp = c.get();
-        if (dynamic_cast<Button*>(comp) || dynamic_cast<Slider*>(comp) ||
-            dynamic_cast<PointerTarget*>(comp)) {
-            return true;
-        }
-        // An invisible image (a fade at rest) lets the pointer through.
-        if (auto* img = dynamic_cast<Image*>(comp); img && img->raycastTarget && img->color.a > 0)
-            return true;
-    }
-    return false;
-}
 
 void TellTargets(SceneObject* o, bool down) {
     for (auto* t : o->GetComponents<Component>()) {
@@ -52,11 +32,7 @@ const UiLayout::Element* Find(const std::vector<UiLayout::Element>& elements, Sc
 
 const UiLayout::Element* UiPointer::HitTest(const std::vector<UiLayout::Element>& elements,
                                             Vector2 p) {
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (it->object->IsDestroyed() || !it->object->Shown()) continue;
-        if (Inside(it->rect, p) && TakesPointer(it->object)) return &*it;
-    }
-    return nullptr;
+    return UiLayout::HitTest(elements, p);
 }
 
 bool UiPointer::Down(const std::vector<UiLayout::Element>& elements, Vector2 p) {

@@ -234,6 +234,11 @@ bool AdNetwork::CloseShowingAd() {
     return true;
 }
 
+void AdNetwork::SetScreenObserver(std::function<void(AdKind, ScreenEvent)> observer) {
+    std::lock_guard lock(mutex_);
+    screenObserver_ = std::move(observer);
+}
+
 std::optional<AdNetwork::ShowingAd> AdNetwork::Showing() const {
     std::lock_guard lock(mutex_);
     const std::shared_ptr<FullScreenAd> ad = showing_.lock();
@@ -253,6 +258,11 @@ std::vector<BannerView::State> AdNetwork::Banners() const {
 std::size_t AdNetwork::QueuedEvents() const {
     std::lock_guard lock(mutex_);
     return queued_.size();
+}
+
+bool AdNetwork::WorkerIdle() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.empty() && raising_ == 0;
 }
 
 std::thread::id AdNetwork::MainThread() const {
@@ -349,10 +359,12 @@ void AdNetwork::WorkerLoop() {
         }
         std::function<void()> fn = std::move(next->fn);
         jobs_.erase(next);
+        ++raising_;
         lock.unlock();
         Raise(std::move(fn));
         fn = nullptr;
         lock.lock();
+        --raising_;
     }
 }
 
@@ -375,7 +387,7 @@ void AdNetwork::StopWorker() {
 void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad,
                      std::function<void(const Reward&)> onReward) {
     AdNetworkPump::Attach();
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     using State = FullScreenAd::State;
     if (ad->state_ == State::Destroyed) return;
     std::optional<AdError> failure;
@@ -405,18 +417,24 @@ void AdNetwork::Show(const std::shared_ptr<FullScreenAd>& ad,
     AddTimerLocked(watches ? showLength_ : showLength_ / 2, [this, weak, token, watches] {
         if (const auto a = weak.lock()) FinishShow(a, token, watches);
     });
+    const auto observer = screenObserver_;
+    lock.unlock();
+    if (observer) observer(ad->kind_, ScreenEvent::Shown);
 }
 
 void AdNetwork::FinishShow(const std::shared_ptr<FullScreenAd>& ad, std::uint64_t token,
                            bool rewarded) {
     std::function<void(const Reward&)> onReward;
+    std::function<void(AdKind, ScreenEvent)> observer;
     {
         std::lock_guard lock(mutex_);
         if (ad->state_ != FullScreenAd::State::Showing || ad->showToken_ != token) return;
         ad->state_ = FullScreenAd::State::Spent;
         if (showing_.lock() == ad) showing_.reset();
         onReward.swap(ad->onReward_);
+        observer = screenObserver_;
     }
+    if (observer) observer(ad->kind_, rewarded ? ScreenEvent::Watched : ScreenEvent::ClosedEarly);
     if (rewarded && onReward) onReward(Reward{"coins", 1});
     std::vector<std::function<void()>> handlers;
     {

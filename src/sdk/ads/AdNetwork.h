@@ -70,6 +70,13 @@ class AdNetwork {
     // The viewer presses the close mark: the reward counts only if the ad ran its full length.
     bool CloseShowingAd();
 
+    // What a checker hears of the full-screen ads on screen: each one that starts, and how each
+    // one ends (watched to its end just before its reward callback runs, or closed early), so it
+    // can see whether rewards reach the game and that no ad leaves without an end. Main thread;
+    // kept by Reset.
+    enum class ScreenEvent { Shown, Watched, ClosedEarly };
+    void SetScreenObserver(std::function<void(AdKind, ScreenEvent)> observer);
+
     struct ShowingAd {
         AdKind kind = AdKind::Interstitial;
         std::string unitId;
@@ -79,6 +86,9 @@ class AdNetwork {
     std::optional<ShowingAd> Showing() const;
     std::vector<BannerView::State> Banners() const;  // live views, in creation order
     std::size_t QueuedEvents() const;
+    // No answer is waiting on the worker or being raised by it: a caller that waits for this
+    // between frames gets worker answers on the frame after they fall due, run after run.
+    bool WorkerIdle() const;
     std::thread::id MainThread() const;
 
   private:
@@ -121,6 +131,7 @@ class AdNetwork {
     std::condition_variable workerWake_;
     std::thread worker_;
     bool workerStop_ = false;
+    int raising_ = 0;  // answers the worker took off the list and has not finished raising
     std::vector<Job> jobs_;
     std::vector<std::function<void()>> queued_;
 
@@ -143,6 +154,7 @@ class AdNetwork {
     double showStarted_ = 0;
     double showLength_ = 0;
     std::vector<std::weak_ptr<BannerView::State>> banners_;
+    std::function<void(AdKind, ScreenEvent)> screenObserver_;
 };
 
 }  // namespace sdk

@@ -1,4 +1,4 @@
-#include "platform/desktop/UiLayout.h"
+#include "engine/ui/UiLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,11 @@
 #include "engine/Quaternion.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerTarget.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 
@@ -41,7 +45,39 @@ void FindCanvases(SceneObject* o, std::vector<Canvas*>& out) {
     for (SceneObject* c : o->Children()) FindCanvases(c, out);
 }
 
+bool Inside(const UiLayout::Rect& r, Vector2 p) {
+    return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+
+bool TakesPointer(SceneObject* o) {
+    for (const auto& c : o->AllComponents()) {
+        if (c->IsDestroyed() || !c->Enabled()) continue;
+        Component* comp = c.get();
+        if (dynamic_cast<Button*>(comp) || dynamic_cast<Slider*>(comp) ||
+            dynamic_cast<PointerTarget*>(comp)) {
+            return true;
+        }
+        // An invisible image (a fade at rest) lets the pointer through.
+        if (auto* img = dynamic_cast<Image*>(comp); img && img->raycastTarget && img->color.a > 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+const UiLayout::Element* UiLayout::HitTest(const std::vector<Element>& elements, Vector2 p) {
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (it->object->IsDestroyed() || !it->object->Shown()) continue;
+        if (Inside(it->rect, p) && TakesPointer(it->object)) return &*it;
+    }
+    return nullptr;
+}
+
+bool UiLayout::Uncovered(const std::vector<Element>& elements, const Element& e) {
+    const Element* top = HitTest(elements, {e.rect.x + e.rect.w / 2, e.rect.y + e.rect.h / 2});
+    return top && top->object == e.object;
+}
 
 float UiLayout::Scale(const Canvas& canvas, float width, float height) {
     float sx = canvas.referenceWidth > 0 ? width / canvas.referenceWidth : 1;
