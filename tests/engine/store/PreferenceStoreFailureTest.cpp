@@ -22,17 +22,11 @@ namespace {
 using engine::PreferenceStore;
 using storetest::FileSizeLimit;
 using storetest::Names;
+using storetest::OpenClean;
 using storetest::TempDir;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
-
-std::unique_ptr<PreferenceStore> OpenClean(const fs::path& file) {
-    std::string problem;
-    auto store = PreferenceStore::Open(file, &problem);
-    EXPECT_EQ(problem, "");
-    return store;
-}
 
 // Runs `body` in a child that must finish within a few seconds; a hang fails instead of
 // blocking the test run.

@@ -21,19 +21,13 @@ namespace {
 
 using engine::PreferenceStore;
 using storetest::Names;
+using storetest::OpenClean;
 using storetest::ReadFile;
 using storetest::TempDir;
 using storetest::WriteFile;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
-
-std::unique_ptr<PreferenceStore> OpenClean(const fs::path& file) {
-    std::string problem;
-    auto store = PreferenceStore::Open(file, &problem);
-    EXPECT_EQ(problem, "");
-    return store;
-}
 
 TEST(PreferenceStore, ValuesDefaultsPresenceAndKinds) {
     TempDir dir;

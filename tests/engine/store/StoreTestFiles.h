@@ -1,17 +1,20 @@
 // Scratch folders and file helpers shared by the store and lock tests.
 #pragma once
 
-#include <sys/resource.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "engine/PreferenceStore.h"
+#include "support/FileSizeLimit.h"
 
 namespace storetest {
 
@@ -58,26 +61,14 @@ inline std::vector<std::string> Names(const fs::path& dir) {
     return names;
 }
 
-// Lowers the size up to which this process may write files, as a full disk would.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+using testsupport::FileSizeLimit;
 
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+// Opens a store that must open without a problem.
+inline std::unique_ptr<engine::PreferenceStore> OpenClean(const fs::path& file) {
+    std::string problem;
+    auto store = engine::PreferenceStore::Open(file, &problem);
+    EXPECT_EQ(problem, "");
+    return store;
+}
 
 }  // namespace storetest

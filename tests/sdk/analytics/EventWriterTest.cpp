@@ -1,37 +1,18 @@
 // The events file on a disk that fills up: only whole lines stay, and failures are counted.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "AnalyticsFixture.h"
 #include "engine/Log.h"
 #include "sdk/analytics/EventWriter.h"
+#include "support/FileSizeLimit.h"
 
 using sdk::EventWriter;
 
 namespace {
 
-// Lowers the size up to which this process may write files, as a full disk would.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 std::string Event(int i) {
     return "{\"t\": " + std::to_string(i) + ".000, \"name\": \"startlevel" + std::to_string(i) +
