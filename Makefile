@@ -3,7 +3,10 @@ JOBS ?= $(shell nproc)
 # make fuzz SECONDS=600: run each fuzz target (data files, promotion feed) by hand for SECONDS;
 # make test runs them for a few seconds each.
 SECONDS ?= 600
-.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke promo-demo clean
+# make install PREFIX=/usr [DESTDIR=/tmp/stage]: the game, its data, desktop entry, icon and
+# AppStream file under PREFIX (inside DESTDIR when given).
+PREFIX ?= /usr/local
+.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke promo-demo clean install
 
 deps:
 	@scripts/install-deps.sh
@@ -42,6 +45,9 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	scripts/fuzz.sh 20
 	scripts/fuzz-promo.sh 10
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 bench: build
 	for b in build/bin/bench_*; do $$b; done
