@@ -2,7 +2,10 @@
 JOBS ?= $(shell nproc)
 # make fuzz SECONDS=600: run each fuzz target (data files, promotion feed) by hand for SECONDS
 # (default 600); make test runs them for a few seconds each.
-.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke soak promo-demo clean
+# make install PREFIX=/usr [DESTDIR=/tmp/stage]: the game, its data, desktop entry, icon and
+# AppStream file under PREFIX (inside DESTDIR when given).
+PREFIX ?= /usr/local
+.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke soak promo-demo clean install
 
 deps:
 	@scripts/install-deps.sh
@@ -46,6 +49,9 @@ fuzz-smoke: fuzz-build
 soak: build
 	build/bin/rallybus_soak --seed $(or $(SEED),1) --seconds $(or $(SECONDS),1800) \
 		--replay-out soak-$(or $(SEED),1).scn
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 bench: build
 	for b in build/bin/bench_*; do $$b; done

@@ -12,6 +12,8 @@ const std::vector<OptionSpec>& AllOptions() {
         {"headless", nullptr, "run without a window (fixed frame step, no sound device)"},
         {"script", "FILE", "run a scenario script headless; exit 0 (held), 1 (failed), 2 (bad)"},
         {"data-dir", "DIR", "keep every file the game writes in DIR"},
+        {"verbose", nullptr,
+         "show the game's debug lines in the terminal too (always in the log file)"},
         {"step", "SECONDS", "frame step of the headless game (default 1/60)"},
         {"frames", "N", "headless without a script: stop after N frames"},
         {"seed", "N", "seed of the random numbers"},

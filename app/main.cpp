@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         std::cout << app::OptionsHelp();
         return 0;
     }
+    engine::Log::SetVerbose(engine::Settings::Has("verbose"));
     double step = 1.0 / 60, maxFrames = 0, seed = -1;
     if (!ReadNumber("step", scenario::kMinStep, scenario::kMaxStep, &step) ||
         !ReadNumber("frames", 0, 1e12, &maxFrames) || !ReadNumber("seed", 0, 4294967295.0, &seed)) {

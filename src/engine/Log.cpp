@@ -15,6 +15,7 @@ struct LogState {
     size_t count = 0;
     FILE* file = nullptr;
     bool echo = true;
+    bool verbose = false;
 };
 
 LogState& State() {
@@ -22,11 +23,11 @@ LogState& State() {
     return *state;
 }
 
-void Write(const char* level, std::string_view text) {
+void Write(const char* level, std::string_view text, bool debug = false) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     std::string line = level[0] ? std::string(level) + std::string(text) : std::string(text);
-    if (s.echo) {
+    if (s.echo && (!debug || s.verbose)) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     if (s.file) {
@@ -42,6 +43,7 @@ void Write(const char* level, std::string_view text) {
 void Log::Info(std::string_view text) { Write("", text); }
 void Log::Warn(std::string_view text) { Write("warning: ", text); }
 void Log::Error(std::string_view text) { Write("error: ", text); }
+void Log::Debug(std::string_view text) { Write("", text, true); }
 
 bool Log::OpenFile(const std::filesystem::path& file) {
     LogState& s = State();
@@ -62,6 +64,12 @@ void Log::SetEchoToStderr(bool echo) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.echo = echo;
+}
+
+void Log::SetVerbose(bool verbose) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.verbose = verbose;
 }
 
 std::vector<std::string> Log::Recent() {

@@ -7,6 +7,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Camera.h"
+#include "engine/GameData.h"
 #include "engine/MeshRenderer.h"
 #include "engine/SceneObject.h"
 #include "engine/Settings.h"
@@ -323,7 +324,10 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
 
 }  // namespace
 
-std::string LevelDataDir() { return engine::Settings::GetOr("level-data", RB_DATA_DIR); }
+std::string LevelDataDir() {
+    if (auto dir = engine::Settings::Get("level-data")) return *dir;
+    return engine::GameData::Dir().string();
+}
 
 float BusRestHeight() { return 1.18f; }
 

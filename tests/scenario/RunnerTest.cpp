@@ -140,6 +140,32 @@ TEST(ScenarioRunner, ExitStatusTable) {
     }
 }
 
+// The game's debug lines always reach the log file and the script's `log` condition; the
+// terminal shows them only with --verbose, while warnings and the runner's own lines still show.
+TEST(ScenarioRunner, DebugLinesReachTheTerminalOnlyWhenVerbose) {
+    auto dir = TempDir("verbose");
+    std::ofstream(dir / "test.scn")
+        << "start\nwait-until log \"Start Called\" within 10\nsay \"seen\"\n";
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        auto data = dir / (verbose ? "loud" : "quiet");
+        RunResult r = RunGame("--headless --data-dir " + data.string() + " --script " +
+                              (dir / "test.scn").string() + (verbose ? " --verbose" : ""));
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("seen"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Awake Called") != std::string::npos, verbose) << r.output;
+        EXPECT_EQ(r.output.find("Start Called") != std::string::npos, verbose) << r.output;
+        std::ifstream in(data / "rallybus.log");
+        std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(log.find("Awake Called"), std::string::npos) << log;
+        EXPECT_NE(log.find("Start Called"), std::string::npos) << log;
+    }
+    RunResult bad =
+        RunGame("--headless --data-dir " + (dir / "bad").string() + " --ads-latency -1 --frames 1");
+    EXPECT_NE(bad.output.find("--ads-latency"), std::string::npos) << "errors still show";
+    std::filesystem::remove_all(dir);
+}
+
 // The real program on a long run in a scratch folder: a signal ends it in order, with 128 + the
 // signal's number, and what was set before it is in the store.
 TEST(ScenarioRunner, SignalsEndARunInOrder) {
@@ -165,6 +191,7 @@ TEST(ScenarioRunner, SignalsEndARunInOrder) {
         for (int i = 0; i < 50; ++i) text += "wait 3600\n";
         std::ofstream(script) << text;
         std::vector<std::string> args = {RB_BINARY, "--headless", "--data-dir", data.string()};
+        if (!c.script) args.push_back("--verbose");  // "Start Called" shows only then
         if (c.script) args.insert(args.end(), {"--script", script.string()});
 
         int out[2];

@@ -481,7 +481,7 @@ void MainMenu::SetDefaultSettings() {
     const int side = gm->GetControlSide();
     if (side == 0 || side == 1) {
         Highlight({&LeftControlGlow, &RightControlGlow}, static_cast<size_t>(side));
-        if (side == 1) engine::Log::Info("RightControl");
+        if (side == 1) engine::Log::Debug("RightControl");
     }
     const int quality = gm->GetGraphics();
     if (quality >= 0 && quality <= 2) {

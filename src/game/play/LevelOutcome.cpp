@@ -17,12 +17,12 @@ void LevelOutcome::SetReceiver(engine::Component* screen, LevelOutcomeReceiver* 
 LevelOutcomeReceiver* LevelOutcome::Receiver() { return g_screen ? g_receiver : nullptr; }
 
 void LevelOutcome::Fail(const std::string& reason) {
-    engine::Log::Info("LevelFail " + reason);
+    engine::Log::Debug("LevelFail " + reason);
     if (LevelOutcomeReceiver* r = Receiver()) r->LevelFail();
 }
 
 void LevelOutcome::Complete() {
-    engine::Log::Info("LevelComplete");
+    engine::Log::Debug("LevelComplete");
     if (g_completion) g_completion();
     if (LevelOutcomeReceiver* r = Receiver()) r->LevelComplete();
 }

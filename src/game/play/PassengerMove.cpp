@@ -33,7 +33,7 @@ void PassengerMove::Update() {
         velocity = body ? body->Velocity() : Vector3::Zero();
         if (moveDirection.Magnitude() < 1.0f) {
             curWaypoint = curWaypoint + 1;
-            engine::Log::Info(std::to_string(curWaypoint));
+            engine::Log::Debug(std::to_string(curWaypoint));
         } else {
             velocity = moveDirection.Normalized() * speed;
         }

@@ -331,7 +331,7 @@ void PlayUI::ApplySettings() {
         MoveOnto(LeftButton, LeftButtonPositionInRightControl);
         MoveOnto(gear, GearPositionInRightControl);
     } else if (type == 1 && side == 1) {
-        engine::Log::Info("RightControl");
+        engine::Log::Debug("RightControl");
         MoveOnto(Gas, GasPositionInRightControl);
         MoveOnto(Brake, BrakePositionInRightControl);
         MoveOnto(gear, GearPositionInRightControl);

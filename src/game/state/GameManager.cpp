@@ -40,7 +40,7 @@ std::string GameManager::CompletedKey(const std::string& itemName) {
 }
 
 void GameManager::Awake() {
-    engine::Log::Info("Awake Called");
+    engine::Log::Debug("Awake Called");
     if (!instance_) {
         instance_ = this;
         engine::DontDestroyOnLoad(Owner());
@@ -50,7 +50,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    engine::Log::Info("Start Called");
+    engine::Log::Debug("Start Called");
     IsGameEnded = false;
     IsCurrencyUpdated = false;
     SelectedVehicle = nullptr;

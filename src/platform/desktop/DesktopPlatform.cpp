@@ -1,8 +1,10 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "engine/DataDir.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "platform/desktop/AdOverlay.h"
@@ -140,6 +142,21 @@ void DesktopPlatform::GamepadButton(int button) {
     }
 }
 
+void DesktopPlatform::FunctionKey(SDL_Keycode key) {
+    if (key == SDLK_F12) keyShotPending_ = true;
+    if (key == SDLK_F3) showFrameRate_ = !showFrameRate_;
+}
+
+void DesktopPlatform::PaintFrameRate(float scale) {
+    char text[48];
+    const double ms = frameSeconds_ * 1000;
+    std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", ms > 0 ? 1000 / ms : 0.0, ms);
+    // Bottom left, under the touch controls' row and clear of the timer and minimap.
+    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 170 * scale, 22 * scale};
+    painter_->FillRect(r, {0, 0, 0, 0.6f});
+    painter_->DrawText(r, text, static_cast<int>(16 * scale), {1, 1, 1, 1});
+}
+
 void DesktopPlatform::PointerDown(Vector2 p) {
     const float s = UiScale();
     if (AdOverlay::Press(p, static_cast<float>(width_), static_cast<float>(height_), s)) return;
@@ -197,6 +214,10 @@ bool DesktopPlatform::PumpEvents() {
                 }
                 break;
             }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) FunctionKey(e.key.keysym.sym);
+                input_.Handle(e);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
                 input_.Handle(e);
                 if (input_.IsActivePad(e.cbutton.which)) GamepadButton(e.cbutton.button);
@@ -228,6 +249,14 @@ void DesktopPlatform::Render(World& world) {
     if (const UiLayout::Element* f = focus_.Focused(layout))
         painter_->Outline(f->rect, 3 * s, {1, 1, 1, 1});
     AdOverlay::Paint(*painter_, w, h, s);
+    const Uint64 ticks = SDL_GetPerformanceCounter();
+    if (lastFrameTicks_) {
+        const double dt = static_cast<double>(ticks - lastFrameTicks_) /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+        frameSeconds_ = frameSeconds_ > 0 ? frameSeconds_ * 0.9 + dt * 0.1 : dt;
+    }
+    lastFrameTicks_ = ticks;
+    if (showFrameRate_) PaintFrameRate(s);
     painter_->End();
     texts_->EndFrame();
 
@@ -239,6 +268,17 @@ void DesktopPlatform::Render(World& world) {
             Log::Error("screenshot not saved: " + problem);
         }
         shotDone_ = true;
+    }
+    if (keyShotPending_) {
+        keyShotPending_ = false;
+        std::string problem;
+        const std::filesystem::path file = FrameCapture::NewShotFile(DataDir::Path());
+        if (FrameCapture::SavePng(file, width_, height_, &problem)) {
+            keyShotFile_ = file;
+            Log::Info("screenshot saved to " + file.string());
+        } else {
+            Log::Error("screenshot not saved: " + problem);
+        }
     }
     SDL_GL_SwapWindow(window_);
 }

@@ -48,6 +48,10 @@ class DesktopPlatform : public Platform {
     bool ScreenshotPending() const { return !shotFile_.empty() && !shotDone_; }
     bool ScreenshotDone() const { return shotDone_; }
 
+    // F12 saves the next frame into the data folder; F3 shows frames per second and frame time.
+    const std::filesystem::path& LastKeyShot() const { return keyShotFile_; }
+    bool FrameRateShown() const { return showFrameRate_; }
+
     // Window pixels per unit of the ad network's screen (and of a 1280x720 canvas).
     float UiScale() const;
 
@@ -56,6 +60,8 @@ class DesktopPlatform : public Platform {
     void SizeChanged();
     void PointerDown(Vector2 p);
     void GamepadButton(int button);
+    void FunctionKey(SDL_Keycode key);
+    void PaintFrameRate(float scale);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -72,6 +78,11 @@ class DesktopPlatform : public Platform {
     std::filesystem::path shotFile_;
     double shotAt_ = 0;
     bool shotDone_ = false;
+    bool keyShotPending_ = false;
+    std::filesystem::path keyShotFile_;
+    bool showFrameRate_ = false;
+    Uint64 lastFrameTicks_ = 0;
+    double frameSeconds_ = 0;  // smoothed
 };
 
 }  // namespace engine

@@ -4,12 +4,28 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <ctime>
 #include <system_error>
 #include <vector>
 
 #include "platform/desktop/Gl.h"
 
 namespace engine {
+
+std::filesystem::path FrameCapture::NewShotFile(const std::filesystem::path& dir) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string("screenshot-") + stamp;
+    std::error_code ec;
+    std::filesystem::path file = dir / (base + ".png");
+    // Two presses within a second keep both pictures.
+    for (int n = 2; std::filesystem::exists(file, ec); ++n)
+        file = dir / (base + "-" + std::to_string(n) + ".png");
+    return file;
+}
 
 bool FrameCapture::SavePng(const std::filesystem::path& file, int width, int height,
                            std::string* problem) {
