@@ -31,7 +31,7 @@ sanitize: deps
 tsan: deps
 	[ -f build-tsan/build.ninja ] || cmake --preset tsan
 	cmake --build build-tsan -j $(JOBS) --target test_sdk test_game test_engine
-	cd build-tsan && ctest --output-on-failure -R 'Threads' -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/tsan.supp ctest --output-on-failure -R 'Threads' -j $(JOBS)
 
 fuzz-build: deps
 	[ -f build-fuzz/build.ninja ] || cmake --preset fuzz
