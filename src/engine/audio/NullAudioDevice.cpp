@@ -23,6 +23,13 @@ void NullAudioDevice::Pump(double frameSeconds) {
     auto target = static_cast<std::uint64_t>(std::floor(seconds_ * Mixer::kSampleRate + 1e-6));
     if (target <= framesMixed_) return;
     std::size_t frames = static_cast<std::size_t>(target - framesMixed_);
+    if (!sink_) {
+        // Nobody hears or records this mix: the voices only move on, so their positions and
+        // ends stay what a mixed run would show.
+        mixer_.Advance(frames);
+        framesMixed_ += frames;
+        return;
+    }
     constexpr std::size_t kChunk = 4096;
     buffer_.resize(std::min(frames, kChunk) * 2);
     while (frames > 0) {

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "game/audio/Synth.h"
 
 class MusicTrack {
-public:
+  public:
     struct Score {
         std::string name;
         double bpm = 120.0;
@@ -36,4 +37,6 @@ public:
     };
 
     static engine::AudioClipPtr Render(const Score& score);
+    // The same sound as interleaved stereo floats.
+    static std::vector<float> RenderSamples(const Score& score);
 };
