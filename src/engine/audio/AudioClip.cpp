@@ -10,14 +10,16 @@ namespace engine {
 AudioClip::AudioClip(std::string name, std::vector<float> interleavedStereo)
     : name_(std::move(name)), made_(true), samples_(std::move(interleavedStereo)) {
     if (samples_.size() % kChannels != 0) samples_.push_back(0.0f);
+    frames_ = samples_.size() / kChannels;
     std::call_once(once_, [] {});
 }
 
-AudioClip::AudioClip(std::string name, std::function<std::vector<float>()> make)
-    : name_(std::move(name)), make_(std::move(make)) {}
+AudioClip::AudioClip(std::string name, std::size_t frames, std::function<std::vector<float>()> make)
+    : name_(std::move(name)), frames_(frames), make_(std::move(make)) {}
 
 void AudioClip::Store16(std::vector<float> samples) const {
-    if (samples.size() % kChannels != 0) samples.push_back(0.0f);
+    // Held to the length it was announced with, which voices may already be using.
+    samples.resize(frames_ * kChannels, 0.0f);
     float peak = 1.0f;
     for (float v : samples) peak = std::max(peak, std::fabs(v));
     // Full scale is 1.0; a louder track keeps its shape with a coarser step.
@@ -32,13 +34,9 @@ void AudioClip::Prepare() const {
         std::vector<float> samples;
         if (make_) samples = make_();
         Store16(std::move(samples));
+        make_ = nullptr;
         made_ = true;
     });
-}
-
-std::size_t AudioClip::Frames() const {
-    Prepare();
-    return (samples_.size() + pcm_.size()) / kChannels;
 }
 
 const float* AudioClip::Data() const {

@@ -20,14 +20,14 @@ class AudioClip {
 
     // An odd sample count is padded with one silent sample so frames stay whole.
     AudioClip(std::string name, std::vector<float> interleavedStereo);
-    // Made by `make` on the first call that needs the sound (Prepare, Frames, Pcm, ...), and
-    // kept as 16-bit.
-    AudioClip(std::string name, std::function<std::vector<float>()> make);
+    // `frames` frames made by `make` on the first call that needs the sound (Prepare, Pcm,
+    // Samples), and kept as 16-bit. Its length is known before.
+    AudioClip(std::string name, std::size_t frames, std::function<std::vector<float>()> make);
 
     const std::string& Name() const { return name_; }
     // Seconds of sound.
     double Length() const { return static_cast<double>(Frames()) / kSampleRate; }
-    std::size_t Frames() const;
+    std::size_t Frames() const { return frames_; }
     // Exactly one of these holds the samples; the other is null. A 16-bit sample times Scale()
     // is its level as a float.
     const float* Data() const;
@@ -44,7 +44,8 @@ class AudioClip {
     void Store16(std::vector<float> interleavedStereo) const;
 
     std::string name_;
-    std::function<std::vector<float>()> make_;
+    std::size_t frames_ = 0;
+    mutable std::function<std::vector<float>()> make_;  // let go of once made
     mutable std::once_flag once_;
     mutable bool made_ = false;
     mutable std::vector<float> samples_;

@@ -62,6 +62,7 @@ struct Mixer::State {
     std::vector<Voice> voices;
 
     std::atomic<float> master{1.0f};
+    std::atomic<bool> heard{true};
 
     void Apply();
     void Run(float* out, std::size_t frames);
@@ -86,7 +87,7 @@ Mixer::~Mixer() = default;
 
 VoiceId Mixer::Play(AudioClipPtr clip, float volume, bool loop, double startSeconds) {
     if (!clip) return 0;
-    clip->Prepare();
+    if (state_->heard.load(std::memory_order_relaxed)) clip->Prepare();
     std::vector<AudioClipPtr> drop;
     std::lock_guard<std::mutex> g(state_->lock);
     VoiceId id = state_->nextId++;
@@ -165,6 +166,8 @@ void Mixer::SetMasterVolume(float volume) {
 
 float Mixer::MasterVolume() const { return state_->master.load(std::memory_order_relaxed); }
 
+void Mixer::SetHeard(bool heard) { state_->heard.store(heard, std::memory_order_relaxed); }
+
 void Mixer::State::Apply() {
     {
         std::lock_guard<std::mutex> g(lock);
@@ -205,8 +208,9 @@ void Mixer::State::Run(float* out, std::size_t frames) {
     for (Voice& v : voices) {
         if (v.ended) continue;
         const std::uint64_t length = v.clip->Frames();
-        const float* data = v.clip->Data();
-        const std::int16_t* pcm = v.clip->Pcm();
+        // Without an output the clip's samples are never touched, so a deferred one stays unmade.
+        const float* data = out ? v.clip->Data() : nullptr;
+        const std::int16_t* pcm = out ? v.clip->Pcm() : nullptr;
         const float vol = v.volume;
         const float vol16 = v.volume * v.clip->Scale();
         std::size_t done = 0;

@@ -10,10 +10,13 @@
 namespace engine {
 
 NullAudioDevice::NullAudioDevice(Mixer& mixer, std::unique_ptr<WavWriter> sink)
-    : mixer_(mixer), sink_(std::move(sink)) {}
+    : mixer_(mixer), sink_(std::move(sink)) {
+    mixer_.SetHeard(sink_ != nullptr);
+}
 
 NullAudioDevice::~NullAudioDevice() {
     if (sink_) sink_->Close();
+    mixer_.SetHeard(true);
 }
 
 void NullAudioDevice::Pump(double frameSeconds) {

@@ -195,13 +195,15 @@ MusicTrack::Score HighwayShuffle() {
     return s;
 }
 
-// A track is made when it first plays: the playlist's three tracks together are tens of
-// megabytes, and a run plays one of them at a time.
+// A track is made when it is first heard: the playlist's three tracks together are tens of
+// megabytes, a run plays one of them at a time, and a headless run that records nothing never
+// needs their sound, only their lengths.
 engine::AudioClipPtr Deferred(MusicTrack::Score (*score)()) {
     MusicTrack::Score made = score();
     std::string name = made.name;
-    return std::make_shared<engine::AudioClip>(
-        std::move(name), [score] { return MusicTrack::RenderSamples(score()); });
+    return std::make_shared<engine::AudioClip>(std::move(name), MusicTrack::Frames(made), [score] {
+        return MusicTrack::RenderSamples(score());
+    });
 }
 
 }  // namespace

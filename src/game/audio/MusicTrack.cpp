@@ -162,6 +162,8 @@ class Renderer {
             std::llround(double(chords_.size()) * 16.0 * sixteenth_ * Synth::kRate));
     }
 
+    std::size_t Frames() const { return frames_; }
+
     std::vector<float> Run() {
         if (frames_ == 0) return {};
         std::vector<NoteEvent> melody = MelodyEvents();
@@ -373,3 +375,5 @@ engine::AudioClipPtr MusicTrack::Render(const Score& score) {
 }
 
 std::vector<float> MusicTrack::RenderSamples(const Score& score) { return Renderer(score).Run(); }
+
+std::size_t MusicTrack::Frames(const Score& score) { return Renderer(score).Frames(); }

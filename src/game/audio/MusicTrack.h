@@ -3,6 +3,7 @@
 // without a seam.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,6 @@ class MusicTrack {
     static engine::AudioClipPtr Render(const Score& score);
     // The same sound as interleaved stereo floats.
     static std::vector<float> RenderSamples(const Score& score);
+    // Its length in frames, known without making it.
+    static std::size_t Frames(const Score& score);
 };
