@@ -1,6 +1,6 @@
 // Level play costs: one physics step of the busiest level (the bus driving, 30 traffic cars,
 // every worker and every trigger volume of the level switched on), and loading "GamePlay" with
-// its level.
+// its level against reading its two data files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,11 +19,13 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "game/play/LayoutLoader.h"
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/state/GameManager.h"
 #include "packages/vehicle/VehicleController.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenes/GamePlayScene.h"
 #include "scenes/SceneList.h"
 
 namespace {
@@ -113,6 +115,21 @@ void BM_LoadGamePlayWithItsLevel(benchmark::State& state) {
     state.counters["p99_ms"] = ms.empty() ? 0 : ms[ms.size() * 99 / 100];
 }
 BENCHMARK(BM_LoadGamePlayWithItsLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The floor a load of "GamePlay" is compared with: reading and checking its two data files.
+void BM_ParseGamePlayFiles(benchmark::State& state) {
+    const std::string dir = scenes::LevelDataDir();
+    for (auto _ : state) {
+        auto city = LayoutLoader::LoadCity(dir + "/city.json");
+        if (!city.City) return state.SkipWithError("the city file cannot be used");
+        LevelSet levels = LayoutLoader::LoadLevels(dir + "/levels.json", *city.City);
+        benchmark::DoNotOptimize(levels.Levels.data());
+    }
+}
+BENCHMARK(BM_ParseGamePlayFiles)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,7 +1,9 @@
-// What a save costs the main thread: one settings change (set + save), a save of 50 keys, and a
-// burst of saves with no pause between them (with the largest size the -wal file reached).
+// What a save costs the main thread: one settings change (set + save) against the same commit on
+// a bare connection, a save of 50 keys, and a burst of saves with no pause between them (with
+// the largest size the -wal file reached).
 // Each iteration is timed on its own so the median and the 99th percentile can be reported.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +83,49 @@ void BM_SetIntAndSave(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SetIntAndSave)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+// The floor for one settings save: the same one-row transaction on a bare connection in WAL mode
+// with NORMAL sync and the default automatic checkpoint, with no store around it.
+void BM_RawWalCommit(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "rb-bench-raw-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return state.SkipWithError("no temporary folder");
+    const fs::path dir = pattern;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "raw.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;",
+                 nullptr, nullptr, nullptr);
+    for (int i = 0; i < 40; ++i)
+        sqlite3_exec(
+            db,
+            ("INSERT INTO prefs VALUES('Key" + std::to_string(i) + "', " + std::to_string(i) + ")")
+                .c_str(),
+            nullptr, nullptr, nullptr);
+    sqlite3_stmt *begin = nullptr, *put = nullptr, *commit = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES('Curreny', ?1)", -1,
+                       &put, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    auto run = [](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    };
+    int value = 0;
+    TimeEach(state, [&] {
+        sqlite3_bind_int(put, 1, ++value);
+        return run(begin) && run(put) && run(commit);
+    });
+    sqlite3_finalize(begin);
+    sqlite3_finalize(put);
+    sqlite3_finalize(commit);
+    sqlite3_close_v2(db);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_RawWalCommit)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_Save50Keys(benchmark::State& state) {
     ScratchStore s;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -337,14 +338,22 @@ bool MoveAside(const fs::path& file, fs::path* moved, std::string* error) {
     return true;
 }
 
-// Checkpoints the write-ahead log on its own thread after each save, so the fsyncs that make a
-// save durable against power loss never run on the main thread. During a steady stream of
-// saves such a checkpoint never catches up and the log is never rewound: the saving thread
-// then empties it itself once it passes kWalLimitBytes (Save below).
+// Checkpoints the write-ahead log on its own thread, so the fsyncs that make saves durable
+// against power loss never run on the main thread, and not after every save: a checkpoint's
+// fsyncs slow the saves that overlap it. It runs once saves pause for kQuiet, and at the latest
+// kMaxDelay after the first save it has not checkpointed. A save is in the OS when it returns,
+// so a killed process loses nothing meanwhile. During a steady stream of saves a checkpoint
+// never catches up and the log is never rewound: the saving thread then empties it itself once
+// it passes kWalLimitBytes (Save below), which bounds the log by size.
 class Flusher {
   public:
     // Held by whichever connection checkpoints: a second checkpoint would fail at once.
     std::mutex checkpoint;
+
+    // How long saves must pause, and how long a save may wait in the log at most, before a
+    // checkpoint makes it durable against power loss.
+    static constexpr std::chrono::milliseconds kQuiet{100};
+    static constexpr std::chrono::milliseconds kMaxDelay{1000};
 
     bool Start(const fs::path& file) {
         sqlite3* raw = nullptr;
@@ -355,11 +364,15 @@ class Flusher {
         thread_ = std::thread([this] { Loop(); });
         return true;
     }
-    void Poke() {
+    void Saved() {
         if (!thread_.joinable()) return;
         std::lock_guard lock(mutex_);
-        pending_ = true;
-        wake_.notify_one();
+        last_ = std::chrono::steady_clock::now();
+        if (!pending_) {
+            pending_ = true;
+            first_ = last_;
+            wake_.notify_one();
+        }
     }
     ~Flusher() {
         if (thread_.joinable()) {
@@ -377,7 +390,13 @@ class Flusher {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return pending_ || stop_; });
+            // On stop the connection's close checkpoints what is left.
             if (stop_) return;
+            auto due = std::min(last_ + kQuiet, first_ + kMaxDelay);
+            if (std::chrono::steady_clock::now() < due) {
+                wake_.wait_until(lock, due, [this] { return stop_; });
+                continue;  // a save meanwhile moves the time on
+            }
             pending_ = false;
             lock.unlock();
             // A failure (a full disk) leaves the log as it is; the next save retries.
@@ -394,7 +413,8 @@ class Flusher {
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool pending_ = false;
+    bool pending_ = false;                                // a save since the last checkpoint began
+    std::chrono::steady_clock::time_point first_, last_;  // of those saves
     bool stop_ = false;
 };
 
@@ -639,7 +659,7 @@ bool PreferenceStore::Save() {
         sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         c.walFrames = 0;
     }
-    c.flusher.Poke();
+    c.flusher.Saved();
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "scenes/GamePlayScene.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/Animator.h"
@@ -37,10 +40,10 @@
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
 #include "scenes/CrowdCheer.h"
-#include "scenes/WorkerGait.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
+#include "scenes/WorkerGait.h"
 
 namespace scenes {
 
@@ -331,28 +334,62 @@ std::string LevelDataDir() {
 
 float BusRestHeight() { return 1.18f; }
 
-void BuildGamePlayScene(engine::Scene&) {
-    const std::string dir = LevelDataDir();
-    auto city = LayoutLoader::LoadCity(dir + "/city.json");
+namespace {
+
+// The city and levels files as read once: they are the same for every load of the scene in a
+// run, unless a file is changed on disk (a file's size and time are checked on each load).
+struct Layouts {
+    std::string dir;
+    std::string stamp;
+    LayoutLoader::CityResult city;
     LevelSet levels;
     std::string cityFault;
-    if (city.City) {
-        levels = LayoutLoader::LoadLevels(dir + "/levels.json", *city.City);
+    std::shared_ptr<const pkg::RoadGraph> roads;
+};
+
+std::string FileStamp(const std::string& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return "-";
+    auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return "-";
+    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+}
+
+std::shared_ptr<const Layouts> ReadLayouts(const std::string& dir) {
+    static std::shared_ptr<const Layouts> last;
+    const std::string stamp = FileStamp(dir + "/city.json") + " " + FileStamp(dir + "/levels.json");
+    if (last && last->dir == dir && last->stamp == stamp) return last;
+    auto made = std::make_shared<Layouts>();
+    made->dir = dir;
+    made->stamp = stamp;
+    made->city = LayoutLoader::LoadCity(dir + "/city.json");
+    if (made->city.City) {
+        made->levels = LayoutLoader::LoadLevels(dir + "/levels.json", *made->city.City);
+        made->roads = std::make_shared<const pkg::RoadGraph>(made->city.City->Roads);
     } else {
-        cityFault =
-            city.Errors.empty() ? dir + "/city.json: cannot be used" : city.Errors.front().Text();
+        made->cityFault = made->city.Errors.empty() ? dir + "/city.json: cannot be used"
+                                                    : made->city.Errors.front().Text();
     }
+    last = std::move(made);
+    return last;
+}
+
+}  // namespace
+
+void BuildGamePlayScene(engine::Scene&) {
+    const std::shared_ptr<const Layouts> read = ReadLayouts(LevelDataDir());
+    const LayoutLoader::CityResult& city = read->city;
+    const LevelSet& levels = read->levels;
+    const std::string& cityFault = read->cityFault;
 
     // First, so the level and bus are placed before anything else of the scene is created.
     auto* manager = SceneObject::Create("LevelManager")->AddComponent<LevelManager>();
 
     SceneObject* environment = SceneObject::Create("CityEnvironment");
     manager->CityEnvironment = environment;
-    std::shared_ptr<const pkg::RoadGraph> roads;
-    if (city.City) {
-        BuildCity(environment, *city.City);
-        roads = std::make_shared<const pkg::RoadGraph>(city.City->Roads);
-    }
+    std::shared_ptr<const pkg::RoadGraph> roads = read->roads;
+    if (city.City) BuildCity(environment, *city.City);
 
     SceneObject* traffic = SceneObject::Create("CityTraffic");
     traffic->SetActive(false);

@@ -1,31 +1,56 @@
-// A named piece of sound held in memory: 48 kHz interleaved stereo float samples.
+// A named piece of sound held in memory: 48 kHz interleaved stereo. Short sounds are kept as
+// floats; a long track is made on first use and kept as 16-bit samples (half the memory, and the
+// output is 16-bit anyway), so a track that never plays costs nothing.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
 
     // An odd sample count is padded with one silent sample so frames stay whole.
     AudioClip(std::string name, std::vector<float> interleavedStereo);
+    // `frames` frames made by `make` on the first call that needs the sound (Prepare, Pcm,
+    // Samples), and kept as 16-bit. Its length is known before.
+    AudioClip(std::string name, std::size_t frames, std::function<std::vector<float>()> make);
 
     const std::string& Name() const { return name_; }
     // Seconds of sound.
     double Length() const { return static_cast<double>(Frames()) / kSampleRate; }
-    std::size_t Frames() const { return samples_.size() / kChannels; }
-    const float* Data() const { return samples_.data(); }
-    const std::vector<float>& Samples() const { return samples_; }
+    std::size_t Frames() const { return frames_; }
+    // Exactly one of these holds the samples; the other is null. A 16-bit sample times Scale()
+    // is its level as a float.
+    const float* Data() const;
+    const std::int16_t* Pcm() const;
+    float Scale() const { return scale_; }
+    // A float copy, for checks and tools.
+    std::vector<float> Samples() const;
+    // Makes a deferred clip now; cheap once made. Called where a clip starts to play, so the
+    // output thread never makes one.
+    void Prepare() const;
+    bool Made() const { return made_; }
 
-private:
+  private:
+    void Store16(std::vector<float> interleavedStereo) const;
+
     std::string name_;
-    std::vector<float> samples_;
+    std::size_t frames_ = 0;
+    mutable std::function<std::vector<float>()> make_;  // let go of once made
+    mutable std::once_flag once_;
+    mutable bool made_ = false;
+    mutable std::vector<float> samples_;
+    mutable std::vector<std::int16_t> pcm_;
+    mutable float scale_ = 1.0f / 32767.0f;
 };
 
 // Clips are shared between the game's fields and the voices the mixer is playing.

@@ -62,6 +62,11 @@ struct Mixer::State {
     std::vector<Voice> voices;
 
     std::atomic<float> master{1.0f};
+    std::atomic<bool> heard{true};
+
+    void Apply();
+    void Run(float* out, std::size_t frames);
+    void Publish();
 
     void Queue(Command c) {
         std::vector<AudioClipPtr> drop;
@@ -82,6 +87,7 @@ Mixer::~Mixer() = default;
 
 VoiceId Mixer::Play(AudioClipPtr clip, float volume, bool loop, double startSeconds) {
     if (!clip) return 0;
+    if (state_->heard.load(std::memory_order_relaxed)) clip->Prepare();
     std::vector<AudioClipPtr> drop;
     std::lock_guard<std::mutex> g(state_->lock);
     VoiceId id = state_->nextId++;
@@ -160,28 +166,29 @@ void Mixer::SetMasterVolume(float volume) {
 
 float Mixer::MasterVolume() const { return state_->master.load(std::memory_order_relaxed); }
 
-void Mixer::Mix(float* out, std::size_t frames) {
-    State& s = *state_;
+void Mixer::SetHeard(bool heard) { state_->heard.store(heard, std::memory_order_relaxed); }
+
+void Mixer::State::Apply() {
     {
-        std::lock_guard<std::mutex> g(s.lock);
-        s.applying.swap(s.pending);
+        std::lock_guard<std::mutex> g(lock);
+        applying.swap(pending);
     }
 
-    for (Command& c : s.applying) {
+    for (Command& c : applying) {
         auto find = [&](VoiceId id) -> Voice* {
-            for (Voice& v : s.voices)
+            for (Voice& v : voices)
                 if (v.id == id && !v.ended) return &v;
             return nullptr;
         };
         switch (c.kind) {
             case CommandKind::Start:
-                s.voices.push_back(Voice{c.id, std::move(c.clip), c.volume, c.loop, c.frame});
+                voices.push_back(Voice{c.id, std::move(c.clip), c.volume, c.loop, c.frame});
                 break;
             case CommandKind::Stop:
                 if (Voice* v = find(c.id)) v->ended = true;
                 break;
             case CommandKind::StopAll:
-                for (Voice& v : s.voices) v.ended = true;
+                for (Voice& v : voices) v.ended = true;
                 break;
             case CommandKind::Volume:
                 if (Voice* v = find(c.id)) v->volume = c.volume;
@@ -194,13 +201,18 @@ void Mixer::Mix(float* out, std::size_t frames) {
                 break;
         }
     }
+}
 
-    std::fill(out, out + frames * 2, 0.0f);
-    for (Voice& v : s.voices) {
+// Moves each voice on by `frames`, adding its sound into out when out is given.
+void Mixer::State::Run(float* out, std::size_t frames) {
+    for (Voice& v : voices) {
         if (v.ended) continue;
         const std::uint64_t length = v.clip->Frames();
-        const float* data = v.clip->Data();
+        // Without an output the clip's samples are never touched, so a deferred one stays unmade.
+        const float* data = out ? v.clip->Data() : nullptr;
+        const std::int16_t* pcm = out ? v.clip->Pcm() : nullptr;
         const float vol = v.volume;
+        const float vol16 = v.volume * v.clip->Scale();
         std::size_t done = 0;
         while (done < frames) {
             if (v.frame >= length) {
@@ -213,37 +225,58 @@ void Mixer::Mix(float* out, std::size_t frames) {
             }
             std::size_t n =
                 static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, length - v.frame));
-            const float* src = data + v.frame * 2;
-            float* dst = out + done * 2;
-            for (std::size_t i = 0; i < n * 2; ++i) dst[i] += src[i] * vol;
+            float* dst = out ? out + done * 2 : nullptr;
+            if (dst && data) {
+                const float* src = data + v.frame * 2;
+                for (std::size_t i = 0; i < n * 2; ++i) dst[i] += src[i] * vol;
+            } else if (dst && pcm) {
+                const std::int16_t* src = pcm + v.frame * 2;
+                for (std::size_t i = 0; i < n * 2; ++i) dst[i] += src[i] * vol16;
+            }
             done += n;
             v.frame += n;
         }
         // A non-looping clip that just reached its end is over now, not one mix later.
         if (!v.loop && v.frame >= length) v.ended = true;
     }
+}
 
-    const float master = s.master.load(std::memory_order_relaxed);
-    for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
-
+void Mixer::State::Publish() {
     {
-        std::lock_guard<std::mutex> g(s.lock);
-        for (Voice& v : s.voices) {
-            auto it = s.status.find(v.id);
+        std::lock_guard<std::mutex> g(lock);
+        for (Voice& v : voices) {
+            auto it = status.find(v.id);
             if (v.ended) {
-                if (it != s.status.end()) s.status.erase(it);
-                s.retired.push_back(std::move(v.clip));
-            } else if (it != s.status.end()) {
+                if (it != status.end()) status.erase(it);
+                retired.push_back(std::move(v.clip));
+            } else if (it != status.end()) {
                 it->second.frame = v.frame;
             }
         }
-        for (Command& c : s.applying)
-            if (c.clip) s.retired.push_back(std::move(c.clip));
+        for (Command& c : applying)
+            if (c.clip) retired.push_back(std::move(c.clip));
     }
-    s.applying.clear();
-    s.voices.erase(
-        std::remove_if(s.voices.begin(), s.voices.end(), [](const Voice& v) { return v.ended; }),
-        s.voices.end());
+    applying.clear();
+    voices.erase(
+        std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.ended; }),
+        voices.end());
+}
+
+void Mixer::Mix(float* out, std::size_t frames) {
+    State& s = *state_;
+    s.Apply();
+    std::fill(out, out + frames * 2, 0.0f);
+    s.Run(out, frames);
+    const float master = s.master.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+    s.Publish();
+}
+
+void Mixer::Advance(std::size_t frames) {
+    State& s = *state_;
+    s.Apply();
+    s.Run(nullptr, frames);
+    s.Publish();
 }
 
 }  // namespace engine

@@ -13,7 +13,7 @@ namespace engine {
 using VoiceId = std::uint64_t;
 
 class Mixer {
-public:
+  public:
     static constexpr int kSampleRate = AudioClip::kSampleRate;
 
     Mixer();
@@ -41,8 +41,15 @@ public:
 
     // Output side: overwrites out with `frames` frames (2 * frames floats) of the mix.
     void Mix(float* out, std::size_t frames);
+    // Whether an output will mix (hear or record) the voices. When not, a clip that is made on
+    // first use is not made by Play; only Advance may then be called.
+    void SetHeard(bool heard);
 
-private:
+    // Output side: moves every voice on by `frames` as Mix would, without making the sound
+    // (for an output that nobody hears or records).
+    void Advance(std::size_t frames);
+
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

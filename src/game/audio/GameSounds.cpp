@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
+#include <string>
+#include <utility>
 
 #include "game/audio/MusicTrack.h"
 #include "game/audio/Synth.h"
@@ -194,14 +195,20 @@ MusicTrack::Score HighwayShuffle() {
     return s;
 }
 
+// A track is made when it is first heard: the playlist's three tracks together are tens of
+// megabytes, a run plays one of them at a time, and a headless run that records nothing never
+// needs their sound, only their lengths.
+engine::AudioClipPtr Deferred(MusicTrack::Score (*score)()) {
+    MusicTrack::Score made = score();
+    std::string name = made.name;
+    return std::make_shared<engine::AudioClip>(std::move(name), MusicTrack::Frames(made), [score] {
+        return MusicTrack::RenderSamples(score());
+    });
+}
+
 }  // namespace
 
 GameSounds::GameSounds() {
-    // The tracks are the bulk of the work and independent of each other.
-    auto t1 = std::async(std::launch::async, [] { return MusicTrack::Render(MorningRoute()); });
-    auto t2 = std::async(std::launch::async, [] { return MusicTrack::Render(RainyDepot()); });
-    auto t3 = std::async(std::launch::async, [] { return MusicTrack::Render(HighwayShuffle()); });
-
     ButtonClick = Clip("ButtonClick", MakeClick(), 0.6f);
     Door = Clip("BusDoor", MakeDoor(), 0.7f);
     ReverseBeep = Clip("ReverseBeep", MakeReverseBeep(), 0.45f);
@@ -209,9 +216,9 @@ GameSounds::GameSounds() {
     Horns.push_back(Clip("HornDouble", MakeHorn({415.3, 523.3}, 0.46, 0.18, 0.1, 0.0), 0.6f));
     Horns.push_back(Clip("HornAir", MakeHorn({174.6, 220.0, 261.6}, 1.4, 1.4, 0.0, 60.0), 0.65f));
 
-    Music.push_back(t1.get());
-    Music.push_back(t2.get());
-    Music.push_back(t3.get());
+    Music.push_back(Deferred(&MorningRoute));
+    Music.push_back(Deferred(&RainyDepot));
+    Music.push_back(Deferred(&HighwayShuffle));
 }
 
 GameSounds GameSounds::Make() { return GameSounds(); }

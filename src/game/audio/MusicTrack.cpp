@@ -153,7 +153,7 @@ struct NoteEvent {
 };
 
 class Renderer {
-public:
+  public:
     explicit Renderer(const MusicTrack::Score& score) : score_(score) {
         for (const std::string& w : Words(score.chords)) chords_.push_back(ParseChord(w));
         if (chords_.empty()) chords_.push_back(Chord{0, false});
@@ -162,9 +162,10 @@ public:
             std::llround(double(chords_.size()) * 16.0 * sixteenth_ * Synth::kRate));
     }
 
-    engine::AudioClipPtr Run() {
-        if (frames_ == 0)
-            return std::make_shared<engine::AudioClip>(score_.name, std::vector<float>{});
+    std::size_t Frames() const { return frames_; }
+
+    std::vector<float> Run() {
+        if (frames_ == 0) return {};
         std::vector<NoteEvent> melody = MelodyEvents();
         std::map<std::pair<int, bool>, std::vector<NoteEvent>> barNotes;
         for (const Chord& c : chords_) {
@@ -181,10 +182,10 @@ public:
             PlaceWrapped(NoteBuffer(e), MakeStamp(e.time, e.gain, e.pan));
         Accompaniment(barNotes);
         Normalise();
-        return std::make_shared<engine::AudioClip>(score_.name, std::move(mix_));
+        return std::move(mix_);
     }
 
-private:
+  private:
     using ToneKey = std::pair<int, int>;  // instrument, MIDI note
 
     // Offset of a step from the start of its bar (every bar has the same grid).
@@ -298,8 +299,8 @@ private:
     // pattern, so each distinct bar is made once and copied wherever it recurs.
     void Accompaniment(const std::map<std::pair<int, bool>, std::vector<NoteEvent>>& barNotes) {
         std::size_t drumBars = 1;
-        for (const std::string* lane :
-             {&score_.kick, &score_.snare, &score_.closedHat, &score_.openHat, &score_.clap, &score_.rim})
+        for (const std::string* lane : {&score_.kick, &score_.snare, &score_.closedHat,
+                                        &score_.openHat, &score_.clap, &score_.rim})
             drumBars = std::max(drumBars, lane->size() / 16);
         std::map<std::tuple<int, bool, std::size_t>, std::vector<float>> blocks;
         const double barSeconds = 16.0 * sixteenth_;
@@ -369,4 +370,10 @@ private:
 
 }  // namespace
 
-engine::AudioClipPtr MusicTrack::Render(const Score& score) { return Renderer(score).Run(); }
+engine::AudioClipPtr MusicTrack::Render(const Score& score) {
+    return std::make_shared<engine::AudioClip>(score.name, RenderSamples(score));
+}
+
+std::vector<float> MusicTrack::RenderSamples(const Score& score) { return Renderer(score).Run(); }
+
+std::size_t MusicTrack::Frames(const Score& score) { return Renderer(score).Frames(); }

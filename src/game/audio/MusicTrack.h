@@ -3,13 +3,15 @@
 // without a seam.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "game/audio/Synth.h"
 
 class MusicTrack {
-public:
+  public:
     struct Score {
         std::string name;
         double bpm = 120.0;
@@ -36,4 +38,8 @@ public:
     };
 
     static engine::AudioClipPtr Render(const Score& score);
+    // The same sound as interleaved stereo floats.
+    static std::vector<float> RenderSamples(const Score& score);
+    // Its length in frames, known without making it.
+    static std::size_t Frames(const Score& score);
 };

@@ -149,4 +149,47 @@ TEST(MixerThreads, DeviceThreadPullsWhileMainThreadPlays) {
     EXPECT_FLOAT_EQ(buf[0], 0.0f);
 }
 
+// A clip made on first use: 16-bit once made, never made by a mixer nobody hears, and moved on
+// by Advance exactly as by Mix.
+TEST(Mixer, DeferredClipIsMadeOnlyWhenHeardAndAdvanceKeepsTime) {
+    int made = 0;
+    auto deferred = [&made] {
+        return std::make_shared<AudioClip>("late", 100, [&made] {
+            ++made;
+            std::vector<float> s(200);
+            for (std::size_t i = 0; i < 100; ++i) s[2 * i] = s[2 * i + 1] = float(i) / 100.0f;
+            return s;
+        });
+    };
+    struct Case {
+        bool heard;
+        int made;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.heard ? "heard" : "not heard");
+        made = 0;
+        Mixer m;
+        m.SetHeard(c.heard);
+        AudioClipPtr clip = deferred();
+        engine::VoiceId v = m.Play(clip, 1.0f, false);
+        EXPECT_EQ(made, c.made);
+        EXPECT_DOUBLE_EQ(clip->Length(), 100.0 / Mixer::kSampleRate);
+        if (c.heard) {
+            auto out = Mix(m, 60);
+            EXPECT_NEAR(out[2 * 50], 0.5f, 1.0f / 32767);
+        } else {
+            m.Advance(60);
+        }
+        EXPECT_TRUE(m.IsPlaying(v));
+        EXPECT_NEAR(m.Position(v), 60.0 / Mixer::kSampleRate, 1e-9);
+        if (c.heard) {
+            Mix(m, 40);
+        } else {
+            m.Advance(40);
+        }
+        EXPECT_FALSE(m.IsPlaying(v)) << "ends on its last frame";
+        EXPECT_EQ(made, c.made);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "PlayScreenRig.h"
 #include "engine/Log.h"
+#include "engine/Ref.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/Slider.h"
 #include "packages/vehicle/MobileControls.h"
@@ -242,6 +243,8 @@ TEST(PlayUILeave, ReplayHomeAndNextLoadTheirSceneWithTheRightFlags) {
         SCOPED_TRACE(c.button);
         PlayScreenRig rig;
         PlayUI* first = rig.Play(1);
+        // The new screen may reuse the old one's memory: the handle tells them apart.
+        const engine::Ref<PlayUI> firstScreen(first);
         rig.ctx.Frames(5);
         // Open the button's panel the way the player would get there.
         const std::string button = c.button;
@@ -273,7 +276,7 @@ TEST(PlayUILeave, ReplayHomeAndNextLoadTheirSceneWithTheRightFlags) {
         if (std::string(c.scene) == "GamePlay") {
             PlayUI* again = PlayScreenRig::Ui();
             ASSERT_TRUE(again);
-            EXPECT_NE(again, first);
+            EXPECT_FALSE(firstScreen) << "the scene was built anew";
             EXPECT_EQ(engine::Time::TimeScale(), 1);
             EXPECT_FALSE(rig.gm->IsGameEnded);
             EXPECT_FALSE(again->RewardGiven());
