@@ -36,10 +36,10 @@
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
 #include "scenes/CrowdCheer.h"
-#include "scenes/WorkerGait.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
+#include "scenes/WorkerGait.h"
 
 namespace scenes {
 
@@ -315,7 +315,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     gameplay->Headlights = lights;
 
     AddExhaust(bus, rest, kBusLength);
-    SceneObject::Create("All Audio Sources", bus);
+    AddDrivingSounds(SceneObject::Create("All Audio Sources", bus));
     SceneObject::Create("MiniMapCamera", bus)->AddComponent<pkg::MiniMapCamera>();
     gameplay->ParkingImage = gauge;
     return bus;
