@@ -36,10 +36,10 @@
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
 #include "scenes/CrowdCheer.h"
+#include "scenes/WorkerGait.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
-#include "scenes/WorkerGait.h"
 
 namespace scenes {
 

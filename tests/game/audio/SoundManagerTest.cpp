@@ -30,7 +30,7 @@ engine::AudioClipPtr Clip(const std::string& name, double seconds) {
 }
 
 class SoundManagerTest : public ::testing::Test {
-  protected:
+protected:
     // A scene holding the sound manager as the game builds it; `playlist` replaces the game's
     // tunes, so tests can time the clips. The music source does not loop here: the list logic
     // alone must keep the music going.
