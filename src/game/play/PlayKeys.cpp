@@ -1,9 +1,11 @@
 #include "game/play/PlayKeys.h"
 
 #include "engine/Time.h"
+#include "engine/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/play/DashboardButton.h"
+#include "game/play/FreeWalk.h"
 #include "game/play/Horn.h"
 #include "game/play/KeyBindings.h"
 #include "game/play/PlayUI.h"
@@ -57,6 +59,11 @@ void PlayKeys::DrivingKeys() {
 void PlayKeys::Gears() {
     pkg::VehicleController* bus = pkg::VehicleController::ActivePlayer();
     if (!bus || !GearSelector || !GearSlider) return;
+    // On foot the same keys walk; the bus stands braked meanwhile.
+    if (auto* walk = engine::FindObjectOfType<FreeWalk>(); walk && walk->Walking()) {
+        brakeHeldFor_ = 0;
+        return;
+    }
     const int position = GearSelector->AppliedGearPosition();  // 0 D, 1 N, 2 R
     if (KeyBindings::Down(KeyAction::Reverse)) {
         SelectGear(1);
