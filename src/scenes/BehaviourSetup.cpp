@@ -4,7 +4,9 @@
 #include "engine/ParticleEmitter.h"
 #include "engine/Quaternion.h"
 #include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/audio/DrivingSounds.h"
 #include "game/audio/GameSounds.h"
 #include "game/play/Horn.h"
 #include "game/play/TrafficHandler.h"
@@ -68,5 +70,23 @@ void AddExhaust(SceneObject* bus, float rest, float length) {
 }
 
 void AddHorn(SceneObject* button) { button->AddComponent<Horn>()->Horns = GameSounds::Get().Horns; }
+
+void AddDrivingSounds(SceneObject* holder) {
+    auto* sounds = holder->AddComponent<DrivingSounds>();
+    const GameSounds& clips = GameSounds::Get();
+    auto source = [holder](const std::string& name, const engine::AudioClipPtr& clip) {
+        auto* s = SceneObject::Create(name, holder)->AddComponent<engine::AudioSource>();
+        s->SetClip(clip);
+        s->SetLoop(true);
+        s->SetVolume(0);
+        return s;
+    };
+    for (std::size_t i = 0; i < clips.EngineLayers.size(); ++i)
+        sounds->EngineSources.emplace_back(
+            source("Engine" + std::to_string(i), clips.EngineLayers[i]));
+    sounds->TyreSource = source("Tyres", clips.TyreSlide);
+    sounds->ImpactSource = source("Impacts", nullptr);
+    sounds->ImpactSource->SetVolume(1);  // each knock sets its own level
+}
 
 }  // namespace scenes

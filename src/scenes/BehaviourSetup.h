@@ -19,5 +19,7 @@ void AddArrowLook(engine::SceneObject* arrow);
 void AddExhaust(engine::SceneObject* bus, float rest, float length);
 // The horn behaviour with the game's horn clips on `button`, which carries the audio source.
 void AddHorn(engine::SceneObject* button);
+// The bus's engine, tyre and collision sounds on its "All Audio Sources" holder.
+void AddDrivingSounds(engine::SceneObject* holder);
 
 }  // namespace scenes

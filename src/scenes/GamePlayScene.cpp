@@ -319,7 +319,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     gameplay->Headlights = lights;
 
     AddExhaust(bus, rest, kBusLength);
-    SceneObject::Create("All Audio Sources", bus);
+    AddDrivingSounds(SceneObject::Create("All Audio Sources", bus));
     SceneObject::Create("MiniMapCamera", bus)->AddComponent<pkg::MiniMapCamera>();
     gameplay->ParkingImage = gauge;
     return bus;

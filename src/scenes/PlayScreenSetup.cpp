@@ -14,6 +14,9 @@
 #include "game/frontend/UI_SlideIn.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/FreeWalk.h"
+#include "game/play/Horn.h"
+#include "game/play/KeyBindings.h"
+#include "game/play/PlayKeys.h"
 #include "game/play/PlayUI.h"
 #include "packages/vehicle/CameraDragArea.h"
 #include "packages/vehicle/MobileControlButton.h"
@@ -121,8 +124,10 @@ constexpr DashboardEntry kDashboard[] = {
 };
 
 // Three rows of small buttons in the top right corner, clear of the timer and the gauge.
-void BuildDashboard(SceneObject* playPanel, PlayUI* ui) {
-    SceneObject* dash = MakeElement(playPanel, "Dashboard", {{0.64f, 0.78f}, {1, 1}, {0, 0}, {0, 0}});
+void BuildDashboard(SceneObject* playPanel, PlayUI* ui, PlayKeys* keys) {
+    SceneObject* dash =
+        MakeElement(playPanel, "Dashboard", {{0.64f, 0.78f}, {1, 1}, {0, 0}, {0, 0}});
+    keys->Dashboard = dash;
     constexpr int kPerRow = 6, kRows = 3;
     int i = 0;
     for (const DashboardEntry& e : kDashboard) {
@@ -138,6 +143,9 @@ void BuildDashboard(SceneObject* playPanel, PlayUI* ui) {
         b->AddListener([press] {
             if (press) press->Press();
         });
+        if (e.kind == DashboardKind::RightIndicator) keys->RightIndicator = dashboard;
+        if (e.kind == DashboardKind::LeftIndicator) keys->LeftIndicator = dashboard;
+        if (e.kind == DashboardKind::HazardLights) keys->HazardLights = dashboard;
         if (e.kind == DashboardKind::RightIndicator)
             ui->RightSignalGlow = Glow(b->Owner(), "RightSignalGlow", false);
         if (e.kind == DashboardKind::LeftIndicator)
@@ -192,7 +200,7 @@ void LeaveButtons(SceneObject* panel, PlayUI* ui, bool next) {
     if (next) Bound(panel, "OnNextLevel", "Next", ui, &PlayUI::OnNextLevel, At(0.8f, y, 180, 64));
 }
 
-void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
+void BuildDrivingScreen(SceneObject* root, PlayUI* ui, PlayKeys* keys) {
     engine::Image* drag = MakeImage(root, "MobileDragPanel", FullScreen());
     drag->color = {0, 0, 0, 0};  // invisible, under the controls
     drag->Owner()->AddComponent<pkg::CameraDragArea>();
@@ -212,13 +220,14 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
     engine::Button* horn = MakeButton(play, "Horn", "Horn", nullptr, At(0.32f, 0.93f, 110, 64));
     horn->Owner()->AddComponent<engine::AudioSource>();
     AddHorn(horn->Owner());
+    keys->HornButton = horn->Owner()->GetComponent<Horn>();
     // No operation shows the door button: boarding opens the door by itself.
     engine::Button* door = Bound(play, "OpenGateButton", "Open door", ui,
                                  &PlayUI::OnOpenBusDoorClick, At(0.5f, 0.72f, 220, 64));
     door->Owner()->SetActive(false);
     ui->OpenGateButton = door->Owner();
 
-    BuildDashboard(play, ui);
+    BuildDashboard(play, ui, keys);
 
     // The left-hand layout: steering on the left, pedals on the right and the gears above
     // them; everything stays clear of the minimap in the bottom right corner.
@@ -234,6 +243,8 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui) {
         DrivingButton(play, "Brake", "Brake", pkg::MobileButton::Brake, At(0.62f, 0.14f, 120, 150));
     ui->Gas = DrivingButton(play, "Gas", "Gas", pkg::MobileButton::Gas, At(0.72f, 0.17f, 110, 200));
     ui->Gear = BuildGearSelector(play, ui, At(0.9f, 0.52f, 210, 60));
+    keys->GearSelector = ui->Gear->GetComponent<DashboardButton>();
+    keys->GearSlider = ui->Gear->GetComponent<engine::Slider>();
 
     // The other layouts' places: for the right-hand side the pedals and gears go to the left
     // and the steering to the right; tilt has no steering controls, so its brake takes the
@@ -343,8 +354,14 @@ PlayUI* BuildPlayScreen(SceneObject* canvas) {
     // when it is built into a running scene.
     root->SetActive(false);
     auto* ui = root->AddComponent<PlayUI>();
-    BuildDrivingScreen(root, ui);
+    auto* keys = root->AddComponent<PlayKeys>();
+    BuildDrivingScreen(root, ui, keys);
     BuildEndPanels(root, ui);
+    // Over everything, opened and closed by its key only.
+    SceneObject* help = MakePanel(root, "KeyHelpPanel", false, At(0.5f, 0.5f, 760, 520));
+    MakeText(help, "Title", "Keys", At(0.5f, 0.92f, 700, 60), 40);
+    MakeText(help, "Keys", KeyBindings::HelpText(), At(0.5f, 0.45f, 720, 420), 24);
+    keys->HelpPanel = help;
     root->SetActive(true);
     return ui;
 }

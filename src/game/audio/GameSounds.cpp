@@ -115,6 +115,83 @@ std::vector<float> MakeHorn(std::initializer_list<double> tones, double seconds,
     return out;
 }
 
+// Runs `make` over the loop twice, the noise started afresh by `restart` each time, and keeps
+// the second pass: every filter then enters it in the state it leaves it, so the loop has no
+// click.
+template <class Restart, class Sample>
+std::vector<float> Looped(std::size_t length, Restart restart, Sample make) {
+    std::vector<float> out(length);
+    for (int pass = 0; pass < 2; ++pass) {
+        restart();
+        for (std::size_t i = 0; i < length; ++i) out[i] = make(i);
+    }
+    return out;
+}
+
+// A diesel at one speed: firing pulses at `hz` with their low harmonics and a rumble of
+// filtered noise that throbs with the firing. `hz` is even, so whole cycles of it and of its
+// half fit the second.
+std::vector<float> MakeEngineLayer(double hz, std::uint32_t seed) {
+    Synth::Noise noise(seed);
+    float lp = 0.0f, rumble = 0.0f;
+    double phase = 0.0, half = 0.0;
+    const double step = hz / kRate;
+    return Looped(
+        kRate, [&] { noise = Synth::Noise(seed); },
+        [&](std::size_t) {
+            phase += step;
+            phase -= std::floor(phase);
+            // Half the firing rate: the uneven beat of the cylinders.
+            half += step / 2;
+            half -= std::floor(half);
+            double firing = Synth::Pulse(phase, step, 0.3) + 0.6 * Synth::Saw(half, step / 2);
+            double tone = 0.5 * Synth::Sine(phase) + 0.3 * Synth::Sine(2 * phase) + 0.35 * firing;
+            rumble += 0.02f * (noise.Next() - rumble);
+            double throb = 0.5 + 0.5 * Synth::Sine(phase);
+            double s = tone + 6.0 * rumble * throb;
+            lp += 0.18f * (static_cast<float>(s) - lp);
+            return lp;
+        });
+}
+
+// Rubber scrubbing the road: a band of noise with a wavering squeal over it.
+std::vector<float> MakeTyreSlide() {
+    Synth::Noise noise(23);
+    float lo = 0.0f, hi = 0.0f;
+    double phase = 0.0;
+    return Looped(
+        kRate, [&] { noise = Synth::Noise(23); },
+        [&](std::size_t i) {
+            double t = double(i) / kRate;
+            float n = noise.Next();
+            lo += 0.25f * (n - lo);
+            hi += 0.02f * (lo - hi);
+            // Four wavers a second, so the loop's end meets its start.
+            double f = 820.0 + 60.0 * Synth::Sine(4.0 * t);
+            phase += f / kRate;
+            phase -= std::floor(phase);
+            return static_cast<float>(0.6 * (lo - hi) +
+                                      0.35 * Synth::Sine(phase) * (0.7 + 0.3 * n));
+        });
+}
+
+// A collision: a deep knock falling in pitch with a crunch of noise at its start.
+std::vector<float> MakeThud() {
+    std::vector<float> out(static_cast<std::size_t>(0.5 * kRate));
+    Synth::Noise noise(31);
+    float lp = 0.0f;
+    double phase = 0.0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        phase += (45.0 + 70.0 * std::exp(-t / 0.03)) / kRate;
+        lp += 0.15f * (noise.Next() - lp);
+        double knock = Synth::Sine(phase) * std::exp(-t / 0.12);
+        double crunch = 1.5 * lp * std::exp(-t / 0.025);
+        out[i] = static_cast<float>(knock + crunch);
+    }
+    return out;
+}
+
 // The playlist: three tunes in different keys, tempi and instruments.
 MusicTrack::Score MorningRoute() {
     MusicTrack::Score s;
@@ -215,6 +292,17 @@ GameSounds::GameSounds() {
     Horns.push_back(Clip("HornCity", MakeHorn({370.0, 466.2}, 0.7, 0.7, 0.0, 0.0), 0.6f));
     Horns.push_back(Clip("HornDouble", MakeHorn({415.3, 523.3}, 0.46, 0.18, 0.1, 0.0), 0.6f));
     Horns.push_back(Clip("HornAir", MakeHorn({174.6, 220.0, 261.6}, 1.4, 1.4, 0.0, 60.0), 0.65f));
+
+    // Idle to the top of a gear over two octaves; whole hertz, so each second loops.
+    for (double hz : {32.0, 46.0, 64.0, 90.0, 128.0}) {
+        const auto n = EngineLayers.size();
+        EngineLayers.push_back(Clip(("Engine" + std::to_string(n)).c_str(),
+                                    MakeEngineLayer(hz, 41u + static_cast<std::uint32_t>(n)),
+                                    0.5f));
+        EngineLayerHz.push_back(hz);
+    }
+    TyreSlide = Clip("TyreSlide", MakeTyreSlide(), 0.45f);
+    Thud = Clip("Thud", MakeThud(), 0.75f);
 
     Music.push_back(Deferred(&MorningRoute));
     Music.push_back(Deferred(&RainyDepot));

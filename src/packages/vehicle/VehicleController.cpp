@@ -53,9 +53,13 @@ DriverInput VehicleController::ReadPlayerInput() const {
     using engine::Input;
     DriverInput mobile = MobileControls::Read();
     float vertical = Input::GetAxis("Vertical");
+    float ahead = std::max(vertical, Key("up", "w"));
+    float back = std::max(-vertical, Key("down", "s"));
+    // In reverse the keys and the stick point the way the bus goes: back drives, ahead brakes.
+    if (semiAutomatic_ && gearbox_.Gear() < 0) std::swap(ahead, back);
     DriverInput in;
-    in.throttle = std::max({vertical, Key("up", "w"), Input::GetAxis("Gas"), mobile.throttle, 0.0f});
-    in.brake = std::max({-vertical, Key("down", "s"), Input::GetAxis("Brake"), mobile.brake, 0.0f});
+    in.throttle = std::max({ahead, Input::GetAxis("Gas"), mobile.throttle, 0.0f});
+    in.brake = std::max({back, Input::GetAxis("Brake"), mobile.brake, 0.0f});
     float steer = Input::GetAxis("Horizontal") + Key("right", "d") - Key("left", "a") + mobile.steer;
     in.steer = std::clamp(steer, -1.0f, 1.0f);
     in.throttle = std::min(in.throttle, 1.0f);
@@ -253,8 +257,7 @@ void VehicleController::Update() {
     ApplyLamps();
     if (!IsPlayer || held_ || playingRide_ || Player() != this) return;
     using engine::Input;
-    if (Input::GetKeyDown("e")) GearUp();
-    if (Input::GetKeyDown("q")) GearDown();
+    // Q and E belong to the game's indicators.
     if (Input::GetKeyDown("n")) SetNeutral(!Neutral());
 }
 

@@ -32,6 +32,9 @@ TEST(GameSounds, EveryClipIsThereWithSaneLevels) {
     ASSERT_GE(s.Music.size(), 3u);
     std::vector<engine::AudioClipPtr> all = {s.ButtonClick, s.Door, s.ReverseBeep};
     all.insert(all.end(), s.Horns.begin(), s.Horns.end());
+    all.insert(all.end(), s.EngineLayers.begin(), s.EngineLayers.end());
+    all.push_back(s.TyreSlide);
+    all.push_back(s.Thud);
     all.insert(all.end(), s.Music.begin(), s.Music.end());
     std::set<std::string> names;
     for (const auto& clip : all) {
