@@ -157,6 +157,9 @@ struct PhysicsWorld::Impl {
         // Only moving objects get new bounds each step; every other move here updates the
         // bounds of what it moved, so the city's static colliders are left alone.
         world.setForceUpdateAllAabbs(false);
+        // A moved body's bounds stretch ahead along its motion, so a car driving its lane
+        // stays inside them for several steps instead of being re-filed in the tree each step.
+        broadphase.setVelocityPrediction(0.5f);
     }
 
     ~Impl() {
