@@ -14,15 +14,14 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
         parent->children_.push_back(std::move(owned));
-        raw->worldDirty_ = false;
-        raw->MarkWorldDirty();
     } else {
         Scene& scene = World::Current().TargetScene();
         raw->scene_ = &scene;
         scene.roots_.push_back(std::move(owned));
-        raw->worldDirty_ = false;
-        raw->MarkWorldDirty();
     }
+    // Dirty from the start, with a stamp of its own so no remembered stamp matches it.
+    raw->worldDirty_ = false;
+    raw->MarkWorldDirty();
     return raw;
 }
 
