@@ -19,6 +19,9 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
         raw->scene_ = &scene;
         scene.roots_.push_back(std::move(owned));
     }
+    // Dirty from the start, with a stamp of its own so no remembered stamp matches it.
+    raw->worldDirty_ = false;
+    raw->MarkWorldDirty();
     return raw;
 }
 
@@ -85,6 +88,7 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
     parent_ = nullptr;
+    MarkWorldDirty();
     return owned;
 }
 
@@ -104,6 +108,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     std::unique_ptr<SceneObject> owned = Detach();
     if (parent) {
         parent_ = parent;
+        MarkWorldDirty();
         SetSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(owned));
     } else {
@@ -124,9 +129,48 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     }
 }
 
+namespace {
+uint64_t gWorldStamp = 0;
+}  // namespace
+
+void SceneObject::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    worldStamp_ = ++gWorldStamp;
+    for (auto& c : children_) c->MarkWorldDirty();
+}
+
+void SceneObject::UpdateWorld() const {
+    // Columns of the local rotation, each scaled by its axis.
+    const Vector3 cx = localRotation_ * Vector3{localScale_.x, 0, 0};
+    const Vector3 cy = localRotation_ * Vector3{0, localScale_.y, 0};
+    const Vector3 cz = localRotation_ * Vector3{0, 0, localScale_.z};
+    const float local[9] = {cx.x, cy.x, cz.x, cx.y, cy.y, cz.y, cx.z, cy.z, cz.z};
+    if (parent_) {
+        if (parent_->worldDirty_) parent_->UpdateWorld();
+        const float* p = parent_->linear_;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                linear_[r * 3 + c] =
+                    p[r * 3] * local[c] + p[r * 3 + 1] * local[3 + c] + p[r * 3 + 2] * local[6 + c];
+            }
+        }
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        std::copy(local, local + 9, linear_);
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
+}
+
 Vector3 SceneObject::TransformPoint(const Vector3& local) const {
-    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(p) : p;
+    if (worldDirty_) UpdateWorld();
+    const float* m = linear_;
+    return {worldPosition_.x + m[0] * local.x + m[1] * local.y + m[2] * local.z,
+            worldPosition_.y + m[3] * local.x + m[4] * local.y + m[5] * local.z,
+            worldPosition_.z + m[6] * local.x + m[7] * local.y + m[8] * local.z};
 }
 
 Vector3 SceneObject::InverseTransformPoint(const Vector3& world) const {
@@ -137,20 +181,14 @@ Vector3 SceneObject::InverseTransformPoint(const Vector3& world) const {
             unrotated.z * safe(localScale_.z)};
 }
 
-Vector3 SceneObject::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
 void SceneObject::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-Quaternion SceneObject::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    MarkWorldDirty();
 }
 
 void SceneObject::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? parent_->Rotation().Inverse() * q : q;
+    MarkWorldDirty();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

@@ -1,6 +1,7 @@
 // An object of a scene: name, tag, active flag, hierarchy, placement and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,15 +50,33 @@ public:
 
     // Placement. Local values are relative to the parent; the others are in world space.
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        MarkWorldDirty();
+    }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        MarkWorldDirty();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
-    Vector3 Position() const;
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        MarkWorldDirty();
+    }
+    Vector3 Position() const {
+        if (worldDirty_) UpdateWorld();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& p);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        if (worldDirty_) UpdateWorld();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& q);
+    // Changes whenever the world placement may have changed since it was last read, so a
+    // caller that remembers it can skip work for an object that has not moved.
+    uint64_t WorldStamp() const { return worldStamp_; }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
         SetPosition(p);
         SetRotation(q);
@@ -127,6 +146,9 @@ private:
     }
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<SceneObject> Detach();
+    // A dirty object has dirty descendants, so marking stops at one already dirty.
+    void MarkWorldDirty();
+    void UpdateWorld() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -139,6 +161,13 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
+    // World placement, recomputed on the first read after a change here or in a parent.
+    // linear_ is the row-major 3x3 of rotation and scale down the chain.
+    mutable bool worldDirty_ = true;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable float linear_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    uint64_t worldStamp_ = 0;
 };
 
 // Destroys at the end of the frame.

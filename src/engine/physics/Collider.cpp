@@ -67,6 +67,7 @@ void Collider::Build() {
     d.isTrigger = trigger_;
     d.user = this;
     placed_ = {o->Position(), o->Rotation()};
+    seenStamp_ = o->WorldStamp();
     if (OwnsBody()) {
         BodyDesc bd;
         bd.pose = placed_;
@@ -99,13 +100,18 @@ void Collider::Release() {
 }
 
 void Collider::NotePlaced() {
-    if (Owner()) placed_ = {Owner()->Position(), Owner()->Rotation()};
+    if (!Owner()) return;
+    placed_ = {Owner()->Position(), Owner()->Rotation()};
+    seenStamp_ = Owner()->WorldStamp();
 }
 
 void Collider::SyncBefore() {
     if (!id_ || body_) return;
     const SceneObject* o = Owner();
+    // Most colliders are city objects that never move: nothing to compare until one does.
+    if (o->WorldStamp() == seenStamp_) return;
     Pose now{o->Position(), o->Rotation()};
+    seenStamp_ = o->WorldStamp();
     if (now.position == placed_.position && now.rotation == placed_.rotation) return;
     placed_ = now;
     PhysicsWorld& world = PhysicsSystem::Get().Physics();

@@ -46,6 +46,7 @@ private:
     bool trigger_ = false;
     Vector3 center_;
     Pose placed_;  // object placement a static collider was last put at
+    uint64_t seenStamp_ = 0;  // the object's world stamp when placed_ was last compared
     int index_ = -1;
 };
 

@@ -154,6 +154,12 @@ struct PhysicsWorld::Impl {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.setNearCallback(SolidPairsOnly);
         world.setGravity(btVector3(0, -9.81f, 0));
+        // Only moving objects get new bounds each step; every other move here updates the
+        // bounds of what it moved, so the city's static colliders are left alone.
+        world.setForceUpdateAllAabbs(false);
+        // A moved body's bounds stretch ahead along its motion, so a car driving its lane
+        // stays inside them for several steps instead of being re-filed in the tree each step.
+        broadphase.setVelocityPrediction(0.5f);
     }
 
     ~Impl() {
@@ -281,8 +287,11 @@ struct PhysicsWorld::Impl {
     }
 
     void TriggerPass() {
-        for (ColliderRec* c : attached)
-            if (c->inWorld) c->object->setWorldTransform(c->body->rb->getWorldTransform() * ToBt(c->pose));
+        for (ColliderRec* c : attached) {
+            if (!c->inWorld) continue;
+            c->object->setWorldTransform(c->body->rb->getWorldTransform() * ToBt(c->pose));
+            world.updateSingleAabb(c->object.get());
+        }
         world.updateAabbs();
         world.computeOverlappingPairs();
         dispatcher.setNearCallback(TriggerPairsOnly);

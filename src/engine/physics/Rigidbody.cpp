@@ -89,6 +89,7 @@ void Rigidbody::OnEnable() {
     d.angularDamping = angularDrag_;
     id_ = sys.Physics().CreateBody(d);
     written_ = d.pose;
+    seenStamp_ = Owner()->WorldStamp();
     if (!kinematic_) {
         sys.Physics().SetVelocity(id_, velocity_);
         sys.Physics().SetAngularVelocity(id_, angularVelocity_);
@@ -133,9 +134,12 @@ void Rigidbody::SyncBefore() {
         w.SetBodyPose(id_, move_);
         o->SetPositionAndRotation(move_.position, move_.rotation);
         written_ = {o->Position(), o->Rotation()};
+        seenStamp_ = o->WorldStamp();
         return;
     }
+    if (o->WorldStamp() == seenStamp_) return;  // not moved since written_ was taken
     Pose now{o->Position(), o->Rotation()};
+    seenStamp_ = o->WorldStamp();
     if (now.position == written_.position && now.rotation == written_.rotation) return;
     w.TeleportBody(id_, now);
     written_ = now;
@@ -147,6 +151,7 @@ void Rigidbody::SyncAfter() {
     SceneObject* o = Owner();
     o->SetPositionAndRotation(p.position, p.rotation);
     written_ = {o->Position(), o->Rotation()};
+    seenStamp_ = o->WorldStamp();
 }
 
 }  // namespace engine

@@ -48,6 +48,7 @@ private:
     bool moveQueued_ = false;
     Pose move_;
     Pose written_;  // what the last step wrote to the object
+    uint64_t seenStamp_ = 0;  // the object's world stamp when written_ was last compared
     int index_ = -1;
 };
 

@@ -25,6 +25,14 @@ constexpr float kPlayerHalfLength = 6.5f;
 constexpr float kStuckSeconds = 8;
 constexpr float kJunctionPatience = 3;  // s
 constexpr float kBusSwing = 6;          // m short of the lane's end a car waits while the bus turns
+constexpr float kCellSize = 16;         // m, side of a cell of the cars' grid
+constexpr uint64_t kNoCell = ~uint64_t{0};
+
+int CellCoord(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+
+uint64_t CellKey(int cx, int cz) {
+    return (uint64_t{static_cast<uint32_t>(cx)} << 32) | static_cast<uint32_t>(cz);
+}
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -72,6 +80,7 @@ void TrafficSystem::OnEnable() {
     for (const auto& r : roads->Roads()) anyLane = anyLane || r.traffic;
     if (!anyLane) return;
     cars_.resize(static_cast<size_t>(std::max(0, carCount)));
+    cellOf_.assign(cars_.size(), kNoCell);
     for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
         cars_[i].object = makeCar(Owner(), i);
         Spawn(cars_[i], false);
@@ -160,6 +169,42 @@ void TrafficSystem::ChooseNext(Car& car) {
     car.nextForward = roads->Roads()[car.nextRoad].from == node;
 }
 
+void TrafficSystem::RebuildGrid() {
+    for (auto& [key, list] : cells_) list.clear();
+    cellOf_.assign(cars_.size(), kNoCell);
+    for (const Car& car : cars_) UpdateGrid(car);
+}
+
+void TrafficSystem::UpdateGrid(const Car& car) {
+    const int index = static_cast<int>(&car - cars_.data());
+    if (cellOf_.size() != cars_.size()) cellOf_.resize(cars_.size(), kNoCell);
+    uint64_t key = kNoCell;
+    if (car.object && car.road >= 0) {
+        Vector3 p = car.object->Position();
+        key = CellKey(CellCoord(p.x), CellCoord(p.z));
+    }
+    uint64_t& was = cellOf_[index];
+    if (was == key) return;
+    if (was != kNoCell) std::erase(cells_[was], index);
+    if (key != kNoCell) cells_[key].push_back(index);
+    was = key;
+}
+
+// Visits every car whose last gridded place lies within `radius` of p on the ground (and some a
+// little farther); the caller applies its own exact test.
+template <class F>
+void TrafficSystem::ForCarsNear(const Vector3& p, float radius, F&& visit) const {
+    const int x0 = CellCoord(p.x - radius), x1 = CellCoord(p.x + radius);
+    const int z0 = CellCoord(p.z - radius), z1 = CellCoord(p.z + radius);
+    for (int cx = x0; cx <= x1; ++cx) {
+        for (int cz = z0; cz <= z1; ++cz) {
+            auto it = cells_.find(CellKey(cx, cz));
+            if (it == cells_.end()) continue;
+            for (int index : it->second) visit(cars_[index]);
+        }
+    }
+}
+
 void TrafficSystem::Spawn(Car& car, bool countIt) {
     const auto& all = roads->Roads();
     SceneObject* pl = Player();
@@ -178,10 +223,10 @@ void TrafficSystem::Spawn(Car& car, bool countIt) {
             if (d < kPlayerHalfLength + gap) continue;  // never inside the player's body
         }
         bool crowded = false;
-        for (const Car& other : cars_) {
-            if (&other == &car || !other.object || other.road < 0) continue;
+        ForCarsNear(p, gap * 2, [&](const Car& other) {
+            if (&other == &car || !other.object || other.road < 0) return;
             if (Vector3::Distance(other.object->Position(), p) < gap * 2) crowded = true;
-        }
+        });
         if (crowded) continue;
         EnterLane(car, road, forward, s);
         car.speed = cruiseSpeed * 0.5f;
@@ -202,6 +247,7 @@ void TrafficSystem::Place(Car& car) {
     o->SetPosition(at);
     Vector3 dir = Flat(car.p1 - car.p0);
     if (dir.SqrMagnitude() > 1e-6f) o->SetRotation(Quaternion::LookRotation(dir));
+    UpdateGrid(car);
 }
 
 void TrafficSystem::Advance(Car& car, float distance) {
@@ -257,17 +303,19 @@ bool TrafficSystem::OtherLaneFree(const Car& car, float ahead) const {
     if (car.length - car.s < ahead) return false;  // not enough road left before the junction
     Vector3 pos = car.object->Position();
     Vector3 dir = Flat(car.p1 - car.p0).Normalized();
-    for (const Car& other : cars_) {
-        if (&other == &car || !other.object || other.road < 0) continue;
+    bool free = true;
+    const float reach = std::max(8.0f, ahead + 30) + laneOffset * 2 + kLaneHalfWidth + 1;
+    ForCarsNear(pos, reach, [&](const Car& other) {
+        if (&other == &car || !other.object || other.road < 0) return;
         Vector3 d = Flat(other.object->Position() - pos);
         float along = Vector3::Dot(d, dir);
         float side = std::fabs(d.x * dir.z - d.z * dir.x);
         if (along > -8 && along < ahead + 30 && side > kLaneHalfWidth * 0.5f &&
             side < laneOffset * 2 + kLaneHalfWidth) {
-            return false;
+            free = false;
         }
-    }
-    return true;
+    });
+    return free;
 }
 
 float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const Vector3& dir,
@@ -286,12 +334,13 @@ float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const
             *byPlayer = isPlayer;
         }
     };
-    for (const Car& other : cars_) {
-        if (&other == &car || !other.object || other.road < 0) continue;
+    // The nearest car wins whatever the order, so only those within reach need a look.
+    ForCarsNear(pos, lookAhead + kLaneHalfWidth + 1, [&](const Car& other) {
+        if (&other == &car || !other.object || other.road < 0) return;
         // Going round the player, a car the other way waits for this one, not the reverse.
-        if (car.overtaking && Vector3::Dot(other.object->Forward(), dir) < 0) continue;
+        if (car.overtaking && Vector3::Dot(other.object->Forward(), dir) < 0) return;
         consider(other.object->Position(), 0, false);
-    }
+    });
     if (SceneObject* pl = Player()) {
         // The player's body along its length, so a bus standing across the lane counts too.
         const Vector3 axis = Flat(pl->Forward());
@@ -334,6 +383,7 @@ void TrafficSystem::FixedUpdate() {
     const float dt = engine::Time::DeltaTime();
     SceneObject* pl = Player();
     foundPlayerNow_ = pl;
+    RebuildGrid();  // physics and set-ups may have moved cars since the last step
     for (Car& car : cars_) {
         SceneObject* o = car.object.Get();
         if (!o || car.road < 0) continue;

@@ -164,6 +164,44 @@ TEST(Bodies, NoStepsWhileTimeStandsStill) {
     EXPECT_LT(box->Position().y, y);
 }
 
+// Static colliders are compared with their object only when it or a parent has moved; each
+// such move still reaches the physics, and a static trigger moved onto a box reports it.
+TEST(StaticColliders, FollowTheirObjectAndItsParentsAfterQuietSteps) {
+    PhysicsScene s;
+    SceneObject* holder = SceneObject::Create("Holder");
+    SceneObject* post = s.Box("Post", {0, 5, 0}, {1, 1, 1}, Kind::Static);
+    post->SetParent(holder);
+    auto* kinematic = s.Box("Lift", {20, 5, 0}, {1, 1, 1}, Kind::Kinematic);
+    auto hitsAt = [&](float x) {
+        Collider* c = PhysicsSystem::Get().Raycast({x, 20, 0}, {0, -1, 0}, 30);
+        return c ? c->Owner()->Name() : std::string("-");
+    };
+    s.Step(10);
+    EXPECT_EQ(hitsAt(0), "Post");
+    holder->SetPosition({8, 0, 0});  // the parent moves, the post's own values stay
+    s.Step(1);
+    EXPECT_EQ(hitsAt(0), "Floor");
+    EXPECT_EQ(hitsAt(8), "Post");
+    s.Step(10);
+    post->SetLocalPosition({-3, 5, 0});  // 5 along x under the holder
+    s.Step(1);
+    EXPECT_EQ(hitsAt(8), "Floor");
+    EXPECT_EQ(hitsAt(5), "Post");
+    kinematic->SetPosition({30, 5, 0});
+    s.Step(1);
+    EXPECT_EQ(hitsAt(20), "Floor");
+    EXPECT_EQ(hitsAt(30), "Lift");
+
+    SceneObject* zone = s.Box("Zone", {0, 50, 0}, {2, 2, 2}, Kind::Static, true);
+    s.Box("Crate", {40, 1, 0}, {1, 1, 1}, Kind::Dynamic);
+    s.Step(20);
+    zone->SetPosition({40, 1, 0});
+    s.Step(2);
+    bool entered = false;
+    for (const auto& c : s.calls) entered = entered || (c.who == "Zone" && c.what == "Enter");
+    EXPECT_TRUE(entered);
+}
+
 TEST(Character, WalksWithSimpleMoveAndStopsAtAWall) {
     PhysicsScene s;
     s.Box("Wall", {0, 2, 6}, {10, 4, 1}, Kind::Static);
