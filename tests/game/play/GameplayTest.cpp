@@ -11,25 +11,28 @@ namespace {
 
 using testsupport::PlayRig;
 
+// When the gauge fills, counted in steps inside the zone: 102 from empty, 101 from the 0.01 a
+// pick-up leaves.
+struct GaugeCase {
+    const char* what;
+    bool drop;
+    float startFill;
+    int firesOn;
+};
+constexpr GaugeCase kGaugeCases[] = {
+    {"pick-up from an empty gauge", false, 0, 102},
+    {"pick-up from 0.01 (as after a pick-up)", false, 0.01f, 101},
+    {"completion from an empty gauge", true, 0, 102},
+    {"completion from 0.01", true, 0.01f, 101},
+};
+
 TEST(ParkingGauge, SinglePrecisionSteps) {
     // The premise of the step counts below: a hundred additions stop just short of 1.
     float fill = 0;
     for (int i = 0; i < 100; ++i) fill += 0.01f;
     EXPECT_EQ(fill, 0.99999934f);
 
-    struct Case {
-        const char* what;
-        bool drop;
-        float startFill;
-        int firesOn;
-    };
-    const Case cases[] = {
-        {"pick-up from an empty gauge", false, 0, 102},
-        {"pick-up from 0.01 (as after a pick-up)", false, 0.01f, 101},
-        {"completion from an empty gauge", true, 0, 102},
-        {"completion from 0.01", true, 0.01f, 101},
-    };
-    for (const Case& c : cases) {
+    for (const GaugeCase& c : kGaugeCases) {
         SCOPED_TRACE(c.what);
         PlayRig rig;
         rig.gauge->SetFillAmount(c.startFill);
@@ -57,19 +60,7 @@ TEST(ParkingGauge, SinglePrecisionSteps) {
 // The same counts with the physics delivering the contacts: physics steps from the one on which
 // the bus enters the zone (step 1), not stay calls, since the entry step is a step inside too.
 TEST(ParkingGauge, CountedInPhysicsStepsFromTheStepTheBusEnters) {
-    struct Case {
-        const char* what;
-        bool drop;
-        float startFill;
-        int firesOn;
-    };
-    const Case cases[] = {
-        {"pick-up from an empty gauge", false, 0, 102},
-        {"pick-up from 0.01", false, 0.01f, 101},
-        {"completion from an empty gauge", true, 0, 102},
-        {"completion from 0.01", true, 0.01f, 101},
-    };
-    for (const Case& c : cases) {
+    for (const GaugeCase& c : kGaugeCases) {
         SCOPED_TRACE(c.what);
         PlayRig rig;
         engine::SceneObject* zone = c.drop ? rig.drop : rig.picks[0];
