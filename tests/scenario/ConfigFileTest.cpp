@@ -10,25 +10,14 @@
 #include <string>
 
 #include "promo-server/PromoServer.h"
+#include "support/RunGame.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args) {
-    std::string cmd = "timeout -s KILL 60 " + std::string(RB_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int raw = pclose(p);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
+using testsupport::RunGame;
+using testsupport::RunResult;
 
 class ConfigFileTest : public ::testing::Test {
   protected:

@@ -22,13 +22,12 @@
 #include "engine/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenario/Runner.h"
+#include "support/RunGame.h"
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;
-};
+using testsupport::RunGame;
+using testsupport::RunResult;
 
 std::filesystem::path TempDir(const std::string& tag) {
     auto dir = std::filesystem::temp_directory_path() /
@@ -36,17 +35,6 @@ std::filesystem::path TempDir(const std::string& tag) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-RunResult RunGame(const std::string& args) {
-    // A run that never ends fails its row instead of stalling the whole test.
-    std::string cmd = "timeout -s KILL 60 " + std::string(RB_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int raw = pclose(p);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
 
 std::string Nots(int count) {
