@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # make install PREFIX=/usr [DESTDIR=/tmp/stage]: the game, its data, desktop entry, icon and
 # AppStream file under PREFIX (inside DESTDIR when given).
 PREFIX ?= /usr/local
-.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke soak promo-demo clean install
+.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke soak promo-demo clean install format
 
 deps:
 	@scripts/install-deps.sh
@@ -60,6 +60,10 @@ bench: build
 promo-demo: build
 	build/bin/promo-server --port 8765 & server=$$!; \
 	trap "kill $$server" EXIT; build/bin/rallybus --promo-server http://127.0.0.1:8765
+
+# Formats every C++ file of the tree with the pinned clang-format (make test fails on drift).
+format: deps
+	scripts/check-format.sh --fix
 
 clean:
 	rm -rf build build-sanitize build-tsan build-fuzz

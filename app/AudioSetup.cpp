@@ -1,9 +1,9 @@
 #include "AudioSetup.h"
 
-#include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/core/World.h"
 #if RB_HAVE_DESKTOP
 #include "platform/desktop/SdlAudioDevice.h"
 #endif

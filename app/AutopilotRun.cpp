@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "ScratchStore.h"
-#include "engine/Prefs.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "game/play/DemoMode.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LevelAutopilot.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "Options.h"
-#include "engine/Settings.h"
+#include "engine/store/Settings.h"
 
 namespace app {
 

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "engine/Platform.h"
-#include "engine/Settings.h"
-#include "engine/World.h"
+#include "engine/core/Platform.h"
+#include "engine/core/World.h"
+#include "engine/store/Settings.h"
 #if RB_HAVE_DESKTOP
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/FramePacer.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/Settings.h"
+#include "engine/store/Settings.h"
 
 namespace app {
 
@@ -37,12 +37,14 @@ const std::vector<OptionSpec>& AllOptions() {
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
         {"promo-server", "URL", "base address of the promotion feed server (none: no promotions)"},
         {"store-web-page", "URL", "page a market:// link opens on the desktop, before the app id"},
-        {"autopilot", nullptr, "the autopilot plays from the menu; exit 0 only if every level was completed in time"},
+        {"autopilot", nullptr,
+         "the autopilot plays from the menu; exit 0 only if every level was completed in time"},
         {"level", "N", "the level the autopilot plays (default 1)"},
         {"all-levels", nullptr, "the autopilot plays all fifteen levels"},
         {"traffic", "on|off", "the autopilot's run with or without city traffic (default on)"},
         {"repeat", "N", "the autopilot plays its levels N times"},
-        {"demo", nullptr, "the autopilot drives a level as a demo until any key, click or pad button"},
+        {"demo", nullptr,
+         "the autopilot drives a level as a demo until any key, click or pad button"},
         {"replay", "FILE", "drive a recorded ride (rides/levelNN.ride) again and check its poses"},
     };
     return options;

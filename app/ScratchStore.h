@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "engine/PreferenceStore.h"
-#include "engine/Prefs.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/Prefs.h"
 
 namespace app {
 

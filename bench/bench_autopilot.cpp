@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/DataDir.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Prefs.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/files/DataDir.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/Prefs.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LevelAutopilot.h"
 #include "game/play/RideKeeper.h"

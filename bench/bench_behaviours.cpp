@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "engine/ParticleEmitter.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/play/Gameplay.h"
 #include "game/play/TrafficHandler.h"
 #include "game/play/VehicleExhaust.h"

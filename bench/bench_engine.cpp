@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -17,7 +17,7 @@ using namespace engine;
 namespace {
 
 class Counter : public Component {
-public:
+  public:
     int n = 0;
     void Update() override { ++n; }
 };
@@ -34,7 +34,7 @@ void BM_FrameDispatch10k(benchmark::State& state) {
 BENCHMARK(BM_FrameDispatch10k)->Unit(benchmark::kMicrosecond);
 
 class Waiter : public Component {
-public:
+  public:
     bool real = false;
     void Start() override {
         StartSequence([](bool r) -> Co {
@@ -62,7 +62,7 @@ void BM_FrameWith10kTimedWaits(benchmark::State& state) {
 BENCHMARK(BM_FrameWith10kTimedWaits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 class Resumer : public Component {
-public:
+  public:
     void Start() override {
         StartSequence([]() -> Co {
             for (;;) co_await WaitSeconds{0};
@@ -84,7 +84,7 @@ void BM_ResumePerFrame(benchmark::State& state) {
 BENCHMARK(BM_ResumePerFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 class ConditionWaiter : public Component {
-public:
+  public:
     int* flag = nullptr;
     void Start() override {
         StartSequence([](int* f) -> Co { co_await WaitUntil{[f] { return *f != 0; }}; }(flag));

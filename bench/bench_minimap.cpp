@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "packages/minimap/MiniMapCamera.h"
 #include "packages/minimap/MiniMapDisplay.h"
 #include "packages/minimap/MiniMapRoute.h"

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Walks back and forth by setting its body's velocity, as a boarding worker does.
 class Pace : public Component {
-public:
+  public:
     void FixedUpdate() override {
         auto* rb = Owner()->GetComponent<Rigidbody>();
         t_ += 0.02f;
@@ -25,13 +25,13 @@ public:
         rb->SetVelocity({0, rb->Velocity().y, 1.5f * dir});
     }
 
-private:
+  private:
     float t_ = 0;
 };
 
 // Counts trigger calls so the dispatch is not optimised away.
 class Count : public Component {
-public:
+  public:
     void OnTriggerStay(Collider&) override { ++stays; }
     void OnTriggerEnter(Collider&) override { ++enters; }
     long stays = 0, enters = 0;
@@ -97,7 +97,10 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     state.counters["steps"] = double(physics.StepCount());
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

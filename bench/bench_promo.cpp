@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
-#include "engine/XmlDocument.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/files/XmlDocument.h"
 #include "engine/web/WebRequest.h"
 #include "game/promo/CPFeedFilter.h"
 #include "promo-server/PromoServer.h"

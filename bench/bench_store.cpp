@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // still cost (nothing: they are dropped when they end).
 #include <benchmark/benchmark.h>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "packages/tween/Tweens.h"
 
 using namespace engine;

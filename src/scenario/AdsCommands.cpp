@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "game/ads/AdsManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenario/Runner.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/SceneObject.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
 #include "game/audio/SoundManager.h"
 #include "scenario/Runner.h"
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/ParticleEmitter.h"
-#include "engine/Quaternion.h"
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/ui/PointerTarget.h"
 #include "scenario/Runner.h"
 #include "scenario/ScenarioRegistry.h"

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "game/play/Gameplay.h"
 #include "game/state/GameManager.h"
 #include "packages/vehicle/VehicleController.h"

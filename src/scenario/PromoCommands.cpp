@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/store/Settings.h"
 #include "engine/web/WebRequest.h"
 #include "game/promo/CPManager.h"
 #include "promo-server/PromoServer.h"

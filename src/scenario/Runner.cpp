@@ -5,9 +5,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "game/state/GameManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 

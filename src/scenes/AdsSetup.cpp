@@ -1,7 +1,7 @@
 #include "scenes/AdsSetup.h"
 
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"

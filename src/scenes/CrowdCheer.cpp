@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/Quaternion.h"
-#include "engine/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
 
 namespace scenes {
 

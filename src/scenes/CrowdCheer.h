@@ -2,8 +2,8 @@
 // their own: the applause clips sway it, the celebrations make it hop, idle leaves it still.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Vector3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
 
 namespace scenes {
 

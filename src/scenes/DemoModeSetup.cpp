@@ -1,6 +1,6 @@
 #include "scenes/DemoModeSetup.h"
 
-#include "engine/Settings.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/Text.h"
 #include "game/play/DemoMode.h"
 #include "scenes/UiFactory.h"

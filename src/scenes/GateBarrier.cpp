@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Animator.h"
-#include "engine/Quaternion.h"
-#include "engine/Time.h"
+#include "engine/anim/Animator.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
 
 namespace scenes {
 

@@ -1,6 +1,6 @@
 #include "scenes/LoadingScene.h"
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/PrivacyHandler.h"

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -18,8 +18,8 @@
 #include "game/frontend/UI_SlideIn.h"
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
-#include "scenes/PromoSetup.h"
 #include "scenes/DemoModeSetup.h"
+#include "scenes/PromoSetup.h"
 #include "scenes/UiFactory.h"
 
 namespace scenes {

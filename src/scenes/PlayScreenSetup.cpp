@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerTarget.h"

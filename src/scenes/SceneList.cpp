@@ -1,6 +1,6 @@
 #include "scenes/SceneList.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/LoadingScene.h"

@@ -1,7 +1,7 @@
 #include "scenes/SoundSetup.h"
 
-#include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
 #include "game/audio/GameSounds.h"
 #include "game/audio/SoundManager.h"
 

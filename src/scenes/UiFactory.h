@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Button;
@@ -32,8 +32,8 @@ inline Rect At(float ax, float ay, float w, float h, float dx = 0, float dy = 0)
 // A bare UI element: an object with its layout rectangle.
 engine::SceneObject* MakeElement(engine::SceneObject* parent, const std::string& name, Rect rect);
 engine::SceneObject* MakeCanvas(const std::string& name, engine::SceneObject* parent = nullptr);
-engine::SceneObject* MakePanel(engine::SceneObject* parent, const std::string& name,
-                               bool active, Rect rect = FullScreen());
+engine::SceneObject* MakePanel(engine::SceneObject* parent, const std::string& name, bool active,
+                               Rect rect = FullScreen());
 engine::Text* MakeText(engine::SceneObject* parent, const std::string& name,
                        const std::string& text, Rect rect = At(0.5f, 0.5f, 400, 60),
                        int fontSize = 28);

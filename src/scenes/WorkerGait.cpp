@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Animator.h"
-#include "engine/MeshRenderer.h"
-#include "engine/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace scenes {
 

@@ -3,7 +3,7 @@
 // the drawn shape moves: the body and its collider stay where the physics puts them.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace scenes {
 

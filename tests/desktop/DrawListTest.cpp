@@ -1,10 +1,10 @@
 // The 3D pass's CPU side: which camera looks, where shapes land in the world and on the screen.
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/Mat4.h"
 

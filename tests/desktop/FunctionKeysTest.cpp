@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/DataDir.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
+#include "engine/files/DataDir.h"
 #include "platform/desktop/DesktopPlatform.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 // the mouse axes.
 #include <gtest/gtest.h>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/KeyNames.h"
 

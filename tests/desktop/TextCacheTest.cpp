@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "platform/desktop/TextCache.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/XmlDocument.h"
+#include "engine/files/XmlDocument.h"
 #include "game/promo/CPFeedFilter.h"
 
 namespace {

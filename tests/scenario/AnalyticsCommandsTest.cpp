@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenario/Runner.h"
 #include "scenario/ScenarioRegistry.h"

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/PreferenceStore.h"
-#include "engine/Prefs.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/Prefs.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scenario/Runner.h"
 #include "support/RunGame.h"

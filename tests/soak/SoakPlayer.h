@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdTypes.h"
 

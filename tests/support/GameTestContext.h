@@ -1,25 +1,25 @@
 // A world with a fresh preference store in a private folder: the fixture of game-level tests.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
-#include "engine/Application.h"
-#include "engine/DataDir.h"
-#include "engine/Input.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Prefs.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Application.h"
+#include "engine/core/World.h"
+#include "engine/files/DataDir.h"
+#include "engine/input/Input.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace testsupport {
 
 class GameTestContext {
-public:
+  public:
     GameTestContext() {
         static int counter = 0;
         dir_ = std::filesystem::temp_directory_path() /
@@ -60,7 +60,7 @@ public:
     engine::HeadlessPlatform platform;
     std::unique_ptr<engine::World> world;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

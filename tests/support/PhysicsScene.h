@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Input.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
 
 namespace testsupport {
 
 class PhysicsScene {
-public:
+  public:
     struct Call {
         uint64_t step;
         std::string who, what, other;
@@ -27,14 +27,14 @@ public:
 
     // Logs FixedUpdate and every trigger callback of its object.
     class Recorder : public engine::Component {
-    public:
+      public:
         explicit Recorder(PhysicsScene* scene) : scene_(scene) {}
         void FixedUpdate() override { Log("FixedUpdate", ""); }
         void OnTriggerEnter(engine::Collider& o) override { Log("Enter", o.Owner()->Name()); }
         void OnTriggerStay(engine::Collider& o) override { Log("Stay", o.Owner()->Name()); }
         void OnTriggerExit(engine::Collider& o) override { Log("Exit", o.Owner()->Name()); }
 
-    private:
+      private:
         void Log(const char* what, std::string other) {
             // FixedUpdate runs before the step is counted, so it belongs to the next one.
             uint64_t step = scene_->StepCount() + (std::string(what) == "FixedUpdate" ? 1 : 0);
@@ -58,12 +58,13 @@ public:
     uint64_t StepCount() { return Physics().StepCount(); }
 
     // A box object with a recorder; a dynamic one gets a Rigidbody.
-    engine::SceneObject* Box(const std::string& name, engine::Vector3 at, engine::Vector3 size, Kind kind,
-                             bool trigger = false) {
+    engine::SceneObject* Box(const std::string& name, engine::Vector3 at, engine::Vector3 size,
+                             Kind kind, bool trigger = false) {
         engine::SceneObject* o = engine::SceneObject::Create(name);
         o->SetPosition(at);
         o->AddComponent<Recorder>(this);
-        if (kind != Kind::Static) o->AddComponent<engine::Rigidbody>()->SetKinematic(kind == Kind::Kinematic);
+        if (kind != Kind::Static)
+            o->AddComponent<engine::Rigidbody>()->SetKinematic(kind == Kind::Kinematic);
         auto* box = o->AddComponent<engine::BoxCollider>();
         box->SetSize(size);
         box->SetTrigger(trigger);
@@ -80,7 +81,8 @@ public:
     }
 
     // Steps at which `who` got `what` with `other`.
-    std::vector<uint64_t> Steps(const std::string& who, const std::string& what, const std::string& other) const {
+    std::vector<uint64_t> Steps(const std::string& who, const std::string& what,
+                                const std::string& other) const {
         std::vector<uint64_t> out;
         for (const Call& c : calls)
             if (c.who == who && c.what == what && c.other == other) out.push_back(c.step);
@@ -89,7 +91,8 @@ public:
     std::vector<std::string> CallsAt(uint64_t step, const std::string& who) const {
         std::vector<std::string> out;
         for (const Call& c : calls)
-            if (c.step == step && c.who == who) out.push_back(c.what + (c.other.empty() ? "" : " " + c.other));
+            if (c.step == step && c.who == who)
+                out.push_back(c.what + (c.other.empty() ? "" : " " + c.other));
         return out;
     }
 

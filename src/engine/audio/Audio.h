@@ -4,7 +4,7 @@
 namespace engine {
 
 class Audio {
-public:
+  public:
     static float MasterVolume();
     // Clamped to [0, 1]; 0 silences the game.
     static void SetMasterVolume(float volume);

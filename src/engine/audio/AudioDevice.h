@@ -6,7 +6,7 @@
 namespace engine {
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     // Called once per frame with that frame's step in seconds. A device that pulls from its own
     // thread may do nothing here.

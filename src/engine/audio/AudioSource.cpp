@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/World.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
 
 namespace engine {
 

@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     const AudioClipPtr& Clip() const { return clip_; }
     // Takes effect at the next Play(); what plays now keeps playing.
     void SetClip(AudioClipPtr clip) { clip_ = std::move(clip); }
@@ -38,7 +38,7 @@ public:
 
     void OnDisable() override;
 
-private:
+  private:
     Mixer* FindMixer() const;
     void Prune();
 

@@ -1,12 +1,12 @@
 // The world's mixer and output.
 #include "engine/audio/AudioSystem.h"
 
-#include "engine/Log.h"
-#include "engine/Settings.h"
-#include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/store/Settings.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/WorldSystem.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/WorldSystem.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ class AudioDevice;
 class WavWriter;
 
 class AudioSystem : public WorldSystem {
-public:
+  public:
     AudioSystem();
     ~AudioSystem() override;
 
@@ -31,7 +31,7 @@ public:
     // and left out; the game runs on.
     static std::unique_ptr<WavWriter> OpenRecording();
 
-private:
+  private:
     // Declared first so it outlives the device that pulls from it.
     Mixer mixer_;
     std::unique_ptr<AudioDevice> device_;

@@ -14,7 +14,7 @@ class Mixer;
 class WavWriter;
 
 class NullAudioDevice : public AudioDevice {
-public:
+  public:
     // sink may be null (nothing recorded).
     explicit NullAudioDevice(Mixer& mixer, std::unique_ptr<WavWriter> sink = nullptr);
     ~NullAudioDevice() override;
@@ -24,7 +24,7 @@ public:
 
     std::uint64_t FramesMixed() const { return framesMixed_; }
 
-private:
+  private:
     Mixer& mixer_;
     std::unique_ptr<WavWriter> sink_;
     std::vector<float> buffer_;

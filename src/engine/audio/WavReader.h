@@ -8,7 +8,7 @@
 namespace engine {
 
 class WavReader {
-public:
+  public:
     // False with Error() set on a missing file or a format other than 16-bit PCM.
     bool Load(const std::string& path);
 
@@ -22,7 +22,7 @@ public:
     // Root mean square over frames [first, first + count) of all channels.
     double Rms(std::size_t firstFrame, std::size_t frameCount) const;
 
-private:
+  private:
     int rate_ = 0;
     int channels_ = 0;
     std::vector<float> samples_;

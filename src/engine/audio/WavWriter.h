@@ -10,7 +10,7 @@
 namespace engine {
 
 class WavWriter {
-public:
+  public:
     WavWriter() = default;
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
@@ -27,7 +27,7 @@ public:
     const std::string& Path() const { return path_; }
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     void PatchHeader();
 
     std::FILE* file_ = nullptr;

@@ -6,17 +6,19 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vector3 Size() const { return size_; }
     void SetSize(Vector3 size) {
         size_ = size;
         Rebuild();
     }
 
-protected:
-    ShapeDesc Shape(Vector3 scale) const override { return ShapeDesc::Box(Vector3::Scale(size_, scale) * 0.5f); }
+  protected:
+    ShapeDesc Shape(Vector3 scale) const override {
+        return ShapeDesc::Box(Vector3::Scale(size_, scale) * 0.5f);
+    }
 
-private:
+  private:
     Vector3 size_ = Vector3::One();
 };
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     float Radius() const { return radius_; }
     void SetRadius(float radius) {
         radius_ = radius;
@@ -20,12 +20,12 @@ public:
         Rebuild();
     }
 
-protected:
+  protected:
     ShapeDesc Shape(Vector3 s) const override {
         return ShapeDesc::Capsule(radius_ * std::max(s.x, s.z), height_ * s.y);
     }
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -30,7 +30,8 @@ uint8_t CharacterController::Move(Vector3 motion) {
     Pose now{o->Position(), o->Rotation()};
     Pose body = world.BodyPose(OwnBody());
     // The object may have been placed since the last move.
-    if (!(body.position == now.position) || !(body.rotation == now.rotation)) world.TeleportBody(OwnBody(), now);
+    if (!(body.position == now.position) || !(body.rotation == now.rotation))
+        world.TeleportBody(OwnBody(), now);
     flags_ = world.MoveCharacter(OwnBody(), motion, slopeLimit_);
     Vector3 after = world.BodyPose(OwnBody()).position;
     float dt = Time::DeltaTime();

@@ -7,7 +7,7 @@
 namespace engine {
 
 class CharacterController : public Collider {
-public:
+  public:
     float Radius() const { return radius_; }
     void SetRadius(float radius);
     float Height() const { return height_; }
@@ -24,11 +24,11 @@ public:
     uint8_t CollisionFlags() const { return flags_; }
     Vector3 Velocity() const { return velocity_; }  // of the last move
 
-protected:
+  protected:
     ShapeDesc Shape(Vector3 s) const override;
     bool OwnsBody() const override { return true; }
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     float slopeLimit_ = 45.0f;

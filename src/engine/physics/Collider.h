@@ -2,8 +2,8 @@
 // of the nearest Rigidbody on its object or a parent, else it is static.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
@@ -11,7 +11,7 @@ namespace engine {
 class Rigidbody;
 
 class Collider : public Component {
-public:
+  public:
     bool IsTrigger() const { return trigger_; }
     void SetTrigger(bool trigger);
     Vector3 Center() const { return center_; }
@@ -22,7 +22,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     // The shape in the object's frame, already scaled.
     virtual ShapeDesc Shape(Vector3 scale) const = 0;
     // Builds the collider anew after a change of shape or of body.
@@ -32,7 +32,7 @@ protected:
     BodyId OwnBody() const { return ownBody_; }
     void NotePlaced();  // the object was placed by this collider's own move
 
-private:
+  private:
     friend class PhysicsSystem;
     friend class Rigidbody;
     void Build();
@@ -45,7 +45,7 @@ private:
     Ref<Rigidbody> body_;
     bool trigger_ = false;
     Vector3 center_;
-    Pose placed_;  // object placement a static collider was last put at
+    Pose placed_;             // object placement a static collider was last put at
     uint64_t seenStamp_ = 0;  // the object's world stamp when placed_ was last compared
     int index_ = -1;
 };

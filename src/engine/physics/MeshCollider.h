@@ -8,7 +8,7 @@
 namespace engine {
 
 class MeshCollider : public Collider {
-public:
+  public:
     void SetMesh(std::vector<Vector3> vertices, std::vector<uint32_t> indices) {
         vertices_ = std::move(vertices);
         indices_ = std::move(indices);
@@ -16,7 +16,7 @@ public:
     }
     size_t TriangleCount() const { return indices_.size() / 3; }
 
-protected:
+  protected:
     ShapeDesc Shape(Vector3 scale) const override {
         std::vector<Vector3> v;
         v.reserve(vertices_.size());
@@ -24,7 +24,7 @@ protected:
         return ShapeDesc::Mesh(std::move(v), indices_);
     }
 
-private:
+  private:
     std::vector<Vector3> vertices_;
     std::vector<uint32_t> indices_;
 };

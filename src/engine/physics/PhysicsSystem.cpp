@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsSystem.h"
 
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -73,9 +73,15 @@ void PhysicsSystem::Dispatch(const TriggerEvent& e) {
                 Component* c = ref.Get();
                 if (!c || !c->IsActiveAndEnabled()) continue;
                 switch (e.phase) {
-                    case TriggerPhase::Enter: c->OnTriggerEnter(*other); break;
-                    case TriggerPhase::Stay: c->OnTriggerStay(*other); break;
-                    case TriggerPhase::Exit: c->OnTriggerExit(*other); break;
+                    case TriggerPhase::Enter:
+                        c->OnTriggerEnter(*other);
+                        break;
+                    case TriggerPhase::Stay:
+                        c->OnTriggerStay(*other);
+                        break;
+                    case TriggerPhase::Exit:
+                        c->OnTriggerExit(*other);
+                        break;
                 }
             }
         }
@@ -85,8 +91,8 @@ void PhysicsSystem::Dispatch(const TriggerEvent& e) {
     if (live()) deliver(b.Get(), a.Get());
 }
 
-Collider* PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit,
-                                 bool hitTriggers) const {
+Collider* PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                 RaycastHit* hit, bool hitTriggers) const {
     auto h = world_.Raycast(origin, direction, maxDistance, hitTriggers);
     if (!h) return nullptr;
     if (hit) *hit = *h;

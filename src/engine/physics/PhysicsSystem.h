@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/WorldSystem.h"
+#include "engine/core/WorldSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ class Collider;
 class Rigidbody;
 
 class PhysicsSystem : public WorldSystem {
-public:
+  public:
     // The current world's physics, made on first use.
     static PhysicsSystem& Get();
     static PhysicsSystem* Find();  // without making one
@@ -25,8 +25,8 @@ public:
     void PhysicsStep(float dt) override;
 
     // Closest solid collider along the ray (triggers too when asked).
-    Collider* Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit* hit = nullptr,
-                      bool hitTriggers = false) const;
+    Collider* Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                      RaycastHit* hit = nullptr, bool hitTriggers = false) const;
 
     // Registration by the components while they take part.
     void Add(Rigidbody* body);
@@ -35,7 +35,7 @@ public:
     void Remove(Collider* collider);
     std::vector<Collider*> AttachedTo(const Rigidbody* body) const;
 
-private:
+  private:
     void Dispatch(const TriggerEvent& e);
     template <class T>
     static void AddIndexed(std::vector<T*>& list, T* item);

@@ -108,10 +108,13 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, std::unique_ptr<btTriangleMesh>& mesh) {
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d,
+                                            std::unique_ptr<btTriangleMesh>& mesh) {
     switch (d.kind) {
-        case ShapeKind::Box: return std::make_unique<btBoxShape>(ToBt(d.halfExtents));
-        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(d.radius);
+        case ShapeKind::Box:
+            return std::make_unique<btBoxShape>(ToBt(d.halfExtents));
+        case ShapeKind::Sphere:
+            return std::make_unique<btSphereShape>(d.radius);
         case ShapeKind::Capsule: {
             float cyl = std::max(0.0f, d.height - 2 * d.radius);
             return std::make_unique<btCapsuleShape>(d.radius, cyl);
@@ -145,8 +148,8 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     std::unordered_map<uint32_t, std::unique_ptr<BodyRec>> bodies;
     std::unordered_map<uint32_t, std::unique_ptr<ColliderRec>> colliders;
-    std::vector<ColliderRec*> attached;  // attached triggers follow their body
-    std::vector<uint64_t> pairs, current;        // sorted overlap keys
+    std::vector<ColliderRec*> attached;    // attached triggers follow their body
+    std::vector<uint64_t> pairs, current;  // sorted overlap keys
     std::vector<TriggerEvent> events;
     uint64_t steps = 0;
 
@@ -223,7 +226,8 @@ struct PhysicsWorld::Impl {
         } else {
             rb->setCollisionFlags(flags);
             btVector3 inertia(0, 0, 0);
-            if (b->compound->getNumChildShapes() > 0) b->compound->calculateLocalInertia(b->mass, inertia);
+            if (b->compound->getNumChildShapes() > 0)
+                b->compound->calculateLocalInertia(b->mass, inertia);
             rb->setMassProps(b->mass, inertia);
             rb->setGravity(world.getGravity());
         }
@@ -233,8 +237,10 @@ struct PhysicsWorld::Impl {
 
     void ApplyFactors(BodyRec* b) {
         uint8_t f = b->constraints;
-        btVector3 lin(f & FreezePositionX ? 0 : 1, f & FreezePositionY ? 0 : 1, f & FreezePositionZ ? 0 : 1);
-        btVector3 ang(f & FreezeRotationX ? 0 : 1, f & FreezeRotationY ? 0 : 1, f & FreezeRotationZ ? 0 : 1);
+        btVector3 lin(f & FreezePositionX ? 0 : 1, f & FreezePositionY ? 0 : 1,
+                      f & FreezePositionZ ? 0 : 1);
+        btVector3 ang(f & FreezeRotationX ? 0 : 1, f & FreezeRotationY ? 0 : 1,
+                      f & FreezeRotationZ ? 0 : 1);
         b->rb->setLinearFactor(lin);
         b->rb->setAngularFactor(ang);
         b->rb->setLinearVelocity(b->rb->getLinearVelocity() * lin);
@@ -295,8 +301,8 @@ struct PhysicsWorld::Impl {
         world.updateAabbs();
         world.computeOverlappingPairs();
         dispatcher.setNearCallback(TriggerPairsOnly);
-        dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(), world.getDispatchInfo(),
-                                             &dispatcher);
+        dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
+                                             world.getDispatchInfo(), &dispatcher);
         dispatcher.setNearCallback(SolidPairsOnly);
 
         current.clear();
@@ -318,7 +324,9 @@ struct PhysicsWorld::Impl {
         current.erase(std::unique(current.begin(), current.end()), current.end());
 
         events.clear();
-        auto emit = [&](TriggerPhase ph, uint64_t k) { events.push_back({ph, PairFirst(k), PairSecond(k)}); };
+        auto emit = [&](TriggerPhase ph, uint64_t k) {
+            events.push_back({ph, PairFirst(k), PairSecond(k)});
+        };
         for (uint64_t k : pairs)
             if (!std::binary_search(current.begin(), current.end(), k)) emit(TriggerPhase::Exit, k);
         for (uint64_t k : current)
@@ -467,10 +475,18 @@ void PhysicsWorld::AddForce(BodyId id, Vector3 f, ForceMode mode) {
     if (!b || b->kinematic) return;
     btVector3 v = ToBt(f);
     switch (mode) {
-        case ForceMode::Force: b->rb->applyCentralForce(v); break;
-        case ForceMode::Acceleration: b->rb->applyCentralForce(v * b->mass); break;
-        case ForceMode::Impulse: b->rb->applyCentralImpulse(v); break;
-        case ForceMode::VelocityChange: b->rb->applyCentralImpulse(v * b->mass); break;
+        case ForceMode::Force:
+            b->rb->applyCentralForce(v);
+            break;
+        case ForceMode::Acceleration:
+            b->rb->applyCentralForce(v * b->mass);
+            break;
+        case ForceMode::Impulse:
+            b->rb->applyCentralImpulse(v);
+            break;
+        case ForceMode::VelocityChange:
+            b->rb->applyCentralImpulse(v * b->mass);
+            break;
     }
 }
 
@@ -480,9 +496,13 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
     btVector3 v = ToBt(t);
     switch (mode) {
         case ForceMode::Force:
-        case ForceMode::Acceleration: b->rb->applyTorque(v); break;
+        case ForceMode::Acceleration:
+            b->rb->applyTorque(v);
+            break;
         case ForceMode::Impulse:
-        case ForceMode::VelocityChange: b->rb->applyTorqueImpulse(v); break;
+        case ForceMode::VelocityChange:
+            b->rb->applyTorqueImpulse(v);
+            break;
     }
 }
 
@@ -639,7 +659,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
         if (n.dot(dir_) >= -1e-4f) return btScalar(1);
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
@@ -669,8 +690,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 
 // Exact ray against a box (slab test in its frame); rays starting inside do not hit.
-bool RayBox(const btVector3& from, const btVector3& to, const btTransform& t, const btVector3& half, float& fraction,
-            btVector3& normal) {
+bool RayBox(const btVector3& from, const btVector3& to, const btTransform& t, const btVector3& half,
+            float& fraction, btVector3& normal) {
     btVector3 p = t.invXform(from);
     btVector3 d = t.getBasis().transpose() * (to - from);
     float lo = 0, hi = 1;
@@ -707,10 +728,12 @@ bool RayBox(const btVector3& from, const btVector3& to, const btTransform& t, co
 // Walks the broad phase along the ray: boxes by the exact test (Bullet's general one loses
 // precision on large slabs such as a road), everything else by Bullet's own.
 struct BroadphaseRay : btBroadphaseRayCallback {
-    BroadphaseRay(RayCallback& r, const btVector3& a, const btVector3& b) : result(r), from(a), to(b) {
+    BroadphaseRay(RayCallback& r, const btVector3& a, const btVector3& b)
+        : result(r), from(a), to(b) {
         btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_rayDirectionInverse[i] =
+                dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
         m_lambda_max = dir.dot(to - from);
@@ -790,8 +813,9 @@ uint8_t PhysicsWorld::MoveCharacter(BodyId id, Vector3 displacement, float slope
     return flags;
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                                bool hitTriggers, BodyId ignore) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction,
+                                                float maxDistance, bool hitTriggers,
+                                                BodyId ignore) const {
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
@@ -834,7 +858,8 @@ void PhysicsWorld::DetachAction(btActionInterface* action) {
 }
 
 ColliderId PhysicsWorld::ColliderOfNative(const void* collisionObject, int childIndex) const {
-    return collisionObject ? impl_->ColliderAt(static_cast<const btCollisionObject*>(collisionObject), childIndex)
+    return collisionObject ? impl_->ColliderAt(
+                                 static_cast<const btCollisionObject*>(collisionObject), childIndex)
                            : ColliderId{};
 }
 

@@ -14,7 +14,7 @@ class btRigidBody;
 namespace engine {
 
 class PhysicsWorld {
-public:
+  public:
     static constexpr float kFixedStep = 0.02f;
 
     PhysicsWorld();
@@ -42,7 +42,7 @@ public:
     uint8_t Constraints(BodyId id) const;
     void SetConstraints(BodyId id, uint8_t flags);  // also stops motion on the frozen axes
     Vector3 Velocity(BodyId id) const;
-    void SetVelocity(BodyId id, Vector3 v);  // ignored by kinematic bodies
+    void SetVelocity(BodyId id, Vector3 v);    // ignored by kinematic bodies
     Vector3 AngularVelocity(BodyId id) const;  // radians per second
     void SetAngularVelocity(BodyId id, Vector3 w);
     void AddForce(BodyId id, Vector3 force, ForceMode mode = ForceMode::Force);
@@ -87,7 +87,7 @@ public:
     // The collider that a Bullet object and child index stand for (none if unknown).
     ColliderId ColliderOfNative(const void* collisionObject, int childIndex) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

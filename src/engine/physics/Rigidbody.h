@@ -3,13 +3,13 @@
 // object: placing the object teleports it, MovePosition/MoveRotation move it with velocity.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
 
 class Rigidbody : public Component {
-public:
+  public:
     bool IsKinematic() const { return kinematic_; }
     void SetKinematic(bool kinematic);
     float Mass() const { return mass_; }
@@ -33,7 +33,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     void SyncBefore();  // object -> body
     void SyncAfter();   // body -> object
@@ -47,7 +47,7 @@ private:
     Vector3 velocity_, angularVelocity_;  // kept while out of the world
     bool moveQueued_ = false;
     Pose move_;
-    Pose written_;  // what the last step wrote to the object
+    Pose written_;            // what the last step wrote to the object
     uint64_t seenStamp_ = 0;  // the object's world stamp when written_ was last compared
     int index_ = -1;
 };

@@ -8,17 +8,19 @@
 namespace engine {
 
 class SphereCollider : public Collider {
-public:
+  public:
     float Radius() const { return radius_; }
     void SetRadius(float radius) {
         radius_ = radius;
         Rebuild();
     }
 
-protected:
-    ShapeDesc Shape(Vector3 s) const override { return ShapeDesc::Sphere(radius_ * std::max({s.x, s.y, s.z})); }
+  protected:
+    ShapeDesc Shape(Vector3 s) const override {
+        return ShapeDesc::Sphere(radius_ * std::max({s.x, s.y, s.z}));
+    }
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 

@@ -4,12 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
 class Button : public Component {
-public:
+  public:
     using Listener = std::function<void()>;
 
     void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
@@ -24,7 +24,7 @@ public:
     // A press from a mouse, touch, gamepad or script; false when it could not reach the button.
     bool Click();
 
-private:
+  private:
     std::vector<Listener> listeners_;
     bool interactable_ = true;
 };

@@ -1,12 +1,12 @@
 // Marks the root of a screen-space UI tree; the desktop renderer draws its elements in order.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
 class Canvas : public Component {
-public:
+  public:
     int sortOrder = 0;
     // Reference resolution the layout rectangles are authored in.
     float referenceWidth = 1280;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Texture.h"
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

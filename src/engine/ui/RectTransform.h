@@ -1,8 +1,8 @@
 // Layout rectangle of a UI element, relative to its parent's rectangle.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Vector3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 

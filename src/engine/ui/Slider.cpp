@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -22,7 +22,8 @@ void Slider::SetValue(float value) {
 void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
 
 bool Slider::Slide(float value) {
-    if (IsDestroyed() || !Enabled() || !interactable_ || !Owner() || !Owner()->Shown()) return false;
+    if (IsDestroyed() || !Enabled() || !interactable_ || !Owner() || !Owner()->Shown())
+        return false;
     SetValue(value);
     return true;
 }

@@ -4,12 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
 class Slider : public Component {
-public:
+  public:
     using Listener = std::function<void(float)>;
 
     float minValue = 0;
@@ -27,7 +27,7 @@ public:
     // A player's drag to `value`; false when the slider cannot be reached.
     bool Slide(float value);
 
-private:
+  private:
     float Clamp(float v) const;
     float value_ = 0;
     bool interactable_ = true;

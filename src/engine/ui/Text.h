@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
 
 namespace engine {
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     int fontSize = 24;
     Color color;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Sequence.h"
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
+#include "engine/time/Sequence.h"
 
 namespace engine {
 

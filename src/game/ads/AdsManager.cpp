@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Application.h"
-#include "engine/Prefs.h"
-#include "engine/Time.h"
+#include "engine/core/Application.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
 #include "game/ads/RewardReceivers.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "sdk/ads/AdNetwork.h"

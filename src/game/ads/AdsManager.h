@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/Sequence.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/time/Sequence.h"
 #include "game/ads/BannerAd.h"
 #include "sdk/ads/InterstitialAd.h"
 #include "sdk/ads/RewardedAd.h"

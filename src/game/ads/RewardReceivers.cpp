@@ -1,6 +1,6 @@
 #include "game/ads/RewardReceivers.h"
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace {
 

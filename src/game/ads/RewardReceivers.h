@@ -3,7 +3,7 @@
 // like a class-level Instance does.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "game/ads/MenuRewardReceiver.h"
 #include "game/ads/PlayRewardReceiver.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CrashReporter.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "sdk/analytics/AnalyticsApp.h"
 #include "sdk/analytics/DependencyCheck.h"
 

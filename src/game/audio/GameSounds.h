@@ -8,7 +8,7 @@
 #include "engine/audio/AudioClip.h"
 
 class GameSounds {
-public:
+  public:
     engine::AudioClipPtr ButtonClick;
     engine::AudioClipPtr Door;
     engine::AudioClipPtr ReverseBeep;  // one beep and its pause; made to loop
@@ -26,6 +26,6 @@ public:
     // A fresh set, made now (to measure the making).
     static GameSounds Make();
 
-private:
+  private:
     GameSounds();
 };

@@ -1,10 +1,10 @@
 #include "game/audio/SoundManager.h"
 
-#include "engine/Prefs.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/store/Prefs.h"
 #include "game/state/GameUtils.h"
 
 using engine::Prefs;

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Sequence.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/time/Sequence.h"
 
 class SoundManager : public engine::Component {
-public:
+  public:
     engine::Ref<engine::AudioSource> backgroundLoop;
     engine::Ref<engine::AudioSource> BeepSound;
     engine::AudioClipPtr buttonClick;
@@ -39,7 +39,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void CheckSoundStatus();
     engine::Co PlayClipOneByOne();
     engine::Co PlayClipRandom();

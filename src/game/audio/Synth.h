@@ -6,7 +6,7 @@
 #include <vector>
 
 class Synth {
-public:
+  public:
     static constexpr int kRate = 48000;
 
     enum class Instrument {

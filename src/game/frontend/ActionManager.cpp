@@ -1,8 +1,8 @@
 #include "game/frontend/ActionManager.h"
 
-#include "engine/Random.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "packages/tween/Tweens.h"
 
 using engine::Vector3;

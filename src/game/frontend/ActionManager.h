@@ -2,7 +2,7 @@
 // single flip, or one of two blink cycles, all run by the tween package on game time.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 class SceneObject;

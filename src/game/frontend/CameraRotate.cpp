@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 using engine::Input;
 using engine::Quaternion;

@@ -3,11 +3,11 @@
 // Control), and starts circling the target by itself after a while without a drag.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/Vector3.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 class CameraRotate : public engine::Component {
   public:

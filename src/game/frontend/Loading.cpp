@@ -1,8 +1,8 @@
 #include "game/frontend/Loading.h"
 
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
 #include "game/ads/AdsManager.h"
 
 void Loading::Start() {

@@ -1,12 +1,12 @@
 // The loading scene's controller: the big banner from the third second, the menu after seven.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class Loading : public engine::Component {
-public:
+  public:
     void Start() override;
 
-private:
+  private:
     engine::Co LoadingMain();
 };

@@ -1,8 +1,8 @@
 #include "game/frontend/PrivacyCheck.h"
 
-#include "engine/Application.h"
-#include "engine/Prefs.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/store/Prefs.h"
 #include "game/ads/AdsManager.h"
 
 namespace {

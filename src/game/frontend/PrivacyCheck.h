@@ -2,12 +2,12 @@
 // is no network, starts the ads and moves on to the loading scene.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 class PrivacyCheck : public engine::Component {
-public:
+  public:
     void Start() override;
 
     void AcceptPrivacyAndProceed();
@@ -19,7 +19,7 @@ public:
     bool CheckForInternet = true;
     float TimeToLoadNextScene = 5;  // real seconds
 
-private:
+  private:
     engine::Co StartUp();
     void StartGame();
     engine::Co LoadNextSceneCo();

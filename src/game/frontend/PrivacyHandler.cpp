@@ -1,6 +1,6 @@
 #include "game/frontend/PrivacyHandler.h"
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "game/ads/AdsManager.h"
 
 void PrivacyHandler::Start() {

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "engine/Animator.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
 
 void RandomAnims::Start() {
     auto* anim = Owner()->GetComponent<engine::Animator>();

@@ -2,7 +2,7 @@
 // move in step.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class RandomAnims : public engine::Component {
   public:

@@ -2,9 +2,9 @@
 // fraction of the remaining way each frame; CloseWindow sends it up off the top instead.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/RectTransform.h"
 
 enum class SlideType { FromBottom = 0, FromTop = 1, FromLeft = 2, FromRight = 3 };

@@ -1,6 +1,6 @@
 #include "game/play/ArrowFollow.h"
 
-#include "engine/Quaternion.h"
+#include "engine/math/Quaternion.h"
 #include "game/play/Gameplay.h"
 #include "game/state/GameManager.h"
 

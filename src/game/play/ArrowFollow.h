@@ -2,9 +2,9 @@
 // destination. Level setup writes its target and switches it on.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 class ArrowFollow : public engine::Component {
   public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Quaternion.h"
-#include "engine/Time.h"
+#include "engine/math/Quaternion.h"
+#include "engine/time/Time.h"
 
 void CameraLookAtTarget::FixedUpdate() {
     engine::SceneObject* target = Target.Get();

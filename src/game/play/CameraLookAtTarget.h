@@ -3,9 +3,9 @@
 // logic writes the viewpoint.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 class CameraLookAtTarget : public engine::Component {
   public:

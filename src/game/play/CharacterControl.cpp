@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Input.h"
-#include "engine/Quaternion.h"
-#include "engine/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
+#include "engine/time/Time.h"
 
 using engine::Input;
 using engine::Quaternion;

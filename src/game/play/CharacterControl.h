@@ -2,9 +2,9 @@
 // and the walk axes move it through its character controller; Left Shift runs.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterController.h"
 
 class CharacterControl : public engine::Component {

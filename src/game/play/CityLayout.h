@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "packages/minimap/RoadGraph.h"
 
 struct CityLayout {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Slider.h"
 #include "packages/vehicle/VehicleDashboard.h"
 

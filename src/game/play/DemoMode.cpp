@@ -4,14 +4,14 @@
 #include <string>
 #include <system_error>
 
-#include "engine/DataDir.h"
-#include "engine/Input.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Prefs.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/files/DataDir.h"
+#include "engine/input/Input.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
 #include "game/frontend/MainMenu.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LevelAutopilot.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/PreferenceStore.h"
 #include "game/state/LevelItem.h"
 #include "game/state/VehicleItem.h"
 

@@ -1,8 +1,8 @@
 #include "game/play/FreeWalk.h"
 
-#include "engine/Input.h"
-#include "engine/Quaternion.h"
-#include "engine/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
+#include "engine/time/Time.h"
 #include "game/play/Gameplay.h"
 #include "packages/vehicle/VehicleController.h"
 

@@ -1,11 +1,11 @@
 #include "game/play/Gameplay.h"
 
-#include "engine/Animator.h"
-#include "engine/Prefs.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/store/Prefs.h"
 #include "game/play/CameraLookAtTarget.h"
 #include "game/play/LevelData.h"
 #include "game/play/LevelOutcome.h"

@@ -1,8 +1,8 @@
 #include "game/play/Horn.h"
 
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
 
 void Horn::OnPointerDown() {
     if (Horns.empty()) return;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
 #include "engine/ui/PointerTarget.h"
 
 class Horn : public engine::Component, public engine::PointerTarget {

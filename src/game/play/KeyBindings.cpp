@@ -1,6 +1,6 @@
 #include "game/play/KeyBindings.h"
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"

@@ -3,8 +3,8 @@
 // stop is switched on, that is until the gauge has filled and boarding has ended.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace pkg {
 class Autopilot;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 struct LevelLayout {
     struct Pose {

@@ -1,7 +1,7 @@
 #include "game/play/LevelManager.h"
 
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/LevelData.h"

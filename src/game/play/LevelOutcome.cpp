@@ -1,7 +1,7 @@
 #include "game/play/LevelOutcome.h"
 
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 
 namespace {
 engine::Ref<engine::Component> g_screen;

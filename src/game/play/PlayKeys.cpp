@@ -1,7 +1,7 @@
 #include "game/play/PlayKeys.h"
 
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/play/DashboardButton.h"

@@ -2,9 +2,9 @@
 // its on-screen button calls, so a key and a click always agree.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Slider.h"
 
 class DashboardButton;

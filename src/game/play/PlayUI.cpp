@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/RewardReceivers.h"
 #include "game/analytics/AnalyticsManager.h"

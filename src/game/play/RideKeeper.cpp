@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/DataDir.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/files/DataDir.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "game/play/LevelManager.h"
 #include "game/play/LevelOutcome.h"
 #include "game/state/GameManager.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "packages/vehicle/RideFile.h"
 
 class RideKeeper : public engine::Component {

@@ -2,9 +2,9 @@
 // can push them, and each car that leaves it is frozen again on every axis.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 class TrafficHandler : public engine::Component {
   public:

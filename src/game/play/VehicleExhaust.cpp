@@ -1,6 +1,6 @@
 #include "game/play/VehicleExhaust.h"
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 void VehicleExhaust::Awake() { carController = Owner()->GetComponent<pkg::VehicleController>(); }
 

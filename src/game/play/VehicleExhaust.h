@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/ParticleEmitter.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/ParticleEmitter.h"
 #include "packages/vehicle/VehicleController.h"
 
 class VehicleExhaust : public engine::Component {

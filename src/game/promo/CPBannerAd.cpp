@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Application.h"
-#include "engine/Random.h"
-#include "engine/Texture.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/render/Texture.h"
 #include "engine/web/WebRequest.h"
 #include "game/ads/AdsManager.h"
 #include "game/promo/CPManager.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/Sequence.h"
-#include "engine/XmlDocument.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/files/XmlDocument.h"
+#include "engine/time/Sequence.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 

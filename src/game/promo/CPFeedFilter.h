@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/XmlDocument.h"
+#include "engine/files/XmlDocument.h"
 
 class CPFeedFilter {
   public:

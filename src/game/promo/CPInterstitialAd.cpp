@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/Application.h"
-#include "engine/Texture.h"
+#include "engine/core/Application.h"
+#include "engine/render/Texture.h"
 #include "game/ads/AdsManager.h"
 #include "game/promo/CPManager.h"
 

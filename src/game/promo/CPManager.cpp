@@ -1,9 +1,9 @@
 #include "game/promo/CPManager.h"
 
-#include "engine/Application.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Settings.h"
 #include "engine/web/WebRequest.h"
 #include "game/ads/AdsManager.h"
 #include "game/promo/CPFeedFilter.h"

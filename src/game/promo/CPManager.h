@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Sequence.h"
-#include "engine/Texture.h"
-#include "engine/XmlDocument.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/files/XmlDocument.h"
+#include "engine/render/Texture.h"
+#include "engine/time/Sequence.h"
 
 class CPManager : public engine::Component {
   public:

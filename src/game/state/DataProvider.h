@@ -7,7 +7,7 @@
 #include "game/state/VehicleItem.h"
 
 class DataProvider {
-public:
+  public:
     static std::vector<VehicleItem> GetVehiclesDataList();
     static std::vector<LevelItem> GetCityLevelsDataList();
 };

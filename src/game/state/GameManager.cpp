@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/store/Prefs.h"
 #include "game/state/DataProvider.h"
 #include "game/state/GameUtils.h"
 

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "game/state/LevelItem.h"
 #include "game/state/VehicleItem.h"
 
 // Thrown when a scene asks for the store and none exists: a broken scene set-up, not a game flow.
 class MissingStoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class GameManager : public engine::Component {
-public:
+  public:
     std::vector<VehicleItem> VehiclesDataList;
     std::vector<LevelItem> LevelsDataList;
     bool IsCurrencyUpdated = false;
@@ -66,6 +66,6 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     static engine::Ref<GameManager> instance_;
 };

@@ -2,7 +2,7 @@
 #pragma once
 
 class GameUtils {
-public:
+  public:
     GameUtils() = delete;
 
     static constexpr const char* GAMESTATUS = "GameStatus";  // declared; never stored

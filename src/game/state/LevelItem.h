@@ -15,6 +15,10 @@ struct LevelItem {
     LevelItem() = default;
     LevelItem(int32_t id, std::string name, std::string description, bool isLocked,
               bool isCompleted, int32_t earnedStars)
-        : Id(id), Name(std::move(name)), Description(std::move(description)), IsLocked(isLocked),
-          IsCompleted(isCompleted), EarnedStars(earnedStars) {}
+        : Id(id),
+          Name(std::move(name)),
+          Description(std::move(description)),
+          IsLocked(isLocked),
+          IsCompleted(isCompleted),
+          EarnedStars(earnedStars) {}
 };

@@ -17,6 +17,12 @@ struct VehicleItem {
     VehicleItem() = default;
     VehicleItem(int32_t id, std::string name, bool isLocked, int32_t price, float power,
                 float suspension, float torque, float brakes)
-        : Id(id), Name(std::move(name)), IsLocked(isLocked), Price(price), Power(power),
-          Suspension(suspension), Torque(torque), Brakes(brakes) {}
+        : Id(id),
+          Name(std::move(name)),
+          IsLocked(isLocked),
+          Price(price),
+          Power(power),
+          Suspension(suspension),
+          Torque(torque),
+          Brakes(brakes) {}
 };

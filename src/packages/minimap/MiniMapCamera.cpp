@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Quaternion.h"
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
 
 namespace pkg {
 

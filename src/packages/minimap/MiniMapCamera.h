@@ -2,8 +2,8 @@
 // straight down and turns with the object's heading, so the map shows the way ahead as up.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Vector3.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vector3.h"
 
 namespace pkg {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/VectorPictureSource.h"
 #include "packages/minimap/MiniMapCamera.h"
 #include "packages/minimap/MiniMapRoute.h"

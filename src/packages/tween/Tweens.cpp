@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
-#include "engine/WorldSystem.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/math/Quaternion.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 
 namespace pkg::tween {

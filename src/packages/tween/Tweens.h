@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "packages/tween/Ease.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace pkg {

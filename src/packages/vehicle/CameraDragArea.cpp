@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "packages/vehicle/VehicleCamera.h"
 #include "packages/vehicle/VehicleController.h"
 

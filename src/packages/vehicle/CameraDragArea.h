@@ -2,7 +2,7 @@
 // turns the driven bus's chase camera round the bus; let go, the camera eases back behind.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/ui/PointerTarget.h"
 
 namespace pkg {

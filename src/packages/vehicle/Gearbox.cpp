@@ -23,8 +23,8 @@ float Gearbox::DriveForce(float throttle, float speed, const VehicleSpec& tuning
     float band = std::max(0.1f * tuning.topSpeed, 0.5f);
     float room = std::clamp((top - along) / band, 0.0f, 1.0f);
     // Low gears pull harder; the highest one half as hard as the first.
-    float ratio = gear_ < 0 ? 0.8f
-                            : 1.0f - 0.5f * float(gear_) / float(std::max(1, forwardGears_ - 1));
+    float ratio =
+        gear_ < 0 ? 0.8f : 1.0f - 0.5f * float(gear_) / float(std::max(1, forwardGears_ - 1));
     float force = tuning.mass * tuning.driveAccel * ratio * throttle * room;
     return gear_ < 0 ? -force : force;
 }

@@ -7,7 +7,7 @@
 namespace pkg {
 
 class Gearbox {
-public:
+  public:
     static constexpr int kReverse = -1;
 
     explicit Gearbox(int forwardGears = 5);
@@ -25,7 +25,7 @@ public:
     // The forward gear the speed calls for (the current one when no change is due).
     int AutomaticGear(float speed, const VehicleSpec& tuning) const;
 
-private:
+  private:
     int forwardGears_;
     int gear_ = 0;
     bool neutral_ = false;

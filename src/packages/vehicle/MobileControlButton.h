@@ -1,13 +1,13 @@
 // An on-screen driving button (gas, brake, steer, handbrake): held while pressed.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "packages/vehicle/MobileControls.h"
 
 namespace pkg {
 
 class MobileControlButton : public engine::Component {
-public:
+  public:
     MobileButton Kind = MobileButton::Gas;
 
     void Press();
@@ -16,7 +16,7 @@ public:
 
     void OnDisable() override { Release(); }  // a hidden button lets go
 
-private:
+  private:
     bool held_ = false;
 };
 

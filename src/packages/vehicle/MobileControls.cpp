@@ -42,10 +42,15 @@ DriverInput MobileControls::Read() {
     in.handbrake = Held(MobileButton::Handbrake);
     switch (MobileControlMode(s.mode)) {
         case MobileControlMode::TouchButtons:
-            in.steer = (Held(MobileButton::Right) ? 1.0f : 0.0f) - (Held(MobileButton::Left) ? 1.0f : 0.0f);
+            in.steer = (Held(MobileButton::Right) ? 1.0f : 0.0f) -
+                       (Held(MobileButton::Left) ? 1.0f : 0.0f);
             break;
-        case MobileControlMode::Tilt: in.steer = s.tilt; break;
-        case MobileControlMode::SteeringWheel: in.steer = s.wheel; break;
+        case MobileControlMode::Tilt:
+            in.steer = s.tilt;
+            break;
+        case MobileControlMode::SteeringWheel:
+            in.steer = s.wheel;
+            break;
         case MobileControlMode::Joystick:
             in.steer = s.stick.x;
             in.throttle = std::max(0.0f, s.stick.y);

@@ -2,7 +2,7 @@
 // what the player is doing with them. The controls' UI feeds the state; vehicles read it.
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 
 namespace pkg {
 
@@ -19,13 +19,13 @@ struct DriverInput {
 };
 
 class MobileControls {
-public:
+  public:
     static int Mode();
     static void SetMode(int mode);  // 0..3; other values leave the mode as it is
 
     static void SetButton(MobileButton button, bool held);
-    static void SetSteeringWheel(float turn);  // -1..1 of full lock
-    static void SetTilt(float tilt);           // -1..1, device roll
+    static void SetSteeringWheel(float turn);        // -1..1 of full lock
+    static void SetTilt(float tilt);                 // -1..1, device roll
     static void SetJoystick(engine::Vector2 stick);  // x steer, y gas (+) and brake (-)
     static void ReleaseAll();
 

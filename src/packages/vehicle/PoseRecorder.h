@@ -10,7 +10,7 @@
 namespace pkg {
 
 class PoseRecorder {
-public:
+  public:
     explicit PoseRecorder(size_t capacity = 3000);  // 3000: a minute at 50 steps a second
 
     void Clear();
@@ -19,7 +19,7 @@ public:
     size_t Capacity() const { return capacity_; }
     const engine::Pose& At(size_t i) const;  // 0 = oldest kept
 
-private:
+  private:
     std::vector<engine::Pose> poses_;
     size_t capacity_;
     size_t start_ = 0, count_ = 0;

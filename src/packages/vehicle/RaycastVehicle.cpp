@@ -20,17 +20,20 @@ struct SolidRaycaster : btVehicleRaycaster {
 
     SolidRaycaster(engine::PhysicsWorld& w, engine::BodyId s) : world(w), self(s) {}
 
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
         btVector3 d = to - from;
         float length = float(d.length());
         if (length <= 0) return nullptr;
         auto hit = world.Raycast({float(from.x()), float(from.y()), float(from.z())},
                                  {float(d.x()), float(d.y()), float(d.z())}, length, false, self);
         if (!hit) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(static_cast<const btCollisionObject*>(hit->native));
+        const btRigidBody* body =
+            btRigidBody::upcast(static_cast<const btCollisionObject*>(hit->native));
         if (!body) return nullptr;
         result.m_hitPointInWorld = btVector3(hit->point.x, hit->point.y, hit->point.z);
-        result.m_hitNormalInWorld = btVector3(hit->normal.x, hit->normal.y, hit->normal.z).normalized();
+        result.m_hitNormalInWorld =
+            btVector3(hit->normal.x, hit->normal.y, hit->normal.z).normalized();
         result.m_distFraction = hit->distance / length;
         return const_cast<btRigidBody*>(body);
     }
@@ -61,8 +64,8 @@ struct RaycastVehicle::Impl : btActionInterface {
         for (int axleIndex = 0; axleIndex < 2; ++axleIndex) {
             for (float side : {-1.0f, 1.0f}) {
                 btVector3 at(side * ratings.halfTrack, ratings.axleHeight, zs[axleIndex]);
-                btWheelInfo& w =
-                    vehicle->addWheel(at, down, axle, ratings.suspensionRest, ratings.wheelRadius, tuning, axleIndex == 0);
+                btWheelInfo& w = vehicle->addWheel(at, down, axle, ratings.suspensionRest,
+                                                   ratings.wheelRadius, tuning, axleIndex == 0);
                 w.m_suspensionStiffness = ratings.suspensionStiffness;
                 w.m_wheelsDampingRelaxation = ratings.suspensionDamping;
                 w.m_wheelsDampingCompression = ratings.suspensionCompression;
@@ -95,7 +98,8 @@ struct RaycastVehicle::Impl : btActionInterface {
 
         // Steering: the wheels turn at a limited rate towards the asked angle.
         float lock = ratings.maxSteerDeg * kDegToRad;
-        if (command.steerHelper) lock *= 1.0f - 0.6f * std::clamp(std::fabs(v) / topSpeed, 0.0f, 1.0f);
+        if (command.steerHelper)
+            lock *= 1.0f - 0.6f * std::clamp(std::fabs(v) / topSpeed, 0.0f, 1.0f);
         float target = std::clamp(command.steer, -1.0f, 1.0f) * lock;
         float rate = ratings.steerSpeedDeg * kDegToRad * dt;
         steerAngle += std::clamp(target - steerAngle, -rate, rate);
@@ -120,12 +124,14 @@ struct RaycastVehicle::Impl : btActionInterface {
             if (command.abs)
                 impulse = std::min(impulse, 0.85f * GripImpulse(i, dt));
             else if (brake > 0.9f)
-                impulse = std::max(impulse, 1.5f * GripImpulse(i, dt));  // a panic stop locks the wheel
+                impulse =
+                    std::max(impulse, 1.5f * GripImpulse(i, dt));  // a panic stop locks the wheel
             w.m_frictionSlip = ratings.frictionSlip;
             if (rear && command.handbrake) {
                 force = 0;
                 impulse += ratings.handbrakeDecel * ratings.mass * dt / float(std::max(driven, 1));
-                w.m_frictionSlip = ratings.frictionSlip * 0.6f;  // the rear lets go: a handbrake turn
+                w.m_frictionSlip =
+                    ratings.frictionSlip * 0.6f;  // the rear lets go: a handbrake turn
             }
             vehicle->applyEngineForce(force, i);
             vehicle->setBrake(impulse, i);
@@ -133,7 +139,8 @@ struct RaycastVehicle::Impl : btActionInterface {
 
         // Air drag against the motion.
         btVector3 vel = rb->getLinearVelocity();
-        rb->applyCentralForce(-vel * vel.length() * ratings.dragCoefficient * (ratings.mass / 1000.0f));
+        rb->applyCentralForce(-vel * vel.length() * ratings.dragCoefficient *
+                              (ratings.mass / 1000.0f));
 
         vehicle->updateVehicle(step);
 
@@ -159,7 +166,8 @@ struct RaycastVehicle::Impl : btActionInterface {
     void debugDraw(btIDebugDraw*) override {}
 };
 
-RaycastVehicle::RaycastVehicle(engine::PhysicsWorld& world, engine::BodyId chassis, const VehicleSpec& ratings)
+RaycastVehicle::RaycastVehicle(engine::PhysicsWorld& world, engine::BodyId chassis,
+                               const VehicleSpec& ratings)
     : impl_(std::make_unique<Impl>(world, chassis)) {
     impl_->ratings = ratings;
     if (!impl_->rb) return;
@@ -197,7 +205,9 @@ bool RaycastVehicle::Skidding() const {
     return false;
 }
 
-int RaycastVehicle::WheelCount() const { return impl_->vehicle ? impl_->vehicle->getNumWheels() : 0; }
+int RaycastVehicle::WheelCount() const {
+    return impl_->vehicle ? impl_->vehicle->getNumWheels() : 0;
+}
 
 engine::Pose RaycastVehicle::WheelPose(int wheel) const {
     if (!impl_->vehicle || wheel < 0 || wheel >= impl_->vehicle->getNumWheels()) return {};

@@ -9,7 +9,7 @@
 namespace pkg {
 
 class RaycastVehicle {
-public:
+  public:
     // What the wheels do on the next steps; forces are totals for the driven axle.
     struct Command {
         float driveForce = 0;  // N along the body's forward, negative backwards
@@ -32,14 +32,14 @@ public:
     void SetTuning(const VehicleSpec& tuning);  // mass, wheels and tuning anew
     const VehicleSpec& Tuning() const;
 
-    float ForwardSpeed() const;  // m/s along the body's forward, negative backwards
+    float ForwardSpeed() const;   // m/s along the body's forward, negative backwards
     float SteerAngleDeg() const;  // front wheels, positive to the right
     int WheelsOnGround() const;
     bool Skidding() const;  // some wheel slides
     int WheelCount() const;
     engine::Pose WheelPose(int wheel) const;  // world placement of a wheel, for its model
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

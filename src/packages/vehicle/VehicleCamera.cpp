@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/SceneObject.h"
+#include "engine/time/Time.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace pkg {
@@ -28,7 +28,8 @@ void VehicleCamera::Snap() {
     if (!t) return;
     engine::Vector3 at = Wanted(*t);
     Owner()->SetPosition(at);
-    Owner()->SetRotation(engine::Quaternion::LookRotation(t->Position() + engine::Vector3{0, LookHeight, 0} - at));
+    Owner()->SetRotation(
+        engine::Quaternion::LookRotation(t->Position() + engine::Vector3{0, LookHeight, 0} - at));
 }
 
 void VehicleCamera::OnEnable() { Snap(); }

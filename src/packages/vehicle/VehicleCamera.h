@@ -2,9 +2,9 @@
 // The rig's child carries the Camera; the game sets that camera's far distance.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class SceneObject;
@@ -13,13 +13,13 @@ class SceneObject;
 namespace pkg {
 
 class VehicleCamera : public engine::Component {
-public:
+  public:
     engine::Ref<engine::SceneObject> Target;  // empty: the active player vehicle
-    float Distance = 12;    // behind the target, world units
-    float Height = 4.5f;    // above the target's origin
-    float LookHeight = 1.5f;  // the point looked at, above the target's origin
-    float Follow = 4;       // how fast it catches up, per second
-    float OrbitYaw = 0;     // degrees round the target, turned by a drag (CameraDragArea)
+    float Distance = 12;                      // behind the target, world units
+    float Height = 4.5f;                      // above the target's origin
+    float LookHeight = 1.5f;                  // the point looked at, above the target's origin
+    float Follow = 4;                         // how fast it catches up, per second
+    float OrbitYaw = 0;  // degrees round the target, turned by a drag (CameraDragArea)
 
     void SetDistance(float distance) { Distance = distance > 1 ? distance : 1; }
     // Puts the rig at its place behind the target at once.
@@ -28,7 +28,7 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
 
-private:
+  private:
     engine::SceneObject* CurrentTarget() const;
     engine::Vector3 Wanted(const engine::SceneObject& target) const;
 };

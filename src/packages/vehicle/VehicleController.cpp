@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Sequence.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/time/Sequence.h"
+#include "engine/time/Time.h"
 #include "packages/vehicle/RaycastVehicle.h"
 
 namespace pkg {
@@ -26,7 +26,8 @@ float Key(const char* a, const char* b) {
 
 }  // namespace
 
-VehicleController::VehicleController() : gearbox_(tuning_.forwardGears), recorder_(kMaxRecordedSteps) {}
+VehicleController::VehicleController()
+    : gearbox_(tuning_.forwardGears), recorder_(kMaxRecordedSteps) {}
 VehicleController::~VehicleController() = default;
 
 VehicleController* VehicleController::ActivePlayer() { return Player().Get(); }
@@ -38,7 +39,8 @@ void VehicleController::SetTuning(const VehicleSpec& tuning) {
     gearbox_ = Gearbox(tuning.forwardGears);
     gearbox_.Engage(gear);
     gearbox_.SetNeutral(neutral);
-    if (auto* rb = Owner() ? Owner()->GetComponent<engine::Rigidbody>() : nullptr) rb->SetMass(tuning.mass);
+    if (auto* rb = Owner() ? Owner()->GetComponent<engine::Rigidbody>() : nullptr)
+        rb->SetMass(tuning.mass);
     if (vehicle_) vehicle_->SetTuning(tuning);
 }
 
@@ -60,7 +62,8 @@ DriverInput VehicleController::ReadPlayerInput() const {
     DriverInput in;
     in.throttle = std::max({ahead, Input::GetAxis("Gas"), mobile.throttle, 0.0f});
     in.brake = std::max({back, Input::GetAxis("Brake"), mobile.brake, 0.0f});
-    float steer = Input::GetAxis("Horizontal") + Key("right", "d") - Key("left", "a") + mobile.steer;
+    float steer =
+        Input::GetAxis("Horizontal") + Key("right", "d") - Key("left", "a") + mobile.steer;
     in.steer = std::clamp(steer, -1.0f, 1.0f);
     in.throttle = std::min(in.throttle, 1.0f);
     in.brake = std::min(in.brake, 1.0f);
@@ -77,14 +80,16 @@ engine::Co VehicleController::ChangeGear(int gear) {
     changing_ = false;
 }
 
-engine::SequenceHandle VehicleController::StartSequenceNamed(const std::string& name, int argument) {
+engine::SequenceHandle VehicleController::StartSequenceNamed(const std::string& name,
+                                                             int argument) {
     if (name == "ChangeGear") return StartSequence(ChangeGear(argument));
     engine::Log::Warn("VehicleController: no sequence named " + name);
     return {};
 }
 
 void VehicleController::GearUp() {
-    if (gearbox_.Gear() < gearbox_.ForwardGears() - 1) StartSequence(ChangeGear(gearbox_.Gear() + 1));
+    if (gearbox_.Gear() < gearbox_.ForwardGears() - 1)
+        StartSequence(ChangeGear(gearbox_.Gear() + 1));
 }
 
 void VehicleController::GearDown() {
@@ -99,12 +104,17 @@ void VehicleController::SetIndicatorMode(int mode) {
 }
 
 static bool BlinkOn(double start) {
-    double phase = std::fmod(engine::Time::GameTime() - start, double(VehicleController::kBlinkPeriod));
+    double phase =
+        std::fmod(engine::Time::GameTime() - start, double(VehicleController::kBlinkPeriod));
     return phase < VehicleController::kBlinkPeriod * 0.5;
 }
 
-bool VehicleController::LeftLampLit() const { return (indicator_ == 2 || indicator_ == 3) && BlinkOn(blinkStart_); }
-bool VehicleController::RightLampLit() const { return (indicator_ == 1 || indicator_ == 3) && BlinkOn(blinkStart_); }
+bool VehicleController::LeftLampLit() const {
+    return (indicator_ == 2 || indicator_ == 3) && BlinkOn(blinkStart_);
+}
+bool VehicleController::RightLampLit() const {
+    return (indicator_ == 1 || indicator_ == 3) && BlinkOn(blinkStart_);
+}
 
 void VehicleController::SetHeadlights(bool on) {
     headlights_ = on;
@@ -173,7 +183,8 @@ void VehicleController::OnDisable() {
 
 void VehicleController::Start() {
     // The bus's sound sources live under this child; the play screen silences it while paused.
-    if (!Owner()->FindChild("All Audio Sources")) engine::SceneObject::Create("All Audio Sources", Owner());
+    if (!Owner()->FindChild("All Audio Sources"))
+        engine::SceneObject::Create("All Audio Sources", Owner());
     EnsureVehicle();
 }
 
@@ -186,7 +197,8 @@ bool VehicleController::EnsureVehicle() {
     if (vehicle_ && vehicleBody_ == rb->Id().value) return true;
     vehicle_.reset();
     rb->SetMass(tuning_.mass);
-    vehicle_ = std::make_unique<RaycastVehicle>(engine::PhysicsSystem::Get().Physics(), rb->Id(), tuning_);
+    vehicle_ =
+        std::make_unique<RaycastVehicle>(engine::PhysicsSystem::Get().Physics(), rb->Id(), tuning_);
     vehicleBody_ = rb->Id().value;
     return true;
 }

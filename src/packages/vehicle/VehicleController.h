@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "packages/vehicle/Gearbox.h"
 #include "packages/vehicle/MobileControls.h"
 #include "packages/vehicle/PoseRecorder.h"
@@ -35,7 +35,7 @@ struct RideStep {
 };
 
 class VehicleController : public engine::Component {
-public:
+  public:
     VehicleController();
     ~VehicleController() override;
 
@@ -123,7 +123,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     DriverInput ReadPlayerInput() const;
     bool EnsureVehicle();
     void ApplyLamps();

@@ -1,13 +1,15 @@
 #include "packages/vehicle/VehicleDashboard.h"
 
-#include "engine/Application.h"
-#include "engine/Time.h"
+#include "engine/core/Application.h"
+#include "engine/time/Time.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace pkg {
 namespace {
 
-void ToggleIndicator(VehicleController& v, int mode) { v.SetIndicatorMode(v.IndicatorMode() == mode ? 0 : mode); }
+void ToggleIndicator(VehicleController& v, int mode) {
+    v.SetIndicatorMode(v.IndicatorMode() == mode ? 0 : mode);
+}
 
 }  // namespace
 
@@ -18,14 +20,22 @@ bool VehicleDashboard::SlowMotion() {
 
 bool VehicleDashboard::Press(DashboardKind kind) {
     switch (kind) {
-        case DashboardKind::QualityLow: engine::Application::SetQualityLevel(0); return true;
-        case DashboardKind::QualityMedium: engine::Application::SetQualityLevel(1); return true;
-        case DashboardKind::QualityHigh: engine::Application::SetQualityLevel(2); return true;
+        case DashboardKind::QualityLow:
+            engine::Application::SetQualityLevel(0);
+            return true;
+        case DashboardKind::QualityMedium:
+            engine::Application::SetQualityLevel(1);
+            return true;
+        case DashboardKind::QualityHigh:
+            engine::Application::SetQualityLevel(2);
+            return true;
         case DashboardKind::SlowMotion:
             // A paused game (scale 0) stays paused.
-            if (engine::Time::TimeScale() > 0) engine::Time::SetTimeScale(SlowMotion() ? 1.0f : kSlowMotionScale);
+            if (engine::Time::TimeScale() > 0)
+                engine::Time::SetTimeScale(SlowMotion() ? 1.0f : kSlowMotionScale);
             return true;
-        default: break;
+        default:
+            break;
     }
     VehicleController* v = VehicleController::ActivePlayer();
     if (!v) return false;
@@ -36,17 +46,39 @@ bool VehicleDashboard::Press(DashboardKind kind) {
             else
                 v->StartEngine();
             break;
-        case DashboardKind::Abs: v->Abs = !v->Abs; break;
-        case DashboardKind::Esp: v->Esp = !v->Esp; break;
-        case DashboardKind::Tcs: v->Tcs = !v->Tcs; break;
-        case DashboardKind::SteeringHelper: v->SteeringHelper = !v->SteeringHelper; break;
-        case DashboardKind::Headlights: v->SetHeadlights(!v->Headlights()); break;
-        case DashboardKind::RightIndicator: ToggleIndicator(*v, 1); break;
-        case DashboardKind::LeftIndicator: ToggleIndicator(*v, 2); break;
-        case DashboardKind::HazardLights: ToggleIndicator(*v, 3); break;
-        case DashboardKind::GearUp: v->GearUp(); break;
-        case DashboardKind::GearDown: v->GearDown(); break;
-        case DashboardKind::Neutral: v->SetNeutral(!v->Neutral()); break;
+        case DashboardKind::Abs:
+            v->Abs = !v->Abs;
+            break;
+        case DashboardKind::Esp:
+            v->Esp = !v->Esp;
+            break;
+        case DashboardKind::Tcs:
+            v->Tcs = !v->Tcs;
+            break;
+        case DashboardKind::SteeringHelper:
+            v->SteeringHelper = !v->SteeringHelper;
+            break;
+        case DashboardKind::Headlights:
+            v->SetHeadlights(!v->Headlights());
+            break;
+        case DashboardKind::RightIndicator:
+            ToggleIndicator(*v, 1);
+            break;
+        case DashboardKind::LeftIndicator:
+            ToggleIndicator(*v, 2);
+            break;
+        case DashboardKind::HazardLights:
+            ToggleIndicator(*v, 3);
+            break;
+        case DashboardKind::GearUp:
+            v->GearUp();
+            break;
+        case DashboardKind::GearDown:
+            v->GearDown();
+            break;
+        case DashboardKind::Neutral:
+            v->SetNeutral(!v->Neutral());
+            break;
         case DashboardKind::Record:
             if (v->IsRecording())
                 v->StopRecording();
@@ -59,7 +91,8 @@ bool VehicleDashboard::Press(DashboardKind kind) {
             else
                 v->StartReplay();
             break;
-        default: break;  // the gear selector acts on its slider, not on a press
+        default:
+            break;  // the gear selector acts on its slider, not on a press
     }
     return true;
 }
@@ -85,20 +118,34 @@ bool VehicleDashboard::IsOn(DashboardKind kind) {
     VehicleController* v = VehicleController::ActivePlayer();
     if (!v) return false;
     switch (kind) {
-        case DashboardKind::EngineStart: return v->EngineRunning();
-        case DashboardKind::Abs: return v->Abs;
-        case DashboardKind::Esp: return v->Esp;
-        case DashboardKind::Tcs: return v->Tcs;
-        case DashboardKind::SteeringHelper: return v->SteeringHelper;
-        case DashboardKind::Headlights: return v->Headlights();
-        case DashboardKind::RightIndicator: return v->IndicatorMode() == 1;
-        case DashboardKind::LeftIndicator: return v->IndicatorMode() == 2;
-        case DashboardKind::HazardLights: return v->IndicatorMode() == 3;
-        case DashboardKind::Neutral: return v->Neutral();
-        case DashboardKind::Record: return v->IsRecording();
-        case DashboardKind::Replay: return v->IsReplaying();
-        case DashboardKind::GearSelector: return !v->Neutral();
-        default: return false;
+        case DashboardKind::EngineStart:
+            return v->EngineRunning();
+        case DashboardKind::Abs:
+            return v->Abs;
+        case DashboardKind::Esp:
+            return v->Esp;
+        case DashboardKind::Tcs:
+            return v->Tcs;
+        case DashboardKind::SteeringHelper:
+            return v->SteeringHelper;
+        case DashboardKind::Headlights:
+            return v->Headlights();
+        case DashboardKind::RightIndicator:
+            return v->IndicatorMode() == 1;
+        case DashboardKind::LeftIndicator:
+            return v->IndicatorMode() == 2;
+        case DashboardKind::HazardLights:
+            return v->IndicatorMode() == 3;
+        case DashboardKind::Neutral:
+            return v->Neutral();
+        case DashboardKind::Record:
+            return v->IsRecording();
+        case DashboardKind::Replay:
+            return v->IsReplaying();
+        case DashboardKind::GearSelector:
+            return !v->Neutral();
+        default:
+            return false;
     }
 }
 

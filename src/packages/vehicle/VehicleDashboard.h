@@ -5,14 +5,29 @@ namespace pkg {
 
 // Button kinds, numbered as the dashboard's scene set-up numbers them.
 enum class DashboardKind {
-    EngineStart = 0, Abs = 1, Esp = 2, Tcs = 3, Headlights = 4, LeftIndicator = 5,
-    RightIndicator = 6, GearSelector = 7, QualityLow = 8, QualityMedium = 9, QualityHigh = 10,
-    SteeringHelper = 11, GearUp = 12, GearDown = 13, HazardLights = 14, SlowMotion = 15,
-    Record = 16, Replay = 17, Neutral = 18,
+    EngineStart = 0,
+    Abs = 1,
+    Esp = 2,
+    Tcs = 3,
+    Headlights = 4,
+    LeftIndicator = 5,
+    RightIndicator = 6,
+    GearSelector = 7,
+    QualityLow = 8,
+    QualityMedium = 9,
+    QualityHigh = 10,
+    SteeringHelper = 11,
+    GearUp = 12,
+    GearDown = 13,
+    HazardLights = 14,
+    SlowMotion = 15,
+    Record = 16,
+    Replay = 17,
+    Neutral = 18,
 };
 
 class VehicleDashboard {
-public:
+  public:
     static constexpr float kSlowMotionScale = 0.3f;
 
     // The kind's own action; false when there is no active player vehicle to act on (the

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "platform/desktop/UiLayout.h"
 #include "sdk/ads/AdNetwork.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/DataDir.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/files/DataDir.h"
 #include "platform/desktop/AdOverlay.h"
 #include "platform/desktop/FrameCapture.h"
 #include "platform/desktop/Gl.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "engine/core/Platform.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/NetworkProbe.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "platform/desktop/Mat4.h"
 
 namespace engine {

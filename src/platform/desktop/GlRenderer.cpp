@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "engine/Camera.h"
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "platform/desktop/PrimitiveMesh.h"
 
 namespace engine {

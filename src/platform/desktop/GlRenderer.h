@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlProgram.h"

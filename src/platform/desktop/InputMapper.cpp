@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "platform/desktop/KeyNames.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 // game's axes are x right, y up, z forward; the view matrix turns them into OpenGL's eye space.
 #pragma once
 
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Log.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

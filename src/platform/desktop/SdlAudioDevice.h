@@ -13,7 +13,7 @@ class Mixer;
 class WavWriter;
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     // Opens the default output. Without one (no sound card, no sound server) it returns the null
     // device instead and logs a single line, so the game runs on silently.
     static std::unique_ptr<AudioDevice> Open(Mixer& mixer, std::unique_ptr<WavWriter> sink);
@@ -22,7 +22,7 @@ public:
     void Pump(double) override {}
     std::string Name() const override;
 
-private:
+  private:
     SdlAudioDevice(Mixer& mixer, std::unique_ptr<WavWriter> sink);
     static void Callback(void* self, Uint8* stream, int len);
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 
 namespace engine {

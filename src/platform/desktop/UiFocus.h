@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 #include "platform/desktop/UiLayout.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Texture.h"
+#include "engine/math/Color.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VectorPicture.h"
 #include "platform/desktop/Gl.h"

@@ -1,6 +1,6 @@
 #include "platform/desktop/UiPointer.h"
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/Slider.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector3.h"
 #include "platform/desktop/UiLayout.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/LinkPolicy.h"
+#include "engine/web/LinkPolicy.h"
 
 namespace engine {
 

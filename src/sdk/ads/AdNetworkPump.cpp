@@ -2,11 +2,11 @@
 
 #include <sstream>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace sdk {

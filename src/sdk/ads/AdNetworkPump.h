@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/WorldSystem.h"
+#include "engine/core/WorldSystem.h"
 
 namespace sdk {
 

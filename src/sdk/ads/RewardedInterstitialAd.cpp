@@ -4,7 +4,8 @@
 
 namespace sdk {
 
-void RewardedInterstitialAd::Load(const std::string& unitId, const AdRequest&, LoadCallback callback) {
+void RewardedInterstitialAd::Load(const std::string& unitId, const AdRequest&,
+                                  LoadCallback callback) {
     LoadAd<RewardedInterstitialAd>(unitId, std::move(callback));
 }
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/DataDir.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/files/DataDir.h"
+#include "engine/store/Settings.h"
 #include "sdk/analytics/EventWriter.h"
 
 namespace sdk {

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/Time.h"
-#include "engine/World.h"
-#include "engine/WorldSystem.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/time/Time.h"
 
 namespace sdk {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 using engine::AudioClip;
 using engine::AudioSource;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class WavTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("rallybus-wav-" + std::to_string(::getpid()) + "-" +

@@ -1,10 +1,10 @@
 // Animation clips: named, with a length, played and crossfaded on game time, counted.
 #include <gtest/gtest.h>
 
-#include "engine/Animator.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/GameData.h"
+#include "engine/files/GameData.h"
 
 namespace fs = std::filesystem;
 

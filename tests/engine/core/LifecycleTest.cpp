@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/time/Time.h"
 
 using namespace engine;
 
@@ -18,7 +18,7 @@ std::vector<std::string>* g_calls = nullptr;
 
 // Records every lifecycle call as "name:Callback".
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string name) : name_(std::move(name)) {}
     void Awake() override { Rec("Awake"); }
     void OnEnable() override { Rec("OnEnable"); }
@@ -29,7 +29,7 @@ public:
     void OnDisable() override { Rec("OnDisable"); }
     void OnDestroy() override { Rec("OnDestroy"); }
 
-private:
+  private:
     void Rec(const char* what) {
         if (g_calls) g_calls->push_back(name_ + ":" + what);
     }
@@ -37,7 +37,7 @@ private:
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls = &calls; }
     void TearDown() override { g_calls = nullptr; }
     void Frames(int n, double dt = 1.0 / 50) {
@@ -123,7 +123,8 @@ TEST_F(EngineTest, LifecycleOrderTable) {
 // One frame, in the order the engine promises: physics steps, per-frame work, sequences,
 // after-all work, the picture, then the end of the frame (destroys, then the scene load).
 TEST_F(EngineTest, FrameOrder) {
-    world.AddScene("Next", [](Scene&) { SceneObject::Create("n")->AddComponent<Recorder>("next"); });
+    world.AddScene("Next",
+                   [](Scene&) { SceneObject::Create("n")->AddComponent<Recorder>("next"); });
     auto* c = SceneObject::Create("obj")->AddComponent<Recorder>("c");
     SceneObject* doomed = SceneObject::Create("doomed");
     doomed->AddComponent<Recorder>("d");
@@ -140,9 +141,8 @@ TEST_F(EngineTest, FrameOrder) {
     Take();
     world.Frame(0.02);
     EXPECT_EQ(Take(), (Calls{"c:FixedUpdate", "d:FixedUpdate", "c:Update", "d:Update", "sequence",
-                             "c:LateUpdate", "d:LateUpdate", "render", "d:OnDisable",
-                             "d:OnDestroy", "c:OnDisable", "c:OnDestroy", "next:Awake",
-                             "next:OnEnable"}));
+                             "c:LateUpdate", "d:LateUpdate", "render", "d:OnDisable", "d:OnDestroy",
+                             "c:OnDisable", "c:OnDestroy", "next:Awake", "next:OnEnable"}));
 }
 
 TEST_F(EngineTest, DisabledComponentGetsNoFramesButKeepsSequences) {
@@ -183,9 +183,17 @@ TEST_F(EngineTest, WaitsUnderTimeScaleZero) {
         bool doneAtScaleZero;
     };
     const Case cases[] = {
-        {"game seconds stand still", [](bool& d) -> Co { co_await WaitSeconds{0.5f}; d = true; },
+        {"game seconds stand still",
+         [](bool& d) -> Co {
+             co_await WaitSeconds{0.5f};
+             d = true;
+         },
          false},
-        {"real seconds go on", [](bool& d) -> Co { co_await WaitRealSeconds{0.5f}; d = true; },
+        {"real seconds go on",
+         [](bool& d) -> Co {
+             co_await WaitRealSeconds{0.5f};
+             d = true;
+         },
          true},
         {"conditions go on",
          [](bool& d) -> Co {
@@ -263,8 +271,8 @@ TEST_F(EngineTest, NestedSequenceResumesParentWhenItEnds) {
         l.push_back("parent end");
     }(log, child));
     Frames(10, 0.02);
-    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end",
-                                             "parent end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent start", "child start", "child end", "parent end"}));
 }
 
 TEST_F(EngineTest, ScheduledCallCancelAndPending) {

@@ -2,11 +2,11 @@
 // after a stop, a lowered limit that takes effect at once, and a bounded pool of drawn puffs.
 #include <gtest/gtest.h>
 
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleEmitter.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/time/Time.h"
 
 namespace {
 

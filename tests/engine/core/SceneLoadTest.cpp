@@ -1,10 +1,10 @@
 // Scene loads: at the end of the frame, survivors kept, duplicates of a singleton removed.
 #include <gtest/gtest.h>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 
@@ -12,7 +12,7 @@ namespace {
 
 // A service in the style the game uses: the first one registers and survives, later ones leave.
 class Service : public Component {
-public:
+  public:
     static Ref<Service> instance;
     int value = 0;
     void Awake() override {

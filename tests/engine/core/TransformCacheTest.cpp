@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 

@@ -2,9 +2,9 @@
 // their objects, time scale 0, and the character controller.
 #include <gtest/gtest.h>
 
-#include "engine/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/time/Time.h"
 #include "support/PhysicsScene.h"
 
 using namespace engine;
@@ -15,7 +15,7 @@ namespace {
 
 // Moves its object 0.1 along x in every FixedUpdate (a kinematic body follows its object).
 class Slide : public Component {
-public:
+  public:
     void FixedUpdate() override { Owner()->SetPosition(Owner()->Position() + Vector3{0.1f, 0, 0}); }
 };
 
@@ -55,11 +55,12 @@ TEST_P(ZoneCrossing, BothObjectsGetEnterStayExitAtTheRightSteps) {
     EXPECT_NEAR(mover->Position().x, 2.05f + 6.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ZoneCrossing,
-                         ::testing::Values(CrossCase{"DynamicIntoTrigger", Kind::Dynamic, false},
-                                           CrossCase{"KinematicIntoTrigger", Kind::Kinematic, false},
-                                           CrossCase{"KinematicTriggerOverSolid", Kind::Kinematic, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZoneCrossing,
+    ::testing::Values(CrossCase{"DynamicIntoTrigger", Kind::Dynamic, false},
+                      CrossCase{"KinematicIntoTrigger", Kind::Kinematic, false},
+                      CrossCase{"KinematicTriggerOverSolid", Kind::Kinematic, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 enum class Off { DisableCollider, DeactivateObject, DisableZoneCollider };
 
@@ -74,9 +75,15 @@ TEST_P(ZoneLeftSilently, NoExitWhileOffAndEnterWhenBack) {
     s.Step(3);
     auto set = [&](bool on) {
         switch (GetParam()) {
-            case Off::DisableCollider: mover->GetComponent<BoxCollider>()->SetEnabled(on); break;
-            case Off::DeactivateObject: mover->SetActive(on); break;
-            case Off::DisableZoneCollider: zone->GetComponent<BoxCollider>()->SetEnabled(on); break;
+            case Off::DisableCollider:
+                mover->GetComponent<BoxCollider>()->SetEnabled(on);
+                break;
+            case Off::DeactivateObject:
+                mover->SetActive(on);
+                break;
+            case Off::DisableZoneCollider:
+                zone->GetComponent<BoxCollider>()->SetEnabled(on);
+                break;
         }
     };
     set(false);
@@ -92,7 +99,8 @@ TEST_P(ZoneLeftSilently, NoExitWhileOffAndEnterWhenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZoneLeftSilently,
-                         ::testing::Values(Off::DisableCollider, Off::DeactivateObject, Off::DisableZoneCollider));
+                         ::testing::Values(Off::DisableCollider, Off::DeactivateObject,
+                                           Off::DisableZoneCollider));
 
 // A callback that switches the other side off stops that contact's remaining calls.
 TEST(TriggerCallbacks, AnObjectDeactivatedInACallbackGetsNoMoreCalls) {
@@ -124,7 +132,8 @@ TEST(TriggerCallbacks, ChildColliderReportsToItsObjectAndTheBodysObject) {
     EXPECT_EQ(s.Steps("Nose", "Enter", "Zone"), std::vector<uint64_t>{1});
     EXPECT_EQ(s.Steps("Bus", "Enter", "Zone"), std::vector<uint64_t>{1});
     EXPECT_EQ(s.Steps("Zone", "Enter", "Nose"), std::vector<uint64_t>{1});
-    EXPECT_EQ(nose->GetComponent<BoxCollider>()->AttachedRigidbody(), bus->GetComponent<Rigidbody>());
+    EXPECT_EQ(nose->GetComponent<BoxCollider>()->AttachedRigidbody(),
+              bus->GetComponent<Rigidbody>());
 }
 
 TEST(Bodies, DynamicBodiesWriteTheirObjectAndFollowATeleport) {

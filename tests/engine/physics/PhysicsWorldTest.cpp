@@ -52,7 +52,8 @@ struct PhysicsContext {
     std::vector<uint64_t> Steps(TriggerPhase phase, ColliderId x, ColliderId y) const {
         std::vector<uint64_t> out;
         for (const Entry& e : log)
-            if (e.phase == phase && ((e.a == x && e.b == y) || (e.a == y && e.b == x))) out.push_back(e.step);
+            if (e.phase == phase && ((e.a == x && e.b == y) || (e.a == y && e.b == x)))
+                out.push_back(e.step);
         return out;
     }
 };
@@ -75,9 +76,11 @@ TEST_P(TriggerPass, EnterStayExitAtTheStepsTheOverlapStartsAndEnds) {
     ColliderId zone = ctx.Box({}, {1, 1, 1}, {5, 2, 0}, c.zoneIsTrigger);
     bool kinematic = c.mover == Mover::Kinematic;
     BodyId body = ctx.Body({2.05f, 2, 0}, kinematic);
-    ColliderId mover = ctx.Box(body, {0.5f, 0.5f, 0.5f}, {},
-                               c.mover == Mover::DynamicTrigger || c.mover == Mover::AttachedTrigger);
-    if (c.mover == Mover::AttachedTrigger) ctx.Box(body, {0.2f, 0.2f, 0.2f}, {-3, 0, 0});  // solid, far behind
+    ColliderId mover =
+        ctx.Box(body, {0.5f, 0.5f, 0.5f}, {},
+                c.mover == Mover::DynamicTrigger || c.mover == Mover::AttachedTrigger);
+    if (c.mover == Mover::AttachedTrigger)
+        ctx.Box(body, {0.2f, 0.2f, 0.2f}, {-3, 0, 0});  // solid, far behind
     if (!kinematic) ctx.world.SetVelocity(body, {5, 0, 0});
     for (int n = 1; n <= 60; ++n) {
         if (kinematic) ctx.world.SetBodyPose(body, {{2.05f + 0.1f * float(n), 2, 0}, {}});
@@ -91,12 +94,13 @@ TEST_P(TriggerPass, EnterStayExitAtTheStepsTheOverlapStartsAndEnds) {
     EXPECT_EQ(stays.back(), 44u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TriggerPass,
-                         ::testing::Values(PassCase{"DynamicIntoTrigger", Mover::Dynamic, true},
-                                           PassCase{"KinematicIntoTrigger", Mover::Kinematic, true},
-                                           PassCase{"TriggerThroughSolid", Mover::DynamicTrigger, false},
-                                           PassCase{"AttachedTriggerIntoTrigger", Mover::AttachedTrigger, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerPass,
+    ::testing::Values(PassCase{"DynamicIntoTrigger", Mover::Dynamic, true},
+                      PassCase{"KinematicIntoTrigger", Mover::Kinematic, true},
+                      PassCase{"TriggerThroughSolid", Mover::DynamicTrigger, false},
+                      PassCase{"AttachedTriggerIntoTrigger", Mover::AttachedTrigger, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Overlaps that never report: both sides static, or both sides on one body.
 TEST(TriggerFilter, StaticPairsAndOneBodysOwnCollidersStaySilent) {
@@ -125,9 +129,15 @@ TEST_P(TriggerLeave, EndsWithoutExitAndEntersAgainWhenBack) {
     ctx.Step(3);
     ASSERT_EQ(ctx.Steps(TriggerPhase::Enter, zone, mover), std::vector<uint64_t>{1});
     switch (GetParam()) {
-        case Leave::DisableCollider: ctx.world.SetColliderEnabled(mover, false); break;
-        case Leave::DeactivateBody: ctx.world.SetBodyActive(body, false); break;
-        case Leave::DestroyCollider: ctx.world.DestroyCollider(mover); break;
+        case Leave::DisableCollider:
+            ctx.world.SetColliderEnabled(mover, false);
+            break;
+        case Leave::DeactivateBody:
+            ctx.world.SetBodyActive(body, false);
+            break;
+        case Leave::DestroyCollider:
+            ctx.world.DestroyCollider(mover);
+            break;
     }
     ctx.Step(3);
     EXPECT_TRUE(ctx.Steps(TriggerPhase::Exit, zone, mover).empty());
@@ -140,7 +150,8 @@ TEST_P(TriggerLeave, EndsWithoutExitAndEntersAgainWhenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TriggerLeave,
-                         ::testing::Values(Leave::DisableCollider, Leave::DeactivateBody, Leave::DestroyCollider));
+                         ::testing::Values(Leave::DisableCollider, Leave::DeactivateBody,
+                                           Leave::DestroyCollider));
 
 // Each collider of a many-collider body reports as itself.
 TEST(TriggerPass, NamesTheChildColliderOfACompoundBody) {
@@ -230,7 +241,8 @@ TEST(Character, FallsWalksAndSlidesAlongAWall) {
     auto walk = [&](Vector3 v, int steps) {
         for (int i = 0; i < steps; ++i) {
             fall += 9.81f * PhysicsWorld::kFixedStep;
-            flags = ctx.world.MoveCharacter(walker, (v + Vector3{0, -fall, 0}) * PhysicsWorld::kFixedStep);
+            flags = ctx.world.MoveCharacter(walker,
+                                            (v + Vector3{0, -fall, 0}) * PhysicsWorld::kFixedStep);
             if (flags & CollidedBelow) fall = 0;
             ctx.Step();
         }

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "engine/InstanceLock.h"
+#include "engine/store/InstanceLock.h"
 #include "engine/store/StoreTestFiles.h"
 
 namespace {

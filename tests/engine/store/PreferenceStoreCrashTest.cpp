@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/store/StoreTestFiles.h"
 
 namespace {

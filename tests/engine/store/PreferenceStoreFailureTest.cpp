@@ -12,9 +12,9 @@
 #include <functional>
 #include <thread>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Prefs.h"
+#include "engine/core/Log.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/Prefs.h"
 #include "engine/store/StoreTestFiles.h"
 
 namespace {

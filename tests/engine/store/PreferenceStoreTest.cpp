@@ -14,7 +14,7 @@
 #include <functional>
 #include <variant>
 
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/store/StoreTestFiles.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/PreferenceStore.h"
+#include "engine/store/PreferenceStore.h"
 #include "support/FileSizeLimit.h"
 
 namespace storetest {

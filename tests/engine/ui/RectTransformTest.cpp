@@ -2,8 +2,8 @@
 // and setting it lands the pivot there whatever the element's own anchors are.
 #include <gtest/gtest.h>
 
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/LinkPolicy.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/store/Settings.h"
+#include "engine/web/LinkPolicy.h"
 
 using namespace engine;
 

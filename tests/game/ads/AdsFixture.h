@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Prefs.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/RewardReceivers.h"
 #include "game/analytics/AnalyticsManager.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/AnalyticsFixture.h"

@@ -1,8 +1,8 @@
 #include <functional>
 
 #include "AnalyticsManagerFixture.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 
 using sdk::Analytics;
 using sdk::AnalyticsBehaviour;

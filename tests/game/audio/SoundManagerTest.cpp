@@ -6,15 +6,15 @@
 #include <set>
 #include <string>
 
-#include "engine/Prefs.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/WavReader.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
 #include "game/audio/GameSounds.h"
 #include "game/audio/SoundManager.h"
 #include "scenes/SoundSetup.h"
@@ -30,7 +30,7 @@ engine::AudioClipPtr Clip(const std::string& name, double seconds) {
 }
 
 class SoundManagerTest : public ::testing::Test {
-protected:
+  protected:
     // A scene holding the sound manager as the game builds it; `playlist` replaces the game's
     // tunes, so tests can time the clips. The music source does not loop here: the list logic
     // alone must keep the music going.

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "game/frontend/CameraRotate.h"
 #include "support/GameTestContext.h"
 

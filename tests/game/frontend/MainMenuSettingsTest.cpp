@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MenuRig.h"
-#include "engine/Application.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Application.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace {
 

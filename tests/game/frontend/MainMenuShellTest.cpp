@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MenuRig.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/ads/RewardReceivers.h"
 #include "game/promo/CPBannerAd.h"
 

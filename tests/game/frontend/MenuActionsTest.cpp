@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
-#include "engine/Quaternion.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/frontend/ActionManager.h"

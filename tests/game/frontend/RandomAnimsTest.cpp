@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
 #include "game/frontend/RandomAnims.h"
 #include "support/GameTestContext.h"
 

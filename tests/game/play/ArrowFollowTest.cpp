@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/Gameplay.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
 #include "game/play/Gameplay.h"
 #include "game/play/LayoutLoader.h"
 #include "game/play/LevelAutopilot.h"

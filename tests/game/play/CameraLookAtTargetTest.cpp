@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/Quaternion.h"
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/play/CameraLookAtTarget.h"
 #include "support/GameTestContext.h"

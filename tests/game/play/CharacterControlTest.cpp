@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Quaternion.h"
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "game/play/CharacterControl.h"

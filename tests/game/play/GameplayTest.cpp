@@ -2,8 +2,8 @@
 // seconds of boarding, fails that happen once, gates, and the camera cycle.
 #include <gtest/gtest.h>
 
-#include "engine/Prefs.h"
-#include "engine/Time.h"
+#include "engine/store/Prefs.h"
+#include "engine/time/Time.h"
 #include "game/play/PlayRig.h"
 #include "scenes/GateBarrier.h"
 

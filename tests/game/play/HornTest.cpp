@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
 #include "game/play/Horn.h"
 #include "support/GameTestContext.h"
 

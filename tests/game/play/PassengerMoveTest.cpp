@@ -2,11 +2,11 @@
 // waypoint per frame at most, gone after the last one, standing still at speed 0.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
 #include "game/play/Gameplay.h"
 #include "game/play/PassengerMove.h"
 #include "support/GameTestContext.h"

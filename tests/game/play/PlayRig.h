@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Camera.h"
-#include "engine/Prefs.h"
-#include "engine/SceneObject.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Prefs.h"
 #include "engine/ui/Image.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/CameraLookAtTarget.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "game/play/ArrowFollow.h"
 #include "game/play/GameMiniMapDisplay.h"
 #include "game/play/Gameplay.h"

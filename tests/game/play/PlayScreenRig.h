@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
-#include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsManager.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "PlayScreenRig.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "PlayScreenRig.h"
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/Slider.h"
 #include "packages/vehicle/MobileControls.h"

@@ -2,7 +2,7 @@
 // and frozen on every axis again once they leave; everything else is left as it was.
 #include <gtest/gtest.h>
 
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/play/Gameplay.h"

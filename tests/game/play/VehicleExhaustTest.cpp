@@ -2,10 +2,10 @@
 // stopped within the frame the engine stops.
 #include <gtest/gtest.h>
 
-#include "engine/ParticleEmitter.h"
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/play/VehicleExhaust.h"
 #include "packages/vehicle/VehicleController.h"
 #include "support/GameTestContext.h"

@@ -1,10 +1,10 @@
 // A worker's "Run" flag plays its run clip and bobs the drawn shape, never the body.
 #include <gtest/gtest.h>
 
-#include "engine/Animator.h"
-#include "engine/MeshRenderer.h"
-#include "engine/SceneObject.h"
-#include "engine/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
 #include "scenes/WorkerGait.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/XmlDocument.h"
+#include "engine/files/XmlDocument.h"
 #include "game/promo/CPFeedFilter.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Prefs.h"
-#include "engine/SceneObject.h"
-#include "engine/Settings.h"
-#include "engine/Time.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "engine/web/WebRequest.h"
 #include "game/promo/CPInterstitialAd.h"
 #include "game/promo/CPManager.h"

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Prefs.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/store/Prefs.h"
 #include "game/state/DataProvider.h"
 #include "game/state/GameManager.h"
 #include "support/GameTestContext.h"

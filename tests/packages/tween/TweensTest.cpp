@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/Component.h"
-#include "engine/Quaternion.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "packages/tween/Ease.h"
 #include "packages/tween/Tweens.h"

@@ -86,18 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DriveCase{"ThrottleAccelerates", [](BusScene&) {}, 1, 0,
                   [](float v, Vector3 at) { return v > 5 && at.z > 8 && std::fabs(at.x) < 0.3f; }},
-        DriveCase{"SteerRightTurnsRight", [](BusScene&) {}, 1, 1, [](float v, Vector3 at) { return v > 3 && at.x > 2; }},
-        DriveCase{"SteerLeftTurnsLeft", [](BusScene&) {}, 1, -1, [](float v, Vector3 at) { return v > 3 && at.x < -2; }},
+        DriveCase{"SteerRightTurnsRight", [](BusScene&) {}, 1, 1,
+                  [](float v, Vector3 at) { return v > 3 && at.x > 2; }},
+        DriveCase{"SteerLeftTurnsLeft", [](BusScene&) {}, 1, -1,
+                  [](float v, Vector3 at) { return v > 3 && at.x < -2; }},
         DriveCase{"ReverseGearBacksUp",
                   [](BusScene& s) {
                       s.car->StartSequenceNamed("ChangeGear", -1);
                       s.Seconds(0.5);
                   },
                   1, 0, [](float v, Vector3 at) { return v < -1 && at.z < -2; }},
-        DriveCase{"NeutralGoesNowhere", [](BusScene& s) { s.car->SetNeutral(true); }, 1, 0,
-                  [](float v, Vector3 at) { return std::fabs(v) < 0.05f && std::fabs(at.z) < 0.05f; }},
-        DriveCase{"StoppedEngineGoesNowhere", [](BusScene& s) { s.car->StopEngine(); }, 1, 0,
-                  [](float v, Vector3 at) { return std::fabs(v) < 0.05f && std::fabs(at.z) < 0.05f; }}),
+        DriveCase{
+            "NeutralGoesNowhere", [](BusScene& s) { s.car->SetNeutral(true); }, 1, 0,
+            [](float v, Vector3 at) { return std::fabs(v) < 0.05f && std::fabs(at.z) < 0.05f; }},
+        DriveCase{
+            "StoppedEngineGoesNowhere", [](BusScene& s) { s.car->StopEngine(); }, 1, 0,
+            [](float v, Vector3 at) { return std::fabs(v) < 0.05f && std::fabs(at.z) < 0.05f; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bus, BrakeStopsItAndHoldsIt) {
@@ -202,8 +206,10 @@ TEST_P(Indicators, LampsBlinkByMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Indicators,
-                         ::testing::Values(IndicatorCase{0, false, false}, IndicatorCase{1, false, true},
-                                           IndicatorCase{2, true, false}, IndicatorCase{3, true, true}));
+                         ::testing::Values(IndicatorCase{0, false, false},
+                                           IndicatorCase{1, false, true},
+                                           IndicatorCase{2, true, false},
+                                           IndicatorCase{3, true, true}));
 
 TEST(Dashboard, IndicatorButtonsToggleAndReplaceTheMode) {
     BusScene s;
@@ -317,8 +323,8 @@ TEST_P(MobileModes, EachModeSteersWithItsOwnControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MobileModes,
-                         ::testing::Values(ModeCase{0, "buttons"}, ModeCase{1, "tilt"}, ModeCase{2, "wheel"},
-                                           ModeCase{3, "stick"}));
+                         ::testing::Values(ModeCase{0, "buttons"}, ModeCase{1, "tilt"},
+                                           ModeCase{2, "wheel"}, ModeCase{3, "stick"}));
 
 TEST(MobileControlsMode, HoldsAcrossScenesAndIgnoresUnknownModes) {
     MobileControls::SetMode(2);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/Settings.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
+#include "engine/store/Settings.h"
+#include "engine/time/Time.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdNetworkPump.h"
 #include "sdk/ads/InterstitialAd.h"

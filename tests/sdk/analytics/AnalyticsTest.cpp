@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "AnalyticsFixture.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/store/Settings.h"
 
 using sdk::Analytics;
 using sdk::AnalyticsBehaviour;

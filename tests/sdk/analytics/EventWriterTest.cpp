@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AnalyticsFixture.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "sdk/analytics/EventWriter.h"
 #include "support/FileSizeLimit.h"
 

@@ -1,0 +1,180 @@
+// An object of a scene: name, tag, active flag, hierarchy, placement and components.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class Scene;
+
+class SceneObject final : public Object {
+  public:
+    // Creates the object under `parent`, or as a root of the scene being built (else the active
+    // scene). The object starts active.
+    static SceneObject* Create(const std::string& name, SceneObject* parent = nullptr);
+    ~SceneObject() override;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    // Active together with all its parents.
+    bool Shown() const;
+    void SetActive(bool active);
+
+    SceneObject* Parent() const { return parent_; }
+    void SetParent(SceneObject* parent, bool keepWorldPlacement = true);
+    Scene* GetScene() const { return scene_; }
+    size_t ChildCount() const { return children_.size(); }
+    SceneObject* Child(size_t i) const { return children_[i].get(); }
+    std::vector<SceneObject*> Children() const;
+    // Direct child by name, or null.
+    SceneObject* FindChild(const std::string& name) const;
+    // Descendant by a path of child names separated by '/'.
+    SceneObject* Find(const std::string& path) const;
+    // Slash-separated path from the scene root, for messages.
+    std::string Path() const;
+
+    // Placement. Local values are relative to the parent; the others are in world space.
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        MarkWorldDirty();
+    }
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        MarkWorldDirty();
+    }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        MarkWorldDirty();
+    }
+    Vector3 Position() const {
+        if (worldDirty_) UpdateWorld();
+        return worldPosition_;
+    }
+    void SetPosition(const Vector3& p);
+    Quaternion Rotation() const {
+        if (worldDirty_) UpdateWorld();
+        return worldRotation_;
+    }
+    void SetRotation(const Quaternion& q);
+    // Changes whenever the world placement may have changed since it was last read, so a
+    // caller that remembers it can skip work for an object that has not moved.
+    uint64_t WorldStamp() const { return worldStamp_; }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !Shown()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : children_) {
+            if (child->IsDestroyed()) continue;
+            if (T* t = child->template GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& AllComponents() const { return components_; }
+
+  private:
+    friend class World;
+    friend class Scene;
+
+    explicit SceneObject(std::string name) : name_(std::move(name)) {}
+    void Attach(std::unique_ptr<Component> component);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !Shown()) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (const auto& child : children_) {
+            if (!child->IsDestroyed()) child->template CollectInChildren<T>(out, includeInactive);
+        }
+    }
+    void SetSceneRecursive(Scene* scene);
+    std::unique_ptr<SceneObject> Detach();
+    // A dirty object has dirty descendants, so marking stops at one already dirty.
+    void MarkWorldDirty();
+    void UpdateWorld() const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    SceneObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::One();
+    // World placement, recomputed on the first read after a change here or in a parent.
+    // linear_ is the row-major 3x3 of rotation and scale down the chain.
+    mutable bool worldDirty_ = true;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable float linear_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    uint64_t worldStamp_ = 0;
+};
+
+// Destroys at the end of the frame.
+void Destroy(Object* object);
+// Destroys now (callbacks run at once; the memory goes at the end of the frame).
+void DestroyImmediate(Object* object);
+// Moves the object's root into the persistent scene, which survives scene loads.
+void DontDestroyOnLoad(SceneObject* object);
+
+}  // namespace engine

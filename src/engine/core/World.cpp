@@ -1,0 +1,379 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : previous_(g_current) { g_current = this; }
+
+World::~World() {
+    shuttingDown_ = true;
+    scheduler_.StopAll();
+    // Objects go before systems, so components can still reach them while being destroyed.
+    if (active_) {
+        for (SceneObject* root : active_->Roots()) DestroyObjectNow(root);
+    }
+    if (persistent_) {
+        for (SceneObject* root : persistent_->Roots()) DestroyObjectNow(root);
+    }
+    deadObjects_.clear();
+    deadComponents_.clear();
+    active_.reset();
+    persistent_.reset();
+    scheduler_.StopAll();
+    systemOrder_.clear();
+    systems_.clear();
+    g_current = previous_;
+}
+
+World& World::Current() {
+    RB_ASSERT(g_current, "no world is running");
+    return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+// ---- scenes ----
+
+void World::AddScene(const std::string& name, SceneBuilder builder) {
+    buildList_.push_back({name, std::move(builder)});
+}
+
+int World::BuildIndexOf(const std::string& name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i) {
+        if (buildList_[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const std::string& World::SceneNameAt(int index) const { return buildList_.at(index).name; }
+
+bool World::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        Log::Error("scene " + std::to_string(buildIndex) + " is not in the build list");
+        return false;
+    }
+    pendingLoad_ = buildIndex;
+    return true;
+}
+
+bool World::LoadScene(const std::string& name) {
+    int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("scene \"" + name + "\" is not in the build list");
+        return false;
+    }
+    pendingLoad_ = index;
+    return true;
+}
+
+void World::LoadSceneNow(int buildIndex) {
+    RB_ASSERT(buildIndex >= 0 && buildIndex < SceneCount(), "unknown build index");
+    DoLoad(buildIndex);
+}
+
+Scene* World::PersistentScene() {
+    if (!persistent_) persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    return persistent_.get();
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    if (active_) out.push_back(active_.get());
+    if (persistent_) out.push_back(persistent_.get());
+    return out;
+}
+
+Scene& World::TargetScene() {
+    if (building_) return *building_;
+    if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
+    return *active_;
+}
+
+void World::DoLoad(int buildIndex) {
+    if (active_) {
+        for (WorldSystem* s : systemOrder_) s->SceneUnloading(*active_);
+        for (SceneObject* root : active_->Roots()) DestroyObjectNow(root);
+    }
+    // Sequences and calls of the old scene are gone with their owners; free what they held.
+    deadObjects_.clear();
+    deadComponents_.clear();
+    active_ = std::make_unique<Scene>(buildList_[buildIndex].name, buildIndex);
+    Scene* scene = active_.get();
+    scene->building_ = true;
+    building_ = scene;
+    buildList_[buildIndex].builder(*scene);
+    building_ = nullptr;
+    scene->building_ = false;
+    std::vector<Ref<SceneObject>> roots;
+    for (SceneObject* r : scene->Roots()) roots.emplace_back(r);
+    for (auto& r : roots) {
+        if (SceneObject* o = r.Get(); o && o->Shown()) ActivateTree(o);
+    }
+}
+
+void World::MoveToPersistent(SceneObject* object) {
+    if (!object || object->IsDestroyed()) return;
+    SceneObject* root = object;
+    while (root->parent_) root = root->parent_;
+    Scene* persistent = PersistentScene();
+    if (root->scene_ == persistent) return;
+    std::unique_ptr<SceneObject> owned = root->Detach();
+    root->SetSceneRecursive(persistent);
+    persistent->roots_.push_back(std::move(owned));
+}
+
+// ---- lifecycle ----
+
+void World::ComponentAttached(Component* c) {
+    SceneObject* o = c->owner_;
+    if (!o->scene_ || o->scene_->IsBuilding() || !o->Shown()) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_ && o->Shown()) EnableComponent(c);
+}
+
+void World::ActivateTree(SceneObject* object) {
+    if (object->IsDestroyed() || !object->Shown()) return;
+    std::vector<Component*> comps;
+    for (auto& c : object->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->IsDestroyed()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+            if (object->IsDestroyed() || !object->Shown()) return;
+        }
+        if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_) {
+            EnableComponent(c);
+            if (object->IsDestroyed() || !object->Shown()) return;
+        }
+    }
+    std::vector<Ref<SceneObject>> children;
+    for (auto& ch : object->children_) children.emplace_back(ch.get());
+    for (auto& ch : children) {
+        SceneObject* o = ch.Get();
+        if (o && o->parent_ == object && o->activeSelf_) ActivateTree(o);
+        if (object->IsDestroyed() || !object->Shown()) return;
+    }
+}
+
+void World::DeactivateTree(SceneObject* object) {
+    std::vector<Component*> comps;
+    for (auto& c : object->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->IsDestroyed()) continue;
+        c->StopAllSequences();
+        if (c->enabledCalled_) DisableComponent(c);
+    }
+    std::vector<Ref<SceneObject>> children;
+    for (auto& ch : object->children_) children.emplace_back(ch.get());
+    for (auto& ch : children) {
+        if (SceneObject* o = ch.Get(); o && o->activeSelf_) DeactivateTree(o);
+    }
+}
+
+void World::EnableComponent(Component* c) {
+    c->enabledCalled_ = true;
+    c->liveIndex_ = static_cast<int>(live_.size());
+    live_.push_back(c);
+    if (!c->started_ && !c->startQueued_) {
+        c->startQueued_ = true;
+        startQueue_.emplace_back(c);
+    }
+    c->OnEnable();
+}
+
+void World::DisableComponent(Component* c) {
+    c->enabledCalled_ = false;
+    if (c->liveIndex_ >= 0) {
+        live_[c->liveIndex_] = nullptr;
+        c->liveIndex_ = -1;
+        liveHoles_ = true;
+    }
+    c->OnDisable();
+}
+
+void World::RunStarts() {
+    while (!startQueue_.empty()) {
+        std::vector<Ref<Component>> queue;
+        queue.swap(startQueue_);
+        for (auto& ref : queue) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (!c->enabledCalled_ || c->started_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::CompactLive() {
+    if (!liveHoles_) return;
+    size_t j = 0;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        if (Component* c = live_[i]) {
+            c->liveIndex_ = static_cast<int>(j);
+            live_[j++] = c;
+        }
+    }
+    live_.resize(j);
+    liveHoles_ = false;
+}
+
+// ---- destroy ----
+
+void World::Destroy(Object* object) {
+    if (object && !object->IsDestroyed()) pendingDestroy_.emplace_back(object);
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (auto* o = dynamic_cast<SceneObject*>(object)) {
+        DestroyObjectNow(o);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        DestroyComponentNow(c);
+    }
+}
+
+void World::DestroyCallbacks(SceneObject* object) {
+    std::vector<Component*> comps;
+    for (auto& c : object->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->IsDestroyed()) continue;
+        c->StopAllSequences();
+        scheduler_.CancelInvoke(c, nullptr);
+        if (c->enabledCalled_) DisableComponent(c);
+        if (c->awoken_) c->OnDestroy();
+    }
+    for (auto& ch : object->children_) {
+        if (!ch->IsDestroyed()) DestroyCallbacks(ch.get());
+    }
+}
+
+void World::ExpireTree(SceneObject* object) {
+    for (auto& c : object->components_) {
+        scheduler_.CancelInvoke(c.get(), nullptr);
+        c->Expire();
+    }
+    for (auto& ch : object->children_) ExpireTree(ch.get());
+    object->Expire();
+}
+
+void World::DestroyObjectNow(SceneObject* object) {
+    if (object->IsDestroyed() || object->destroying_) return;
+    bool live = object->scene_ && !object->scene_->IsBuilding();
+    if (live) {
+        // Disable first (while still shown), then OnDestroy, like a deactivation followed by
+        // removal.
+        if (object->Shown()) DeactivateTree(object);
+        object->destroying_ = true;
+        DestroyCallbacks(object);
+    } else {
+        object->destroying_ = true;
+    }
+    if (object->IsDestroyed()) return;
+    ExpireTree(object);
+    deadObjects_.push_back(object->Detach());
+}
+
+void World::DestroyComponentNow(Component* c) {
+    if (c->IsDestroyed()) return;
+    c->StopAllSequences();
+    scheduler_.CancelInvoke(c, nullptr);
+    if (c->enabledCalled_) DisableComponent(c);
+    if (c->awoken_) c->OnDestroy();
+    c->Expire();
+    auto& list = c->owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        deadComponents_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+// ---- frame ----
+
+void World::PhysicsSteps() {
+    clock_.accumulator += clock_.deltaTime;
+    const double step = Clock::kFixedDelta;
+    if (clock_.timeScale <= 0) return;
+    float frameDelta = clock_.deltaTime;
+    while (clock_.accumulator >= step - 1e-9) {
+        clock_.accumulator -= step;
+        clock_.inFixedStep = true;
+        clock_.deltaTime = Clock::kFixedDelta;
+        for (size_t i = 0; i < live_.size(); ++i) {
+            Component* c = live_[i];
+            if (c && c->started_) c->FixedUpdate();
+        }
+        for (WorldSystem* s : systemOrder_) s->PhysicsStep(Clock::kFixedDelta);
+        clock_.fixedTime += step;
+        clock_.inFixedStep = false;
+        clock_.deltaTime = frameDelta;
+    }
+}
+
+void World::Frame(double realDelta) {
+    ++clock_.frameCount;
+    clock_.unscaledDeltaTime = static_cast<float>(realDelta);
+    clock_.realTime += realDelta;
+    double gameDelta =
+        std::min(realDelta, static_cast<double>(Clock::kMaxDelta)) * clock_.timeScale;
+    clock_.deltaTime = static_cast<float>(gameDelta);
+    clock_.gameTime += gameDelta;
+    scheduler_.SetClock(clock_.gameTime, clock_.realTime, clock_.frameCount);
+
+    for (WorldSystem* s : systemOrder_) s->BeginFrame();
+    RunStarts();
+    PhysicsSteps();
+    RunStarts();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) c->Update();
+    }
+    scheduler_.Pump(clock_.gameTime, clock_.realTime, clock_.frameCount);
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) c->LateUpdate();
+    }
+    for (WorldSystem* s : systemOrder_) s->EndFrame();
+    if (render_) render_(*this);
+    EndOfFrame();
+}
+
+void World::ProcessPendingDestroys() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Object>> pending;
+        pending.swap(pendingDestroy_);
+        for (auto& ref : pending) {
+            if (Object* o = ref.Get()) DestroyImmediate(o);
+        }
+    }
+}
+
+void World::EndOfFrame() {
+    ProcessPendingDestroys();
+    if (pendingLoad_ >= 0) {
+        int index = pendingLoad_;
+        pendingLoad_ = -1;
+        DoLoad(index);
+        // A duplicate that removed itself while the new scene woke up never reaches its Start.
+        ProcessPendingDestroys();
+    }
+    CompactLive();
+    deadObjects_.clear();
+    deadComponents_.clear();
+}
+
+}  // namespace engine

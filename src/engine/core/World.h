@@ -1,0 +1,163 @@
+// The runtime of one game run: scenes, time, sequences and the frame loop. Static facades (Time,
+// SceneManager, ...) talk to the current world.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+
+class Component;
+class Object;
+class SceneObject;
+
+struct Clock {
+    double gameTime = 0;   // scaled, stands still at time scale 0
+    double realTime = 0;   // unscaled, since start
+    double fixedTime = 0;  // game time of the physics steps run so far
+    float deltaTime = 0;   // this frame's game seconds (the step length inside FixedUpdate)
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    uint64_t frameCount = 0;
+    bool inFixedStep = false;
+    double accumulator = 0;
+    static constexpr float kFixedDelta = 0.02f;
+    static constexpr float kMaxDelta = 1.0f / 3.0f;  // a long stall does not run a hundred steps
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class World {
+  public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // One frame: physics steps, Update, sequences, LateUpdate, render, destroys and scene load.
+    void Frame(double realDelta);
+    void SetRenderHook(std::function<void(World&)> hook) { render_ = std::move(hook); }
+
+    Clock& GetClock() { return clock_; }
+    Scheduler& GetScheduler() { return scheduler_; }
+
+    // Scenes.
+    void AddScene(const std::string& name, SceneBuilder builder);
+    int BuildIndexOf(const std::string& name) const;
+    const std::string& SceneNameAt(int index) const;
+    int SceneCount() const { return static_cast<int>(buildList_.size()); }
+    bool LoadScene(int buildIndex);  // at the end of the frame; false for an unknown scene
+    bool LoadScene(const std::string& name);
+    // Loads at once, outside any frame (start-up and tests).
+    void LoadSceneNow(int buildIndex);
+    Scene* ActiveScene() const { return active_.get(); }
+    Scene* PersistentScene();
+    std::vector<Scene*> LoadedScenes() const;
+    // The scene new root objects go to: the one being built, else the active one (made on demand).
+    Scene& TargetScene();
+
+    // Destroy.
+    void Destroy(Object* object);
+    void DestroyImmediate(Object* object);
+    void MoveToPersistent(SceneObject* object);
+
+    // Systems, created on first use and kept for the life of the world.
+    template <class T>
+    T& System() {
+        auto it = systems_.find(typeid(T));
+        if (it == systems_.end()) {
+            auto owned = std::make_unique<T>();
+            T* raw = owned.get();
+            systemOrder_.push_back(raw);
+            systems_.emplace(typeid(T), std::move(owned));
+            return *raw;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* FindSystem() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    size_t LiveComponentCount() const { return live_.size(); }
+
+    // Lifecycle plumbing used by SceneObject and Component.
+    void ActivateTree(SceneObject* object);
+    void DeactivateTree(SceneObject* object);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void ComponentAttached(Component* c);
+
+  private:
+    struct BuildEntry {
+        std::string name;
+        SceneBuilder builder;
+    };
+
+    void RunStarts();
+    void PhysicsSteps();
+    void EndOfFrame();
+    void ProcessPendingDestroys();
+    void DoLoad(int buildIndex);
+    void DestroyObjectNow(SceneObject* object);
+    void DestroyComponentNow(Component* c);
+    void ExpireTree(SceneObject* object);
+    void DestroyCallbacks(SceneObject* object);
+    void CompactLive();
+
+    World* previous_ = nullptr;
+    Clock clock_;
+    Scheduler scheduler_;
+    std::vector<BuildEntry> buildList_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* building_ = nullptr;
+    int pendingLoad_ = -1;
+    std::vector<Component*> live_;
+    bool liveHoles_ = false;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<std::unique_ptr<SceneObject>> deadObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+    std::vector<WorldSystem*> systemOrder_;
+    std::function<void(World&)> render_;
+    bool quitRequested_ = false;
+    bool shuttingDown_ = false;
+};
+
+// Searches the loaded scenes (persistent one included) for a component of that class.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+}  // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    for (Scene* scene : World::Current().LoadedScenes()) {
+        for (SceneObject* root : scene->Roots()) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+    }
+    return nullptr;
+}
+}  // namespace engine

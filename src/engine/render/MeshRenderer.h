@@ -1,0 +1,31 @@
+// How an object looks on the desktop: one flat-shaded primitive of a size and colour, placed by
+// the object's placement. The headless backend ignores it.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+  public:
+    enum class Shape { Box, Cylinder, Sphere, Plane, Capsule };
+
+    MeshRenderer() = default;
+    MeshRenderer(Shape s, Vector3 sz, Color c) : shape(s), size(sz), color(c) {}
+
+    Shape shape = Shape::Box;
+    // Full extents in the object's local axes, before its scale: a box's sides; a cylinder's,
+    // sphere's or capsule's diameters (x, z) and height (y); a plane's sides (x, z), y unused.
+    Vector3 size = Vector3::One();
+    // Offset of the shape's centre from the object's origin, in local axes.
+    Vector3 center;
+    Color color;
+};
+
+// "box", "cylinder", "sphere", "plane", "capsule"; false for another word.
+bool ParseMeshShape(const char* word, MeshRenderer::Shape* out);
+const char* MeshShapeName(MeshRenderer::Shape shape);
+
+}  // namespace engine
