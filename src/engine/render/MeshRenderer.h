@@ -1,10 +1,13 @@
-// How an object looks on the desktop: one flat-shaded primitive of a size and colour, placed by
-// the object's placement. The headless backend ignores it.
+// How an object looks on the desktop: a mesh built by code when one is named, else one primitive
+// of a size and colour; placed by the object's placement. The headless backend ignores it.
 #pragma once
+
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -22,6 +25,9 @@ class MeshRenderer : public Component {
     // Offset of the shape's centre from the object's origin, in local axes.
     Vector3 center;
     Color color;
+    // Drawn instead of the shape when set, in the object's local axes (center and size unused;
+    // color multiplies the mesh's own colours).
+    std::shared_ptr<const Mesh> mesh;
 };
 
 // "box", "cylinder", "sphere", "plane", "capsule"; false for another word.
