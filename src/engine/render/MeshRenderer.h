@@ -28,6 +28,9 @@ class MeshRenderer : public Component {
     // Drawn instead of the shape when set, in the object's local axes (center and size unused;
     // color multiplies the mesh's own colours).
     std::shared_ptr<const Mesh> mesh;
+    // Set on geometry that never moves once its scene is built (the city): a backend may merge
+    // it with others of its material.
+    bool staticGeometry = false;
 };
 
 // "box", "cylinder", "sphere", "plane", "capsule"; false for another word.
