@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -15,6 +16,12 @@ void Add(DrawList& list, DrawList::Primitive p, const Mat4& model, const Color& 
 }
 
 void AddRenderer(DrawList& list, const Mat4& world, const MeshRenderer& r) {
+    if (r.mesh) {
+        bool see = r.color.a < 0.999f;
+        for (const auto& v : r.mesh->vertices) see = see || v.color.a < 0.999f;
+        (see ? list.transparentMeshes : list.meshes).push_back({world, r.color, r.mesh});
+        return;
+    }
     const Vector3 s = r.size;
     const Mat4 at = world * Mat4::Translate(r.center);
     switch (r.shape) {
@@ -76,6 +83,8 @@ Camera* DrawList::PickCamera(World& world) {
 void DrawList::Build(World& world) {
     for (auto& v : opaque) v.clear();
     for (auto& v : transparent) v.clear();
+    meshes.clear();
+    transparentMeshes.clear();
     camera = PickCamera(world);
     for (Scene* scene : world.LoadedScenes()) {
         for (SceneObject* root : scene->Roots()) Walk(*this, root, Mat4::Identity());

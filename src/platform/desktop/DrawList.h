@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -11,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class Mesh;
 class World;
 
 class DrawList {
@@ -22,6 +24,12 @@ class DrawList {
         Mat4 model;
         Color color;
     };
+    // A renderer that names a mesh, drawn as it is.
+    struct MeshItem {
+        Mat4 model;
+        Color color;
+        std::shared_ptr<const Mesh> mesh;
+    };
 
     void Build(World& world);
 
@@ -31,6 +39,7 @@ class DrawList {
     Camera* camera = nullptr;
     std::array<std::vector<Instance>, kPrimitiveCount> opaque;
     std::array<std::vector<Instance>, kPrimitiveCount> transparent;
+    std::vector<MeshItem> meshes, transparentMeshes;
 };
 
 }  // namespace engine

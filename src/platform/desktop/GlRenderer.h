@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/math/Color.h"
 #include "platform/desktop/DrawList.h"
@@ -33,6 +35,20 @@ class GlRenderer {
     std::array<GLsizei, DrawList::kPrimitiveCount> vertexCount_{};
     GLuint instances_ = 0;
     GLint viewProj_ = -1, eye_ = -1, sun_ = -1, sky_ = -1, fog_ = -1;
+
+    // Meshes built by code, uploaded once per version and drawn one by one.
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0, texture = 0;
+        GLsizei count = 0;
+        uint32_t version = 0;
+    };
+    void DrawMeshes(const std::vector<DrawList::MeshItem>& items);
+    GpuMesh& Upload(const Mesh& mesh);
+    GlProgram meshProgram_;
+    GLint mViewProj_ = -1, mModel_ = -1, mColor_ = -1, mEye_ = -1, mSun_ = -1, mSky_ = -1,
+          mFog_ = -1, mHasTex_ = -1;
+    std::unordered_map<uint64_t, GpuMesh> gpuMeshes_;
+    std::unordered_map<const void*, GLuint> textures_;
 };
 
 }  // namespace engine
