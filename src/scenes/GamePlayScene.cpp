@@ -44,6 +44,8 @@
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
 #include "scenes/WorkerGait.h"
+#include "scenes/models/BusModels.h"
+#include "scenes/models/VehicleRig.h"
 
 namespace scenes {
 
@@ -260,11 +262,8 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     // From a little above the road to the roof; the origin is the centre of mass.
     chassis->SetSize({kBusWidth, kBusHeight, kBusLength});
     chassis->SetCenter({0, 0.35f + kBusHeight / 2 - rest, 0});
-    const engine::Color paint[] = {
-        {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
-    Look(bus, engine::MeshRenderer::Shape::Box, {kBusWidth, kBusHeight, kBusLength},
-         paint[index % 3], {0, 0.35f + kBusHeight / 2 - rest, 0});
-    bus->AddComponent<pkg::VehicleController>()->SetTuning(tuning);
+    auto* controller = bus->AddComponent<pkg::VehicleController>();
+    controller->SetTuning(tuning);
     auto* gameplay = bus->AddComponent<Gameplay>();
     bus->AddComponent<RideKeeper>();
 
@@ -317,6 +316,12 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     lights->SetLocalPosition({0, 0, kBusLength / 2});
     lights->SetActive(false);
     gameplay->Headlights = lights;
+
+    const BusModelParts model = AddBusModel(bus, index, -rest, lights);
+    model.rig->Controller = controller;
+    model.rig->Bus = gameplay;
+    controller->LeftIndicators = {model.leftIndicators};
+    controller->RightIndicators = {model.rightIndicators};
 
     AddExhaust(bus, rest, kBusLength);
     AddDrivingSounds(SceneObject::Create("All Audio Sources", bus));

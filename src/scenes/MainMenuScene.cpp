@@ -21,6 +21,7 @@
 #include "scenes/DemoModeSetup.h"
 #include "scenes/PromoSetup.h"
 #include "scenes/UiFactory.h"
+#include "scenes/models/BusModels.h"
 
 namespace scenes {
 
@@ -58,42 +59,18 @@ SceneObject* Part(SceneObject* parent, const std::string& name, Vector3 at,
     return o;
 }
 
-// A bus of the play scene's size (2.5 wide, 3 high, 11.5 long) in its paint, origin on the
-// stand's top under its middle.
+// A bus of the play scene's model on the stand, origin on the stand's top under its middle.
 SceneObject* BuildStandBus(SceneObject* parent, size_t index) {
-    using Shape = MeshRenderer::Shape;
-    const Color paint[] = {
-        {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
-    const Color stripe[] = {
-        {0.85f, 0.2f, 0.15f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.1f, 0.1f, 0.12f, 1}};
-    const Color glass{0.12f, 0.17f, 0.25f, 1};
-    const Color tyre{0.08f, 0.08f, 0.08f, 1};
     SceneObject* bus = SceneObject::Create(Indexed("Vehicles", index), parent);
     bus->SetLocalPosition({0, kStandTop, 0});
     // Nose towards the camera's left, so the side and the windscreen both show.
     bus->SetLocalRotation(Quaternion::Euler(0, -125, 0));
     bus->SetActive(false);
-    Part(bus, "Body", {0, 1.85f, 0}, Shape::Box, {2.5f, 2.7f, 11.5f}, paint[index % 3]);
-    Part(bus, "Stripe", {0, 1.25f, 0}, Shape::Box, {2.54f, 0.28f, 11.54f}, stripe[index % 3]);
-    Part(bus, "Windows", {0, 2.35f, -0.5f}, Shape::Box, {2.56f, 0.9f, 9.8f}, glass);
-    Part(bus, "Windscreen", {0, 2.1f, 5.74f}, Shape::Box, {2.3f, 1.4f, 0.06f}, glass);
-    Part(bus, "Roof", {0, 3.24f, 0}, Shape::Box, {2.3f, 0.12f, 10.8f}, {0.93f, 0.93f, 0.93f, 1});
-    Part(bus, "LeftHeadlight", {-0.85f, 0.95f, 5.76f}, Shape::Box, {0.45f, 0.25f, 0.04f},
-         {1, 0.98f, 0.8f, 1});
-    Part(bus, "RightHeadlight", {0.85f, 0.95f, 5.76f}, Shape::Box, {0.45f, 0.25f, 0.04f},
-         {1, 0.98f, 0.8f, 1});
-    // Hazard lamps at the front corners flash while the bus stands on show.
-    for (float x : {-1.15f, 1.15f}) {
-        SceneObject* lamp = Part(bus, x < 0 ? "LeftIndicator" : "RightIndicator", {x, 1.3f, 5.77f},
-                                 Shape::Box, {0.2f, 0.16f, 0.04f}, {1, 0.55f, 0.05f, 1});
+    const BusModelParts model = AddBusModel(bus, index, 0);
+    // Hazard lamps flash while the bus stands on show.
+    for (SceneObject* lamp : {model.leftIndicators, model.rightIndicators}) {
+        lamp->SetActive(true);
         lamp->AddComponent<ActionManager>()->actionType = TweenActionType::BLINK;
-    }
-    const Quaternion axle = Quaternion::Euler(0, 0, 90);
-    const float wheelZ[] = {3.9f, -3.6f};
-    for (int w = 0; w < 4; ++w) {
-        const float x = w % 2 ? 1.1f : -1.1f;
-        Part(bus, "Wheel" + std::to_string(w), {x, 0.55f, wheelZ[w / 2]}, Shape::Cylinder,
-             {1.1f, 0.42f, 1.1f}, tyre, axle);
     }
     return bus;
 }
