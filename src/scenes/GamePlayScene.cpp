@@ -45,6 +45,9 @@
 #include "scenes/UiFactory.h"
 #include "scenes/WorkerGait.h"
 #include "scenes/models/BusModels.h"
+#include "scenes/models/ModelKit.h"
+#include "scenes/models/PersonModels.h"
+#include "scenes/models/TrafficModels.h"
 #include "scenes/models/VehicleRig.h"
 
 namespace scenes {
@@ -154,7 +157,7 @@ SceneObject* MakeZone(SceneObject* parent, const std::string& name, const std::s
     return o;
 }
 
-SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
+SceneObject* MakeWorker(SceneObject* group, size_t groupIndex, size_t index, const Vector3& at) {
     SceneObject* w = SceneObject::Create("Protestor" + std::to_string(index), group);
     w->SetPosition(at);
     w->SetTag("Protestor");
@@ -169,9 +172,17 @@ SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
     capsule->SetHeight(1.8f);
     capsule->SetCenter({0, 0.9f, 0});
     capsule->SetTrigger(true);
-    Look(w, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.95f, 0.5f, 0.15f, 1},
-         {0, 0.9f, 0});
-    w->AddComponent<WorkerGait>();
+    // Every third worker waves a placard; the clothes vary with the worker.
+    PersonOptions look;
+    look.variety = static_cast<int>(index * 5 + groupIndex);
+    look.placard = index % 3 == 0;
+    const PersonParts figure = AddPerson(w, look);
+    auto* gait = w->AddComponent<WorkerGait>();
+    gait->Figure = figure.figure;
+    gait->LeftArm = figure.leftArm;
+    gait->RightArm = figure.rightArm;
+    gait->LeftLeg = figure.leftLeg;
+    gait->RightLeg = figure.rightLeg;
     auto* walk = w->AddComponent<PassengerMove>();
     walk->speed = kWorkerSpeed;
     walk->SetEnabled(false);
@@ -186,8 +197,10 @@ void MakeCrowd(SceneObject* drop, const LevelLayout::Zone& zone) {
         SceneObject* f = SceneObject::Create("Fan" + std::to_string(k), crowd);
         const float side = zone.Width / 2 + 1.2f + 0.9f * static_cast<float>(k % 2);
         f->SetLocalPosition({side, -BusRestHeight(), -zone.Length / 2 + 1.0f + 1.1f * k});
-        Look(f, engine::MeshRenderer::Shape::Capsule, {0.6f, 1.7f, 0.6f},
-             {0.2f + 0.15f * static_cast<float>(k % 3), 0.45f, 0.85f, 1}, {0, 0.85f, 0});
+        PersonOptions fan;
+        fan.variety = 40 + 3 * k;
+        fan.placard = k % 2 == 1;
+        AddPerson(f, fan);
         CrowdCheer::AddClips(f);
         f->AddComponent<RandomAnims>();
         f->AddComponent<CrowdCheer>();
@@ -199,7 +212,12 @@ void BuildWalker() {
     SceneObject* walker = SceneObject::Create("Walker");
     walker->SetActive(false);
     walker->AddComponent<engine::CharacterController>();
-    Look(walker, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.3f, 0.6f, 0.95f, 1});
+    // The walker's origin is the middle of its capsule; its eye takes the head's place.
+    PersonOptions self;
+    self.variety = 3;
+    self.head = false;
+    self.ground = -0.9f;
+    AddPerson(walker, self);
     SceneObject* eye = SceneObject::Create("Camera", walker);
     eye->SetLocalPosition({0, 0.7f, 0});
     eye->AddComponent<engine::Camera>()->farClipPlane = 400;
@@ -224,7 +242,7 @@ SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
     for (size_t g = 0; g < layout.ProtestorsObjects.size(); ++g) {
         SceneObject* group = SceneObject::Create(Indexed("ProtestorsObjects", g), level);
         const auto& workers = layout.ProtestorsObjects[g];
-        for (size_t w = 0; w < workers.size(); ++w) MakeWorker(group, w, workers[w]);
+        for (size_t w = 0; w < workers.size(); ++w) MakeWorker(group, g, w, workers[w]);
         data->ProtestorsObjects.emplace_back(group);
     }
     SceneObject* drop = MakeZone(level, "DropPoint", "DropPoint", layout.DropPoint);
@@ -281,8 +299,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     for (int i = 0; i < 6; ++i) {
         SceneObject* sitter = SceneObject::Create("Seated" + std::to_string(i), seated);
         sitter->SetLocalPosition({i % 2 ? 0.6f : -0.6f, 0.4f, 2.5f - 1.2f * (i / 2)});
-        Look(sitter, engine::MeshRenderer::Shape::Capsule, {0.6f, 1.2f, 0.6f},
-             {0.95f, 0.5f, 0.15f, 1});
+        kit::Piece(sitter, "Figure", SeatedPersonMesh(i * 3 + 1), {0, -1.08f, 0});
     }
     seated->SetActive(false);
     gameplay->ProtestorsOnBus = seated;
@@ -402,6 +419,7 @@ void BuildGamePlayScene(engine::Scene&) {
     cars->roads = roads;
     cars->driveOnLeft = !city.City || city.City->DriveOnLeft;
     cars->laneOffset = city.City ? city.City->LaneWidth / 2 : 2;
+    cars->makeCar = MakeTrafficCar;
     // The run's seed (--seed) also seeds where the cars start and which way they turn.
     if (auto seed = engine::Settings::Get("seed"))
         cars->seed = static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10));
