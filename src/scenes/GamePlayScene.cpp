@@ -45,6 +45,7 @@
 #include "scenes/UiFactory.h"
 #include "scenes/WorkerGait.h"
 #include "scenes/models/BusModels.h"
+#include "scenes/models/CityModels.h"
 #include "scenes/models/ModelKit.h"
 #include "scenes/models/PersonModels.h"
 #include "scenes/models/TrafficModels.h"
@@ -72,14 +73,9 @@ std::string Indexed(const std::string& field, size_t i) {
 
 Quaternion Yaw(float degrees) { return Quaternion::Euler(0, degrees, 0); }
 
-void Look(SceneObject* o, engine::MeshRenderer::Shape shape, Vector3 size, engine::Color color,
-          Vector3 center = {}) {
-    auto* mesh = o->AddComponent<engine::MeshRenderer>(shape, size, color);
-    mesh->center = center;
-}
-
+// A box of the layout for the physics; the scenery draws it.
 SceneObject* MakeBox(SceneObject* parent, const CityLayout::Box& box, const std::string& tag,
-                     bool trigger, engine::Color color) {
+                     bool trigger) {
     SceneObject* o = SceneObject::Create(box.Name, parent);
     o->SetPosition(box.Center);
     o->SetRotation(Yaw(box.Yaw));
@@ -87,34 +83,19 @@ SceneObject* MakeBox(SceneObject* parent, const CityLayout::Box& box, const std:
     auto* c = o->AddComponent<engine::BoxCollider>();
     c->SetSize(box.Size);
     c->SetTrigger(trigger);
-    Look(o, engine::MeshRenderer::Shape::Box, box.Size, color);
     return o;
 }
 
-void BuildCity(SceneObject* city, const CityLayout& layout) {
+void BuildCity(SceneObject* city, const CityLayout& layout, const CityScenery& scenery) {
+    AddCityScenery(city, scenery);
     SceneObject* ground = SceneObject::Create("Ground", city);
-    for (const auto& b : layout.Ground) MakeBox(ground, b, "", false, {0.42f, 0.52f, 0.36f, 1});
-    // The paved roads: looks only, the ground carries the bus.
-    SceneObject* roads = SceneObject::Create("Roads", city);
-    const pkg::RoadGraph& graph = layout.Roads;
-    for (size_t i = 0; i < graph.Roads().size(); ++i) {
-        const auto& r = graph.Roads()[i];
-        SceneObject* road = SceneObject::Create("Road" + std::to_string(i), roads);
-        Vector3 a = graph.Node(r.from), b = graph.Node(r.to);
-        road->SetPosition((a + b) * 0.5f + Vector3{0, 0.01f, 0});
-        road->SetRotation(Quaternion::LookRotation(graph.Direction(static_cast<int>(i))));
-        Look(road, engine::MeshRenderer::Shape::Plane, {r.width, 0, r.length + r.width},
-             {0.22f, 0.22f, 0.24f, 1});
-    }
+    for (const auto& b : layout.Ground) MakeBox(ground, b, "", false);
     SceneObject* buildings = SceneObject::Create("Buildings", city);
-    for (size_t i = 0; i < layout.Buildings.size(); ++i) {
-        float shade = 0.55f + 0.08f * static_cast<float>(i % 5);
-        MakeBox(buildings, layout.Buildings[i], "", false, {shade, shade * 0.92f, shade * 0.8f, 1});
-    }
+    for (const auto& b : layout.Buildings) MakeBox(buildings, b, "", false);
     SceneObject* walls = SceneObject::Create("Walls", city);
-    for (const auto& b : layout.Walls) MakeBox(walls, b, "", false, {0.6f, 0.6f, 0.62f, 1});
+    for (const auto& b : layout.Walls) MakeBox(walls, b, "", false);
     SceneObject* water = SceneObject::Create("Water", city);
-    for (const auto& b : layout.Water) MakeBox(water, b, "Water", true, {0.15f, 0.35f, 0.7f, 0.9f});
+    for (const auto& b : layout.Water) MakeBox(water, b, "Water", true);
     SceneObject* gates = SceneObject::Create("Gates", city);
     for (const auto& g : layout.Gates) {
         SceneObject* gate = SceneObject::Create(g.Name, gates);
@@ -132,8 +113,7 @@ void BuildCity(SceneObject* city, const CityLayout& layout) {
         auto* bar = arm->AddComponent<engine::BoxCollider>();
         bar->SetSize({g.Width, 0.25f, 0.25f});
         bar->SetCenter({g.Width / 2, 0, 0});
-        Look(arm, engine::MeshRenderer::Shape::Box, {g.Width, 0.25f, 0.25f}, {0.9f, 0.15f, 0.1f, 1},
-             {g.Width / 2, 0, 0});
+        AddGateLook(gate, arm, g.Width);
         gate->AddComponent<GateBarrier>()->Arm = arm;
     }
 }
@@ -150,10 +130,7 @@ SceneObject* MakeZone(SceneObject* parent, const std::string& name, const std::s
     c->SetSize({zone.Width, kZoneHeight, zone.Length});
     c->SetCenter({0, kZoneHeight / 2 - BusRestHeight(), 0});
     c->SetTrigger(true);
-    engine::Color color = tag == "DropPoint" ? engine::Color{0.2f, 0.9f, 0.3f, 0.45f}
-                                             : engine::Color{1.0f, 0.85f, 0.1f, 0.45f};
-    Look(o, engine::MeshRenderer::Shape::Box, {zone.Width, 0.05f, zone.Length}, color,
-         {0, 0.03f - BusRestHeight(), 0});
+    AddZoneLook(o, zone.Width, zone.Length, tag == "DropPoint", -BusRestHeight());
     return o;
 }
 
@@ -367,6 +344,7 @@ struct Layouts {
     LevelSet levels;
     std::string cityFault;
     std::shared_ptr<const pkg::RoadGraph> roads;
+    std::shared_ptr<const CityScenery> scenery;  // built from the city with it
 };
 
 std::string FileStamp(const std::string& path) {
@@ -389,6 +367,7 @@ std::shared_ptr<const Layouts> ReadLayouts(const std::string& dir) {
     if (made->city.City) {
         made->levels = LayoutLoader::LoadLevels(dir + "/levels.json", *made->city.City);
         made->roads = std::make_shared<const pkg::RoadGraph>(made->city.City->Roads);
+        made->scenery = MakeCityScenery(*made->city.City);
     } else {
         made->cityFault = made->city.Errors.empty() ? dir + "/city.json: cannot be used"
                                                     : made->city.Errors.front().Text();
@@ -411,7 +390,7 @@ void BuildGamePlayScene(engine::Scene&) {
     SceneObject* environment = SceneObject::Create("CityEnvironment");
     manager->CityEnvironment = environment;
     std::shared_ptr<const pkg::RoadGraph> roads = read->roads;
-    if (city.City) BuildCity(environment, *city.City);
+    if (city.City) BuildCity(environment, *city.City, *read->scenery);
 
     SceneObject* traffic = SceneObject::Create("CityTraffic");
     traffic->SetActive(false);

@@ -1,9 +1,11 @@
 #include "scenes/MainMenuScene.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/mesh/Patterns.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/Settings.h"
@@ -22,6 +24,8 @@
 #include "scenes/PromoSetup.h"
 #include "scenes/UiFactory.h"
 #include "scenes/models/BusModels.h"
+#include "scenes/models/CityModels.h"
+#include "scenes/models/ModelKit.h"
 
 namespace scenes {
 
@@ -49,16 +53,6 @@ std::string Indexed(const std::string& field, size_t i) {
 
 // ---- 3D: stand, buses, backdrop ----
 
-SceneObject* Part(SceneObject* parent, const std::string& name, Vector3 at,
-                  MeshRenderer::Shape shape, Vector3 size, Color color,
-                  Quaternion rotation = Quaternion::Identity()) {
-    SceneObject* o = SceneObject::Create(name, parent);
-    o->SetLocalPosition(at);
-    o->SetLocalRotation(rotation);
-    o->AddComponent<MeshRenderer>(shape, size, color);
-    return o;
-}
-
 // A bus of the play scene's model on the stand, origin on the stand's top under its middle.
 SceneObject* BuildStandBus(SceneObject* parent, size_t index) {
     SceneObject* bus = SceneObject::Create(Indexed("Vehicles", index), parent);
@@ -75,43 +69,53 @@ SceneObject* BuildStandBus(SceneObject* parent, size_t index) {
     return bus;
 }
 
-// One backdrop of city blocks behind the stand; the sets differ in heights and colours.
+// One backdrop of city blocks behind the stand, one mesh a set; the sets differ in heights and
+// colours.
 SceneObject* BuildBuildingSet(SceneObject* parent, size_t set) {
-    using Shape = MeshRenderer::Shape;
-    const Color palettes[][3] = {
-        {{0.82f, 0.72f, 0.55f, 1}, {0.74f, 0.62f, 0.47f, 1}, {0.9f, 0.84f, 0.7f, 1}},
-        {{0.9f, 0.9f, 0.88f, 1}, {0.55f, 0.7f, 0.58f, 1}, {0.78f, 0.8f, 0.82f, 1}},
-        {{0.68f, 0.36f, 0.28f, 1}, {0.78f, 0.5f, 0.38f, 1}, {0.6f, 0.55f, 0.5f, 1}},
-    };
     const float heights[][6] = {
         {9, 14, 7, 18, 11, 8}, {22, 8, 12, 6, 26, 10}, {6, 10, 16, 9, 13, 20}};
     SceneObject* group = SceneObject::Create(Indexed("PakistanBuildings", set), parent);
     group->SetActive(false);
+    engine::MeshBuilder blocks;
     for (int k = 0; k < 12; ++k) {
         const float h = heights[set % 3][k % 6];
         const float x = -46 + 8.4f * static_cast<float>(k);
         const float z = 30 + 7 * static_cast<float>(k % 3);
-        Part(group, "Block" + std::to_string(k), {x, h / 2, z}, Shape::Box, {7, h, 7},
-             palettes[set % 3][k % 3]);
+        AddBuilding(blocks, {x, h / 2, z}, {7, h, 7}, 0, static_cast<int>(set * 5 + k));
     }
     if (set % 3 == 1) {
         // A tall minaret over the skyline of the second set.
-        Part(group, "Tower", {6, 17, 48}, Shape::Cylinder, {3, 34, 3}, {0.92f, 0.92f, 0.9f, 1});
-        Part(group, "TowerTop", {6, 35, 48}, Shape::Sphere, {3.6f, 3.6f, 3.6f},
-             {0.85f, 0.85f, 0.82f, 1});
+        AddBuilding(blocks, {6, 17, 48}, {3, 34, 3}, 0, 0);
     }
+    kit::Piece(group, "Blocks", blocks.Build(engine::patterns::WindowGrid()), {}, true);
     return group;
 }
 
+// The showroom's ground, road and turntable, one mesh each.
+void BuildShowroomGround(SceneObject* room) {
+    namespace shapes = engine::shapes;
+    engine::MeshBuilder grass, road, stand;
+    grass.Add(shapes::Plane(240, 240, {8, 8}), Vector3{}, {1, 1, 1, 1});
+    road.Add(shapes::Plane(10, 240, {10, 6}),
+             engine::Placement{{0, 0.01f, 16}, Quaternion::Euler(0, 90, 0), Vector3::One()});
+    stand.Add(shapes::Cylinder(8, kStandTop, 40), Vector3{0, kStandTop / 2, 0},
+              {0.3f, 0.32f, 0.36f, 1});
+    stand.Add(shapes::Cylinder(7.5f, 0.04f, 40), Vector3{0, kStandTop + 0.02f, 0},
+              {0.55f, 0.58f, 0.62f, 1});
+    for (int k = 0; k < 24; ++k) {  // lights round the rim
+        const float a = 2 * 3.14159265f * static_cast<float>(k) / 24;
+        stand.Add(shapes::Box({0.3f, 0.1f, 0.3f}),
+                  Vector3{7.9f * std::cos(a), kStandTop * 0.7f, 7.9f * std::sin(a)},
+                  {1, 0.95f, 0.7f, 1});
+    }
+    kit::Piece(room, "Ground", grass.Build(engine::patterns::Grass()), {}, true);
+    kit::Piece(room, "Road", road.Build(engine::patterns::RoadMarkings()), {}, true);
+    kit::Piece(room, "Stand", stand.Build(), {}, true);
+}
+
 void BuildShowroom(MainMenu* menu) {
-    using Shape = MeshRenderer::Shape;
     SceneObject* room = SceneObject::Create("Showroom");
-    Part(room, "Ground", {0, 0, 0}, Shape::Plane, {240, 0, 240}, {0.36f, 0.42f, 0.34f, 1});
-    Part(room, "Road", {0, 0.01f, 16}, Shape::Plane, {240, 0, 10}, {0.22f, 0.22f, 0.24f, 1});
-    SceneObject* stand = Part(room, "Stand", {0, kStandTop / 2, 0}, Shape::Cylinder,
-                              {16, kStandTop, 16}, {0.3f, 0.32f, 0.36f, 1});
-    Part(stand, "StandTop", {0, kStandTop / 2, 0}, Shape::Cylinder, {15, 0.04f, 15},
-         {0.55f, 0.58f, 0.62f, 1});
+    BuildShowroomGround(room);
 
     // The showcase camera circles the bus on the stand; with no target of its own it makes
     // "Cam Target" its starting distance ahead, which is the middle of the bus.

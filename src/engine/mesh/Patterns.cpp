@@ -8,7 +8,7 @@ namespace engine::patterns {
 
 namespace {
 
-constexpr int kRoadWidth = 64, kRoadLength = 128, kBay = 64, kNoise = 64;
+constexpr int kRoadWidth = 128, kRoadLength = 64, kBay = 64, kNoise = 64;
 
 struct Rgb {
     float r, g, b;
@@ -95,10 +95,11 @@ std::shared_ptr<const Texture> WindowGrid() {
 std::shared_ptr<const Texture> RoadMarkings() {
     static const std::shared_ptr<const Texture> made =
         Paint(kRoadWidth, kRoadLength, [](int x, int y) -> Rgb {
-            const bool edge = (x >= 3 && x < 6) || (x >= kRoadWidth - 6 && x < kRoadWidth - 3);
-            const bool centre = x >= 31 && x < 33 && y < kRoadLength / 2;
+            // Texels square on a 12 m road with a 6 m repeat: lines 15 cm wide.
+            const bool edge = (x >= 5 && x < 7) || (x >= kRoadWidth - 7 && x < kRoadWidth - 5);
+            const bool centre = x >= 63 && x < 65 && y < kRoadLength / 2;
             if (edge || centre) return {0.92f, 0.92f, 0.88f};
-            const float a = AsphaltShade(x, y % kNoise);
+            const float a = AsphaltShade(x % kNoise, y % kNoise);
             return {a, a, a * 1.05f};
         });
     return made;
@@ -125,7 +126,7 @@ std::shared_ptr<const Texture> Grass() {
 
 UvRect WallTexel() { return Texel(4, 4, kBay, kBay); }
 UvRect GlassTexel() { return Texel(20, 30, kBay, kBay); }
-UvRect LineTexel() { return Texel(4, 10, kRoadWidth, kRoadLength); }
-UvRect PlainAsphaltTexel() { return Texel(16, 100, kRoadWidth, kRoadLength); }
+UvRect LineTexel() { return Texel(5, 10, kRoadWidth, kRoadLength); }
+UvRect PlainAsphaltTexel() { return Texel(30, 50, kRoadWidth, kRoadLength); }
 
 }  // namespace engine::patterns

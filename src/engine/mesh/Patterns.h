@@ -12,7 +12,8 @@ namespace engine::patterns {
 // One bay of one floor of a facade: a window with its frame and sill in white wall, so the
 // vertex colour paints the wall. Repeat it once a bay across and once a floor up.
 std::shared_ptr<const Texture> WindowGrid();
-// A stretch of road 64 across and a dash long: asphalt, white edge lines, a dashed centre line.
+// A stretch of road, once across and a dash long: asphalt, white edge lines, a dashed centre
+// line.
 std::shared_ptr<const Texture> RoadMarkings();
 // Asphalt grain, for junctions and car parks.
 std::shared_ptr<const Texture> Asphalt();

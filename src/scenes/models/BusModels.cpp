@@ -24,6 +24,8 @@ namespace {
 // road, so the model fills the collider the physics drives.
 constexpr float kHalfWidth = 1.25f;
 constexpr float kFront = 5.75f, kRear = -5.75f;
+// The tyres' outer faces stand a little proud of the sides, in front of their dark arches.
+constexpr float kWheelX = 1.12f;
 
 // The parts whose place differs between the three buses.
 struct Body {
@@ -65,7 +67,7 @@ void Shell(const BusLook& look, MeshBuilder& b, const Body& s, BusFrame& frame) 
         // Wheel arches, dark, so the wheels sit in the body rather than on it.
         for (const BusFrame::Wheel& w : frame.wheels) {
             if ((w.at.x < 0) != (side < 0)) continue;
-            kit::Box(b, {side * (kHalfWidth + 0.006f), 0.66f, w.at.z}, {0.02f, 0.62f, 1.4f}, kTyre);
+            kit::Box(b, {side * (kHalfWidth + 0.012f), 0.62f, w.at.z}, {0.02f, 0.66f, 1.4f}, kTyre);
         }
     }
     // The door frame on the left, dark round the leaves.
@@ -93,7 +95,7 @@ void Shell(const BusLook& look, MeshBuilder& b, const Body& s, BusFrame& frame) 
 }
 
 void FourWheels(BusFrame& f, float front, float rear) {
-    for (float x : {-1.04f, 1.04f}) {
+    for (float x : {-kWheelX, kWheelX}) {
         f.wheels.push_back({{x, f.wheelRadius, front}, true});
         f.wheels.push_back({{x, f.wheelRadius, rear}, false});
     }
@@ -133,11 +135,11 @@ void BuildLowFloor(const BusLook& look, MeshBuilder& b, BusFrame& f) {
 
 // A touring coach: a raked windscreen, tall tinted windows, luggage doors, a tandem rear axle.
 void BuildCoach(const BusLook& look, MeshBuilder& b, BusFrame& f) {
-    f.wheels.push_back({{-1.04f, f.wheelRadius, 4.0f}, true});
-    f.wheels.push_back({{1.04f, f.wheelRadius, 4.0f}, true});
+    f.wheels.push_back({{-kWheelX, f.wheelRadius, 4.0f}, true});
+    f.wheels.push_back({{kWheelX, f.wheelRadius, 4.0f}, true});
     for (float z : {-3.0f, -4.25f}) {
-        f.wheels.push_back({{-1.04f, f.wheelRadius, z}, false});
-        f.wheels.push_back({{1.04f, f.wheelRadius, z}, false});
+        f.wheels.push_back({{-kWheelX, f.wheelRadius, z}, false});
+        f.wheels.push_back({{kWheelX, f.wheelRadius, z}, false});
     }
     Body s;
     s.profile = {{kRear, 0.35f},         {kFront, 0.35f},        {kFront, 1.6f},

@@ -96,7 +96,7 @@ std::shared_ptr<const engine::Mesh> BodyMesh(Kind kind, Color paint) {
 std::shared_ptr<const engine::Mesh> AxleMesh(float radius) {
     MeshBuilder b;
     const Quaternion axle = Quaternion::Euler(0, 0, 90);
-    for (float side : {-0.82f, 0.82f}) {
+    for (float side : {-0.86f, 0.86f}) {
         b.Add(shapes::Cylinder(radius, 0.24f, 12), {side, 0, 0}, kTyre, axle);
         b.Add(shapes::Cylinder(radius * 0.55f, 0.26f, 8), {side, 0, 0}, kSteel, axle);
         kit::Box(b, {side, 0, 0}, {0.27f, radius * 0.2f, radius * 1.0f}, kit::Shade(kSteel, 0.5f));
