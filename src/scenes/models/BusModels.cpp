@@ -103,7 +103,7 @@ void FourWheels(BusFrame& f, float front, float rear) {
 
 // A rounded city bus of the old school: sloping roof ends, a red stripe, white roof.
 void BuildClassic(const BusLook& look, MeshBuilder& b, BusFrame& f) {
-    FourWheels(f, 3.9f, -3.6f);
+    FourWheels(f, 3.1f, -3.0f);
     Body s;
     s.profile = {{kRear, 0.35f},          {kFront, 0.35f},
                  {kFront, 2.75f},         {kFront - 0.15f, 3.12f},
@@ -120,7 +120,7 @@ void BuildClassic(const BusLook& look, MeshBuilder& b, BusFrame& f) {
 
 // A low-floor city bus: a square glass front down to the bumper, deep windows, a roof pod.
 void BuildLowFloor(const BusLook& look, MeshBuilder& b, BusFrame& f) {
-    FourWheels(f, 3.7f, -3.3f);
+    FourWheels(f, 3.1f, -2.9f);
     Body s;
     s.profile = {{kRear, 0.35f},         {kFront, 0.35f},       {kFront, 3.25f},
                  {kFront - 0.1f, 3.35f}, {kRear + 0.1f, 3.35f}, {kRear, 3.25f}};
@@ -135,9 +135,9 @@ void BuildLowFloor(const BusLook& look, MeshBuilder& b, BusFrame& f) {
 
 // A touring coach: a raked windscreen, tall tinted windows, luggage doors, a tandem rear axle.
 void BuildCoach(const BusLook& look, MeshBuilder& b, BusFrame& f) {
-    f.wheels.push_back({{-kWheelX, f.wheelRadius, 4.0f}, true});
-    f.wheels.push_back({{kWheelX, f.wheelRadius, 4.0f}, true});
-    for (float z : {-3.0f, -4.25f}) {
+    f.wheels.push_back({{-kWheelX, f.wheelRadius, 3.1f}, true});
+    f.wheels.push_back({{kWheelX, f.wheelRadius, 3.1f}, true});
+    for (float z : {-2.5f, -3.65f}) {
         f.wheels.push_back({{-kWheelX, f.wheelRadius, z}, false});
         f.wheels.push_back({{kWheelX, f.wheelRadius, z}, false});
     }
@@ -152,7 +152,7 @@ void BuildCoach(const BusLook& look, MeshBuilder& b, BusFrame& f) {
     s.stripeY = 1.72f, s.stripeHeight = 0.18f;
     Shell(look, b, s, f);
     for (float side : {-1.0f, 1.0f}) {
-        for (float z : {-1.8f, 0.0f, 1.8f})  // luggage bay doors between the axles
+        for (float z : {-1.2f, 0.6f})  // luggage bay doors between the axles
             kit::Box(b, {side * (kHalfWidth + 0.008f), 1.0f, z}, {0.02f, 0.8f, 1.6f},
                      kit::Shade(look.paint, 0.78f), 0.0f);
     }

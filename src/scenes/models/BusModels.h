@@ -21,8 +21,10 @@ struct BusFrame {
         bool steered;
     };
     std::vector<Wheel> wheels;
-    float wheelRadius = 0.55f;
-    float doorFront = 4.4f, doorRear = 3.3f;  // the door's opening along the left side
+    float wheelRadius = 0.5f;
+    // The door's opening along the left side, ahead of the front wheels, where the boarding
+    // walk comes in.
+    float doorFront = 4.8f, doorRear = 3.7f;
 };
 
 struct BusLook {

@@ -79,13 +79,14 @@ bool OverWater(const CityLayout& layout, Vector3 p) {
 void Tree(MeshBuilder& b, Vector3 at, int variety) {
     const Frame f{at, Quaternion::Euler(0, static_cast<float>(variety * 47 % 360), 0)};
     const Color leaf = kLeaf[static_cast<size_t>(variety) % std::size(kLeaf)];
-    Part(b, shapes::Cylinder(0.14f, 2.4f, 6), f, {0, 1.2f, 0}, kBark);
+    // Few triangles a tree: there are hundreds along the streets.
+    PlainBox(b, f, {0, 1.2f, 0}, {0.26f, 2.4f, 0.26f}, kBark, {});
     if (variety % 3 == 0) {  // a pine
         Part(b, shapes::Cone(1.4f, 2.6f, 7), f, {0, 3.0f, 0}, kit::Shade(leaf, 0.85f));
         Part(b, shapes::Cone(1.0f, 2.2f, 7), f, {0, 4.3f, 0}, leaf);
     } else {
         const float r = 1.3f + 0.25f * static_cast<float>(variety % 4);
-        Part(b, shapes::Sphere(r, 8, 5), f, {0, 2.4f + r * 0.8f, 0}, leaf, {},
+        Part(b, shapes::Sphere(r, 7, 4), f, {0, 2.4f + r * 0.8f, 0}, leaf, {},
              Quaternion::Identity(), {1, 0.85f, 1});
     }
 }
@@ -93,7 +94,7 @@ void Tree(MeshBuilder& b, Vector3 at, int variety) {
 // A lamp on the pavement whose arm reaches over the road along `towardsRoad`.
 void StreetLamp(MeshBuilder& b, Vector3 at, Vector3 towardsRoad) {
     const Frame f{at, Quaternion::LookRotation(towardsRoad)};
-    Part(b, shapes::Cylinder(0.08f, 6.2f, 6), f, {0, 3.1f, 0}, kRubber);
+    PlainBox(b, f, {0, 3.1f, 0}, {0.14f, 6.2f, 0.14f}, kRubber, {});
     PlainBox(b, f, {0, 6.15f, 0.7f}, {0.08f, 0.08f, 1.5f}, kRubber, {});
     PlainBox(b, f, {0, 6.05f, 1.4f}, {0.3f, 0.14f, 0.55f}, kRubber, {}, 0.03f);
     PlainBox(b, f, {0, 5.97f, 1.4f}, {0.22f, 0.03f, 0.45f}, kLampLit, {});
@@ -344,9 +345,9 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
             }
         }
         // Lamps and trees in turn along both pavements, kept off the buildings and junctions.
-        for (float s = -length / 2 + 12; s < length / 2 - 8; s += 18) {
+        for (float s = -length / 2 + 12; s < length / 2 - 8; s += 24) {
             for (float side : {-1.0f, 1.0f}) {
-                const bool lamp = (static_cast<int>(std::lround(s / 18)) + (side > 0)) % 2 == 0;
+                const bool lamp = (static_cast<int>(std::lround(s / 24)) + (side > 0)) % 2 == 0;
                 const Vector3 p = f.At({side * (w / 2 + (lamp ? 0.6f : 2.4f)), 0.1f, s});
                 if (layout.BuildingAt(p, 0, 2, 2)) continue;
                 if (lamp) {
