@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/time/Time.h"
 
 class btActionInterface;
 class btDiscreteDynamicsWorld;
@@ -15,7 +16,7 @@ namespace engine {
 
 class PhysicsWorld {
   public:
-    static constexpr float kFixedStep = 0.02f;
+    static constexpr float kFixedStep = Time::FixedDeltaTime();
 
     PhysicsWorld();
     ~PhysicsWorld();
