@@ -2,10 +2,11 @@
 // use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -31,6 +32,42 @@ bool Names(const std::vector<std::string>& named, const std::vector<std::string>
     for (const std::string& segment : built)
         if (at < named.size() && segment == named[at]) ++at;
     return at == named.size() && named.front() == built.front();
+}
+
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || (c && std::strchr("_()[]/", c));
+}
+
+// The paths in a line that begin with one of the roots ("MainMenu/Canvas/TotalCash").
+std::vector<std::string> PathsIn(const std::string& line, const std::vector<std::string>& roots) {
+    std::vector<std::string> out;
+    for (const std::string& root : roots) {
+        const std::string start = root + "/";
+        for (size_t at = line.find(start); at != std::string::npos; at = line.find(start, at + 1)) {
+            if (at > 0 && !std::strchr(" \t`\"(:", line[at - 1])) continue;
+            size_t end = at;
+            while (end < line.size() && IsNameChar(line[end])) ++end;
+            std::string p = line.substr(at, end - at);
+            while (!p.empty() && p.back() == '/') p.pop_back();
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// The names in backticks in a line: a capital first, then name characters only.
+std::vector<std::string> NamesIn(const std::string& line) {
+    std::vector<std::string> out;
+    for (size_t open = line.find('`'); open != std::string::npos;) {
+        const size_t close = line.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string token = line.substr(open + 1, close - open - 1);
+        if (!token.empty() && std::isupper(static_cast<unsigned char>(token[0])) &&
+            std::all_of(token.begin(), token.end(), IsNameChar))
+            out.push_back(token);
+        open = line.find('`', close + 1);
+    }
+    return out;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -98,19 +135,17 @@ TEST(ScreenTables, DocsAndScriptsNameOnlyBuiltScreenObjects) {
     std::vector<std::filesystem::path> files = {RB_DOCS_DIR "/scenarios.md"};
     for (const auto& entry : std::filesystem::directory_iterator(RB_SCENARIO_DIR))
         if (entry.path().extension() == ".scn") files.push_back(entry.path());
-    std::string roots;
-    for (const scenes::ScreenEntry& screen : scenes::AllScreens())
-        roots += (roots.empty() ? "" : "|") + screen.root;
-    const std::regex path("(?:^|[\\s`\"(:])((?:" + roots + ")/[A-Za-z0-9_()\\[\\]/]+)");
+    std::vector<std::string> roots;
+    for (const scenes::ScreenEntry& screen : scenes::AllScreens()) roots.push_back(screen.root);
     int named = 0;
     for (const auto& file : files) {
         std::stringstream lines(ReadFile(file));
         for (std::string text; std::getline(lines, text);) {
             // A script may check that a name is not there.
-            if (std::regex_search(text, std::regex("\\b(gone|not exists)\\b"))) continue;
-            for (std::sregex_iterator it(text.begin(), text.end(), path), stop; it != stop; ++it) {
-                std::string p = (*it)[1];
-                while (!p.empty() && p.back() == '/') p.pop_back();
+            if (text.find("gone ") != std::string::npos ||
+                text.find("not exists ") != std::string::npos)
+                continue;
+            for (const std::string& p : PathsIn(text, roots)) {
                 ++named;
                 std::vector<std::string> segments = Split(p);
                 bool found = false;
@@ -131,9 +166,6 @@ TEST(ScreenTables, DocsAndScriptsNameOnlyBuiltScreenObjects) {
 TEST(ScreenTables, DocsListsNameBuiltScreenObjects) {
     std::vector<std::vector<std::string>> built;
     for (const std::string& p : scenes::ScreenObjectPaths()) built.push_back(Split(p));
-    const std::regex name(
-        "`([A-Z][A-Za-z0-9_]*(?:\\([A-Za-z0-9]*\\)|\\[[0-9]+\\])?"
-        "(?:/[A-Z][A-Za-z0-9_]*(?:\\([A-Za-z0-9]*\\)|\\[[0-9]+\\])?)*)`");
     std::stringstream lines(ReadFile(RB_DOCS_DIR "/scenarios.md"));
     bool section = false, list = false;
     int named = 0;
@@ -142,8 +174,8 @@ TEST(ScreenTables, DocsListsNameBuiltScreenObjects) {
         if (line.rfind("- ", 0) == 0) list = true;
         if (line.empty()) list = false;
         if (!section || !list) continue;
-        for (std::sregex_iterator it(line.begin(), line.end(), name), stop; it != stop; ++it) {
-            const std::vector<std::string> segments = Split((*it)[1]);
+        for (const std::string& token : NamesIn(line)) {
+            const std::vector<std::string> segments = Split(token);
             bool found = false;
             for (const auto& b : built) {
                 // Anywhere along a built path, ending where it ends.
@@ -153,7 +185,7 @@ TEST(ScreenTables, DocsListsNameBuiltScreenObjects) {
                 found = found || (at == segments.size() && b.back() == segments.back());
             }
             ++named;
-            EXPECT_TRUE(found) << "docs/scenarios.md lists " << (*it)[1]
+            EXPECT_TRUE(found) << "docs/scenarios.md lists " << token
                                << ", which no screen table builds";
         }
     }
