@@ -40,6 +40,7 @@
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
 #include "scenes/CrowdCheer.h"
+#include "scenes/FieldNames.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
@@ -60,16 +61,11 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kLevelCount = 15;
 constexpr float kZoneHeight = 4;   // trigger volumes of the stops reach this high
 constexpr float kWorkerSpeed = 4;  // m/s
 constexpr float kBusWidth = 2.5f;
 constexpr float kBusLength = 11.5f;
 constexpr float kBusHeight = 3.0f;
-
-std::string Indexed(const std::string& field, size_t i) {
-    return field + "[" + std::to_string(i) + "]";
-}
 
 Quaternion Yaw(float degrees) { return Quaternion::Euler(0, degrees, 0); }
 
@@ -428,8 +424,10 @@ void BuildGamePlayScene(engine::Scene&) {
     manager->MiniMapRenderer = map->Owner();
     BuildPlayScreen(canvas);
 
-    manager->LevelFaults.assign(kLevelCount, "");
-    for (int id = 1; id <= kLevelCount; ++id) {
+    // One level object per level of the catalogue, broken or not, so Id - 1 indexes them.
+    const int levelCount = static_cast<int>(DataProvider::GetCityLevelsDataList().size());
+    manager->LevelFaults.assign(static_cast<size_t>(levelCount), "");
+    for (int id = 1; id <= levelCount; ++id) {
         const size_t i = static_cast<size_t>(id - 1);
         const LevelLayout* layout = city.City ? levels.Find(id) : nullptr;
         if (layout) {
