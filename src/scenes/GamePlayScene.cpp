@@ -173,6 +173,7 @@ void MakeCrowd(SceneObject* drop, const LevelLayout::Zone& zone) {
         PersonOptions fan;
         fan.variety = 40 + 3 * k;
         fan.placard = k % 2 == 1;
+        fan.limbs = false;  // the cheers move the whole figure
         AddPerson(f, fan);
         CrowdCheer::AddClips(f);
         f->AddComponent<RandomAnims>();
@@ -190,6 +191,7 @@ void BuildWalker() {
     self.variety = 3;
     self.head = false;
     self.ground = -0.9f;
+    self.limbs = false;
     AddPerson(walker, self);
     SceneObject* eye = SceneObject::Create("Camera", walker);
     eye->SetLocalPosition({0, 0.7f, 0});

@@ -88,8 +88,15 @@ PersonParts AddPerson(SceneObject* parent, const PersonOptions& options) {
     const int v = ((options.variety % kVarieties) + kVarieties) % kVarieties;
     const Clothes c = ClothesOf(v);
     PersonParts parts;
-    auto body = Cached({0, v, options.placard * 2 + options.head}, [&](MeshBuilder& b) {
+    const int shape = options.placard * 4 + options.head * 2 + options.limbs;
+    auto body = Cached({0, v, shape}, [&](MeshBuilder& b) {
         Torso(b, c, options.head);
+        if (!options.limbs) {
+            for (float side : {-1.0f, 1.0f}) {
+                Arm(b, c, {side * 0.31f, kShoulder, 0});
+                Leg(b, c, {side * 0.11f, kHip, 0});
+            }
+        }
         if (options.placard) {
             kit::Box(b, {0.05f, 1.75f, 0.3f}, {0.04f, 1.5f, 0.04f}, kBark);
             const Color board = kPlacards[static_cast<size_t>(v) % std::size(kPlacards)];
@@ -104,6 +111,7 @@ PersonParts AddPerson(SceneObject* parent, const PersonOptions& options) {
         }
     });
     parts.figure = kit::Piece(parent, "Figure", body, {0, options.ground, 0});
+    if (!options.limbs) return parts;
     auto arm = Cached({1, v, 0}, [&](MeshBuilder& b) { Arm(b, c, {}); });
     auto leg = Cached({2, v, 0}, [&](MeshBuilder& b) { Leg(b, c, {}); });
     parts.leftArm = kit::Piece(parts.figure, "LeftArm", arm, {-0.31f, kShoulder, 0});

@@ -20,6 +20,7 @@ struct PersonOptions {
     int variety = 0;       // picks skin, shirt, trousers and headwear
     bool placard = false;  // a protest placard on a pole, held over the head
     bool head = true;      // the free-walk figure has none: its eye is where the head would be
+    bool limbs = true;     // false: one mesh, for figures that move only as a whole
     float ground = 0;      // the feet's height in the parent's axes
 };
 
