@@ -273,8 +273,8 @@ void SoakPlayer::OnScreenEvent(sdk::AdKind kind, sdk::AdNetwork::ScreenEvent eve
         if (!RewardReceivers::Menu()) return;
         c.vehicle = true;
     } else if (c.tag == "DoubleReward") {
-        if (!RewardReceivers::Play() || !LevelData::Instance) return;
-        c.expectedGain = LevelData::Instance->LevelReward;
+        if (!RewardReceivers::Play() || !LevelData::Instance()) return;
+        c.expectedGain = LevelData::Instance()->LevelReward;
         if (c.expectedGain <= 0) return;
     } else {
         return;
@@ -462,8 +462,8 @@ void SoakPlayer::Act() {
                                }});
         }
         // Straight to the next stop and brake there, so levels get to their end panels.
-        Gameplay* bus = Gameplay::Instance.Get();
-        LevelData* level = LevelData::Instance.Get();
+        Gameplay* bus = Gameplay::Instance();
+        LevelData* level = LevelData::Instance();
         engine::SceneObject* zone = nullptr;
         if (level) {
             for (const auto& p : level->PickPoints)

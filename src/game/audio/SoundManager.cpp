@@ -1,6 +1,7 @@
 #include "game/audio/SoundManager.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -9,23 +10,22 @@
 
 using engine::Prefs;
 
-engine::Ref<SoundManager> SoundManager::_instance;
-
 SoundManager* SoundManager::Instance() {
-    if (!_instance) {
-        if (SoundManager* found = engine::FindObjectOfType<SoundManager>()) {
-            _instance = found;
-            engine::DontDestroyOnLoad(found->Owner());
-        }
+    if (SoundManager* registered = engine::FindInstance<SoundManager>()) return registered;
+    SoundManager* found = engine::FindObjectOfType<SoundManager>();
+    if (found) {
+        engine::SetInstance(found);
+        engine::DontDestroyOnLoad(found->Owner());
     }
-    return _instance.Get();
+    return found;
 }
 
 void SoundManager::Awake() {
-    if (!_instance) {
-        _instance = this;
+    SoundManager* registered = engine::FindInstance<SoundManager>();
+    if (!registered) {
+        engine::SetInstance(this);
         engine::DontDestroyOnLoad(Owner());
-    } else if (_instance.Get() != this) {
+    } else if (registered != this) {
         engine::Destroy(Owner());
     }
 }
@@ -33,7 +33,7 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
     // A duplicate is removed at the end of this frame; it must not touch the volume or restart
     // the music of the one that stays.
-    if (_instance.Get() != this) return;
+    if (engine::FindInstance<SoundManager>() != this) return;
     CheckSoundStatus();
 }
 

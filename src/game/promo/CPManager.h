@@ -21,8 +21,6 @@ class CPManager : public engine::Component {
 
     // The live manager; creates one on an object of its own ("CPManager") when none exists.
     static CPManager* Instance();
-    // The live manager, or null; never creates one.
-    static CPManager* Live() { return instance.Get(); }
 
     void Awake() override;
     void Start() override;
@@ -60,6 +58,4 @@ class CPManager : public engine::Component {
     std::shared_ptr<const engine::Texture> InterstitialAdTexture;
     std::string InterstitialAdStoreLink;
     engine::SequenceHandle interstitialDownload_;
-
-    static engine::Ref<CPManager> instance;
 };

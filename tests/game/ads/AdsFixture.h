@@ -44,8 +44,6 @@ class AdsFixture : public ::testing::Test {
         sdk::CrashReporter::Reset();
         sdk::Analytics::Reset();
         sdk::Analytics::SetDataDir(dir);
-        RewardReceivers::SetMenu(nullptr, nullptr);
-        RewardReceivers::SetPlay(nullptr, nullptr);
         world = std::make_unique<engine::World>();
     }
 

@@ -79,7 +79,7 @@ struct PlayScreenRig {
         startedAt = ctx.world->GetClock().gameTime;
         return Ui();
     }
-    static PlayUI* Ui() { return PlayUI::Instance.Get(); }
+    static PlayUI* Ui() { return PlayUI::Instance(); }
 
     // Runs frames until `seconds` of game time have passed since the play screen's first frame.
     void RunToGameTime(double seconds) {
@@ -91,7 +91,7 @@ struct PlayScreenRig {
     // Until the engine sound's holder has been found on the bus (3 s of game time).
     void UntilEngineSound() {
         RunToGameTime(3.1);
-        ASSERT_TRUE(Gameplay::Instance && Gameplay::Instance->EngineSound);
+        ASSERT_TRUE(Gameplay::Instance() && Gameplay::Instance()->EngineSound);
     }
     // Runs frames until `done` holds, at most `limit` real seconds.
     template <class Pred>
