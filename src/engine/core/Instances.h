@@ -41,4 +41,28 @@ void ForgetInstance(const T* instance) {
     ForgetInstance(typeid(T), instance);
 }
 
+// Registers `self` unless another instance of its class is registered; true when `self` is the
+// instance afterwards. A service's creation step uses it to tell a duplicate.
+template <class T>
+bool ClaimInstance(T* self) {
+    T* registered = FindInstance<T>();
+    if (registered && registered != self) return false;
+    SetInstance(self);
+    return true;
+}
+
+// The registered instance, else one found in the loaded scenes, which is then registered and
+// kept across scene loads. Never creates one: null when no loaded scene holds one.
+template <class T>
+T* FindOrAdoptInstance() {
+    if (T* registered = FindInstance<T>()) return registered;
+    if (!World::HasCurrent()) return nullptr;
+    T* found = FindObjectOfType<T>();
+    if (found) {
+        SetInstance(found);
+        DontDestroyOnLoad(found->Owner());
+    }
+    return found;
+}
+
 }  // namespace engine

@@ -77,12 +77,10 @@ float AdsManager::RetryDelay(std::int32_t failures) {
 }
 
 void AdsManager::Awake() {
-    AdsManager* registered = engine::FindInstance<AdsManager>();
-    if (registered && registered != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::DestroyImmediate(Owner());
         return;
     }
-    engine::SetInstance(this);
     engine::DontDestroyOnLoad(Owner());
     if (!engine::Prefs::HasKey(kAdRemovedKey)) engine::Prefs::SetString(kAdRemovedKey, "No");
     IsAdRemoved = GetRemoveAdsStatus();

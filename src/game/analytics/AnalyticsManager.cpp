@@ -20,12 +20,10 @@ AnalyticsManager* AnalyticsManager::Instance() {
 void AnalyticsManager::Awake() {
     // The accessor registers its object before the creation step runs when a scene is being
     // built; that one is no duplicate.
-    AnalyticsManager* registered = engine::FindInstance<AnalyticsManager>();
-    if (registered && registered != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::DestroyImmediate(Owner());
         return;
     }
-    engine::SetInstance(this);
     engine::DontDestroyOnLoad(Owner());
 }
 

@@ -10,22 +10,12 @@
 
 using engine::Prefs;
 
-SoundManager* SoundManager::Instance() {
-    if (SoundManager* registered = engine::FindInstance<SoundManager>()) return registered;
-    SoundManager* found = engine::FindObjectOfType<SoundManager>();
-    if (found) {
-        engine::SetInstance(found);
-        engine::DontDestroyOnLoad(found->Owner());
-    }
-    return found;
-}
+SoundManager* SoundManager::Instance() { return engine::FindOrAdoptInstance<SoundManager>(); }
 
 void SoundManager::Awake() {
-    SoundManager* registered = engine::FindInstance<SoundManager>();
-    if (!registered) {
-        engine::SetInstance(this);
+    if (engine::ClaimInstance(this)) {
         engine::DontDestroyOnLoad(Owner());
-    } else if (registered != this) {
+    } else {
         engine::Destroy(Owner());
     }
 }

@@ -21,11 +21,10 @@
 bool DemoMode::Allowed = true;
 
 void DemoMode::Awake() {
-    if (DemoMode* registered = Instance(); registered && registered != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::Destroy(Owner());
         return;
     }
-    engine::SetInstance(this);
     engine::DontDestroyOnLoad(Owner());
     if (Label) Label->SetActive(false);
     presses_ = engine::Input::PressCount();

@@ -25,12 +25,10 @@ CPManager* CPManager::Instance() {
 }
 
 void CPManager::Awake() {
-    CPManager* registered = engine::FindInstance<CPManager>();
-    if (registered && registered != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::DestroyImmediate(Owner());
         return;
     }
-    engine::SetInstance(this);
     engine::DontDestroyOnLoad(Owner());
     const std::string base = ServerBase();
     CpAdsXmlFileLink = base.empty() ? std::string() : base + kFeedPath;

@@ -15,15 +15,7 @@
 
 using engine::Prefs;
 
-GameManager* GameManager::Instance() {
-    if (GameManager* registered = engine::FindInstance<GameManager>()) return registered;
-    GameManager* found = engine::FindObjectOfType<GameManager>();
-    if (found) {
-        engine::SetInstance(found);
-        engine::DontDestroyOnLoad(found->Owner());
-    }
-    return found;
-}
+GameManager* GameManager::Instance() { return engine::FindOrAdoptInstance<GameManager>(); }
 
 std::string GameManager::LockKey(const std::string& itemName) {
     return itemName + GameUtils::TAG_IS_LOCKED;
@@ -35,11 +27,9 @@ std::string GameManager::CompletedKey(const std::string& itemName) {
 
 void GameManager::Awake() {
     engine::Log::Debug("Awake Called");
-    GameManager* registered = engine::FindInstance<GameManager>();
-    if (!registered) {
-        engine::SetInstance(this);
+    if (engine::ClaimInstance(this)) {
         engine::DontDestroyOnLoad(Owner());
-    } else if (registered != this) {
+    } else {
         engine::Destroy(Owner());
     }
 }

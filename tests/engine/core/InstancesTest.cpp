@@ -50,3 +50,16 @@ TEST(Instances, ReadAbsentOnceGoneAndOnlyTheHolderForgetsIt) {
     SetInstance(duplicate);
     EXPECT_EQ(FindInstance<Service>(), nullptr) << "a destroyed one cannot be registered";
 }
+
+TEST(Instances, AFinderAdoptsOneFromTheLoadedScenesAndKeepsIt) {
+    World world;
+    EXPECT_EQ(FindOrAdoptInstance<Service>(), nullptr) << "a finder never creates one";
+    world.AddScene("A", [](Scene&) { SceneObject::Create("Service")->AddComponent<Service>(); });
+    world.AddScene("B", [](Scene&) {});
+    world.LoadSceneNow(0);
+    Service* found = FindOrAdoptInstance<Service>();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(FindInstance<Service>(), found);
+    world.LoadSceneNow(1);
+    EXPECT_EQ(FindOrAdoptInstance<Service>(), found) << "it survives the next scene load";
+}

@@ -17,11 +17,10 @@ class Service : public Component {
     static Service* Instance() { return FindInstance<Service>(); }
     int value = 0;
     void Awake() override {
-        if (Instance() && Instance() != this) {
+        if (!ClaimInstance(this)) {
             Destroy(Owner());
             return;
         }
-        SetInstance(this);
         DontDestroyOnLoad(Owner());
     }
 };
