@@ -39,8 +39,6 @@ class CPManager : public engine::Component {
         return InterstitialAdTexture;
     }
     const std::string& GetInterstitialAdStoreLink() const { return InterstitialAdStoreLink; }
-    // The address requested for the feed.
-    const std::string& FeedLink() const { return CpAdsXmlFileLink; }
 
   private:
     void AutoInitializeCrossPromotion();
