@@ -168,9 +168,7 @@ bool SoakPlayer::Do(const std::string& line) {
 void SoakPlayer::Frame() {
     // Worker answers fall due on the wall clock; waiting for them between frames makes each one
     // land on the frame after it was asked for, so a seed gives the same run every time.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!sdk::AdNetwork::Instance().WorkerIdle() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    sdk::AdNetwork::Instance().WaitWorkerIdle(2);
     if (++pendingFrames_ >= kFramesPerLine) FlushFrames();
     ++frame_;
     runner_.RunText("frames 1", "soak");
