@@ -1,13 +1,11 @@
 #include "SoakPlayer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
