@@ -157,6 +157,10 @@ bool StartGame(engine::World& world, scenario::Runner& runner, std::ostringstrea
         return false;
     }
     GameManager* gm = GameManager::Instance();
+    if (!gm) {
+        *why = "the menu opened without the game state";
+        return false;
+    }
     // A test drive plays the levels it is asked for, unlocked or not.
     for (int id : levels) {
         LevelItem& item = gm->LevelsDataList[id - 1];
@@ -181,8 +185,8 @@ LevelResult DriveLevel(scenario::Runner& runner, std::ostringstream& log, int le
     }
     NoteLoad(runner.World(), "GamePlay(" + std::to_string(level) + ")");
     GameManager* gm = GameManager::Instance();
-    LevelData* data = LevelData::Instance.Get();
-    if (!data || !Gameplay::Instance || !LevelAutopilot::AttachToActiveBus()) {
+    LevelData* data = LevelData::Instance();
+    if (!gm || !data || !Gameplay::Instance() || !LevelAutopilot::AttachToActiveBus()) {
         res.result = "not started: no level or bus in play";
         return res;
     }
@@ -196,7 +200,7 @@ LevelResult DriveLevel(scenario::Runner& runner, std::ostringstream& log, int le
         runner.Frames(1);
     }
     res.used = engine::Time::GameTime() - start;
-    if (Gameplay* bus = Gameplay::Instance.Get()) res.pickUps = bus->PickUps();
+    if (Gameplay* bus = Gameplay::Instance()) res.pickUps = bus->PickUps();
     if (!gm->IsGameEnded) {
         res.result = "stuck: the level never ended";
         return res;

@@ -18,7 +18,7 @@ bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->Shown(); 
 }  // namespace
 
 void PlayKeys::Update() {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     if (!ui) return;
     if (KeyBindings::Down(KeyAction::Help) && HelpPanel)
         HelpPanel->SetActive(!HelpPanel->ActiveSelf());
@@ -43,7 +43,7 @@ void PlayKeys::Update() {
 }
 
 void PlayKeys::DrivingKeys() {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     if (KeyBindings::Down(KeyAction::Camera)) ui->OnChangeCameraClick();
     if (KeyBindings::Down(KeyAction::Headlights)) ui->OnHeadlightsOnOff();
     if (KeyBindings::Down(KeyAction::Horn) && HornButton) {
