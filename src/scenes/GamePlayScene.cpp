@@ -16,7 +16,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/RandomAnims.h"

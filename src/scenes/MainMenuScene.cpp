@@ -7,7 +7,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/mesh/Patterns.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -32,7 +31,6 @@
 namespace scenes {
 
 using engine::Color;
-using engine::MeshRenderer;
 using engine::Quaternion;
 using engine::Ref;
 using engine::SceneObject;

@@ -127,6 +127,9 @@ std::shared_ptr<const Texture> Grass() {
 UvRect WallTexel() { return Texel(4, 4, kBay, kBay); }
 UvRect GlassTexel() { return Texel(20, 30, kBay, kBay); }
 UvRect LineTexel() { return Texel(5, 10, kRoadWidth, kRoadLength); }
-UvRect PlainAsphaltTexel() { return Texel(30, 50, kRoadWidth, kRoadLength); }
+UvRect BareAsphalt() {
+    const float w = static_cast<float>(kRoadWidth);
+    return {9 / w, 0, 60 / w, 1};
+}
 
 }  // namespace engine::patterns

@@ -22,10 +22,11 @@ std::shared_ptr<const Texture> Grass();
 
 // Coordinates that land every vertex of a part on one plain texel of the picture named, so
 // untextured pieces (roofs, kerbs, markings) can share a textured mesh and its draw.
-UvRect WallTexel();          // white wall of WindowGrid
-UvRect GlassTexel();         // window glass of WindowGrid
-UvRect LineTexel();          // white paint of RoadMarkings
-UvRect PlainAsphaltTexel();  // bare asphalt of RoadMarkings
+UvRect WallTexel();   // white wall of WindowGrid
+UvRect GlassTexel();  // window glass of WindowGrid
+UvRect LineTexel();   // white paint of RoadMarkings
+// The unmarked asphalt between RoadMarkings' lines: a rectangle, so a junction keeps the grain.
+UvRect BareAsphalt();
 
 // The ground-cover noise itself: a repeatable value in 0..1 for whole-number coordinates.
 float Noise(int x, int y, uint32_t seed);

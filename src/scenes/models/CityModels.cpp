@@ -244,7 +244,7 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
                           static_cast<int>(std::floor(p.z / kCell))}];
     };
     MeshBuilder ground, water, horizon;
-    const UvRect line = patterns::LineTexel(), asphalt = patterns::PlainAsphaltTexel();
+    const UvRect line = patterns::LineTexel(), asphalt = patterns::BareAsphalt();
 
     // Ground: grass, the river's bed, bridge decks on piers.
     float waterTop = -1e9f;
