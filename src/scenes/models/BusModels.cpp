@@ -160,7 +160,7 @@ void BuildCoach(const BusLook& look, MeshBuilder& b, BusFrame& f) {
 }
 
 struct Made {
-    std::shared_ptr<const engine::Mesh> body, leftLamps, rightLamps, brakeLamps, headLamps;
+    std::shared_ptr<const engine::Mesh> body, leftLamps, rightLamps, brakeLamps, headLamps, beams;
     BusFrame frame;
 };
 
@@ -198,10 +198,12 @@ const Made& MadeFor(size_t index) {
         kit::Box(head, {side * 0.82f, 0.85f, kFront + 0.04f}, {0.46f, 0.22f, 0.03f}, kLampLit);
     }
     kit::Box(brake, {0, 3.2f, kRear - 0.03f}, {0.7f, 0.07f, 0.03f}, kRedLit);
-    // The pool the lamps throw on the road ahead.
-    head.Add(shapes::Cylinder(1, 0.02f, 16),
-             engine::Placement{{0, 0.04f, kFront + 7}, {}, {2.6f, 1, 5.5f}},
-             {1, 0.96f, 0.75f, 0.22f});
+    // The pool the lamps throw on the road ahead: seen through, so a mesh of its own.
+    MeshBuilder beams;
+    beams.Add(shapes::Cylinder(1, 0.02f, 16),
+              engine::Placement{{0, 0.04f, kFront + 7}, {}, {2.6f, 1, 5.5f}},
+              {1, 0.96f, 0.75f, 0.22f});
+    m.beams = beams.Build();
     m.leftLamps = left.Build();
     m.rightLamps = right.Build();
     m.brakeLamps = brake.Build();
@@ -265,7 +267,8 @@ BusModelParts AddBusModel(SceneObject* bus, size_t index, float ground, SceneObj
     if (headlights) {
         // In the holder's axes: it stands wherever the set-up put it on the bus.
         const Vector3 at = Vector3{0, ground, 0} - headlights->LocalPosition();
-        kit::Piece(headlights, "HeadLamps", made.headLamps, at);
+        SceneObject* lamps = kit::Piece(headlights, "HeadLamps", made.headLamps, at);
+        kit::Piece(lamps, "Beams", made.beams);
     }
     return parts;
 }

@@ -407,15 +407,18 @@ void AddCityScenery(SceneObject* parent, const CityScenery& scenery) {
 }
 
 void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float ground) {
-    static std::map<std::tuple<float, float, bool>, std::pair<std::shared_ptr<const engine::Mesh>,
-                                                              std::shared_ptr<const engine::Mesh>>>
-        made;
+    struct Meshes {
+        std::shared_ptr<const engine::Mesh> fill, bay, beacon;
+    };
+    static std::map<std::tuple<float, float, bool>, Meshes> made;
     auto& meshes = made[{width, length, drop}];
     const Color paint = drop ? Color{0.25f, 0.9f, 0.35f, 1} : Color{1.0f, 0.82f, 0.1f, 1};
-    if (!meshes.first) {
-        MeshBuilder bay;
-        const Color fill{paint.r, paint.g, paint.b, 0.28f};
-        bay.Add(shapes::Plane(width, length), Vector3{0, 0.02f, 0}, fill);
+    if (!meshes.bay) {
+        // The tint is seen through, so it is a mesh apart from the paint.
+        MeshBuilder fill, bay;
+        fill.Add(shapes::Plane(width, length), Vector3{0, 0.02f, 0},
+                 {paint.r, paint.g, paint.b, 0.28f});
+        meshes.fill = fill.Build();
         const float t = 0.3f;
         for (float side : {-1.0f, 1.0f}) {
             kit::Box(bay, {side * (width / 2 - t / 2), 0.03f, 0}, {t, 0.02f, length}, paint);
@@ -428,7 +431,7 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
                          Quaternion::Euler(0, side * 35, 0));
             }
         }
-        meshes.first = bay.Build();
+        meshes.bay = bay.Build();
         MeshBuilder beacon;
         // A ring of segments round a downward arrow, over a column of light.
         const int segments = 16;
@@ -442,10 +445,11 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
         beacon.Add(shapes::Cone(0.7f, 1.2f, 8),
                    engine::Placement{{0, -0.2f, 0}, Quaternion::Euler(180, 0, 0), Vector3::One()},
                    paint);
-        meshes.second = beacon.Build();
+        meshes.beacon = beacon.Build();
     }
-    kit::Piece(zone, "Bay", meshes.first, {0, ground, 0});
-    SceneObject* beacon = kit::Piece(zone, "Beacon", meshes.second, {0, ground + 7.5f, 0});
+    kit::Piece(zone, "BayTint", meshes.fill, {0, ground, 0});
+    kit::Piece(zone, "Bay", meshes.bay, {0, ground, 0});
+    SceneObject* beacon = kit::Piece(zone, "Beacon", meshes.beacon, {0, ground + 7.5f, 0});
     beacon->AddComponent<Beacon>();
     static const std::shared_ptr<const engine::Mesh> column = [] {
         MeshBuilder b;
