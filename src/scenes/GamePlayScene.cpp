@@ -377,6 +377,22 @@ std::shared_ptr<const Layouts> ReadLayouts(const std::string& dir) {
 
 }  // namespace
 
+LevelSummary SummarizeLevel(int id) {
+    const std::shared_ptr<const Layouts> read = ReadLayouts(LevelDataDir());
+    LevelSummary out;
+    const LevelLayout* layout = read->city.City ? read->levels.Find(id) : nullptr;
+    if (!layout) return out;
+    out.valid = true;
+    out.time = layout->LevelTime;
+    out.reward = layout->LevelReward;
+    out.roads = read->roads;
+    out.stops.push_back(layout->LevelStartPosition.Position);
+    for (const std::string& name : layout->MapDestinations)
+        if (const LevelLayout::Zone* zone = layout->Destination(name))
+            out.stops.push_back(zone->Position);
+    return out;
+}
+
 void BuildGamePlayScene(engine::Scene&) {
     const std::shared_ptr<const Layouts> read = ReadLayouts(LevelDataDir());
     const LayoutLoader::CityResult& city = read->city;
