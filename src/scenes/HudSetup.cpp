@@ -14,6 +14,7 @@
 #include "game/play/ControlLight.h"
 #include "game/play/EndPanelReport.h"
 #include "game/play/GaugeFrame.h"
+#include "game/play/GaugeLabel.h"
 #include "game/play/KeyBindings.h"
 #include "game/play/Speedometer.h"
 #include "game/play/StopFinder.h"
@@ -60,7 +61,7 @@ void AddSpeedometer(engine::SceneObject* gear) {
     const float up = (rect ? rect->sizeDelta.y / 2 : 24) + side / 2 + 6;
     engine::SceneObject* dial = MakeElement(gear, "Speedometer", At(0.5f, 0.5f, side, side, 0, up));
     auto* meter = dial->AddComponent<Speedometer>();
-    meter->SpeedText = MakeText(dial, "Speed", "0", At(0.5f, 0.55f, 90, 40), 34);
+    meter->SpeedText = MakeText(dial, "Speed", "0", At(0.5f, 0.55f, 90, 36), 28);
     MakeText(dial, "Unit", "km/h", At(0.5f, 0.3f, 90, 22), 16);
     engine::Text* letter = MakeText(dial, "GearInUse", "D", At(0.5f, 0.08f, 40, 30), 24);
     letter->color = {1, 0.85f, 0.3f, 1};
@@ -69,21 +70,23 @@ void AddSpeedometer(engine::SceneObject* gear) {
 
 void AddGaugeFrame(engine::Image* gauge, engine::Vector2 size) {
     engine::SceneObject* frame = MakeElement(gauge->Owner(), "GaugeFrame", FullScreen());
-    auto* f = frame->AddComponent<GaugeFrame>();
-    f->Aspect = size.x > 0 ? size.y / size.x : 0.1f;
-    engine::Text* label = MakeText(gauge->Owner(), "GaugeLabel", GaugeFrame::LabelFor(false),
-                                   At(0.5f, 1, size.x, 30, 0, 18), 24);
-    label->color = {1, 1, 1, 1};
-    f->Label = label;
+    frame->AddComponent<GaugeFrame>()->Aspect = size.x > 0 ? size.y / size.x : 0.1f;
+    // Beside the gauge rather than in it: it also says "Boarding" while the gauge is hidden.
+    auto* rect = gauge->Owner()->GetComponent<engine::RectTransform>();
+    Rect at = At(0.5f, 0.5f, size.x, 30);
+    if (rect) {
+        at.anchorMin = rect->anchorMin;
+        at.anchorMax = rect->anchorMax;
+        at.position = rect->anchoredPosition + engine::Vector2{0, size.y / 2 + 17};
+    }
+    engine::Text* label = MakeText(gauge->Owner()->Parent(), "GaugeLabel", "", at, 24);
+    label->Owner()->AddComponent<GaugeLabel>()->Gauge = gauge->Owner();
 }
 
 void AddStopFinder(engine::SceneObject* playPanel, Rect rect) {
     engine::SceneObject* holder = MakeElement(playPanel, "StopFinder", rect);
     auto* finder = holder->AddComponent<StopFinder>();
     engine::SceneObject* pointer = MakeElement(holder, "Pointer", FullScreen());
-    engine::Image* back = pointer->AddComponent<engine::Image>();
-    back->color = {0.05f, 0.06f, 0.09f, 0.6f};
-    back->raycastTarget = false;
     engine::Text* text =
         MakeText(pointer, "StopDistance", "", At(0.62f, 0.5f, rect.size.x * 0.7f, rect.size.y), 24);
     finder->DistanceText = text;
@@ -110,6 +113,15 @@ EndPanelReport* AddEndReport(engine::SceneObject* panel, float top, bool withRew
     report->TimeUsed = line("TimeUsed", 26);
     if (withReward) report->Reward = line("Reward", 26);
     report->BestTime = line("BestTime", 26);
+    return report;
+}
+
+EndPanelReport* AddCompletionReport(engine::SceneObject* panel, float reasonY, float rowY) {
+    auto* report = panel->AddComponent<EndPanelReport>();
+    report->Reason = MakeText(panel, "Reason", "", At(0.5f, reasonY, 600, 34), 28);
+    report->Reason->color = {1, 0.85f, 0.3f, 1};
+    report->TimeUsed = MakeText(panel, "TimeUsed", "", At(0.28f, rowY, 280, 34), 24);
+    report->BestTime = MakeText(panel, "BestTime", "", At(0.72f, rowY, 280, 34), 24);
     return report;
 }
 

@@ -39,6 +39,9 @@ void AddControlLight(engine::SceneObject* button, int mobileButton);
 // down (fractions of the panel's height). A completion panel that shows its reward already
 // gets no reward line.
 EndPanelReport* AddEndReport(engine::SceneObject* panel, float top, bool withReward);
+// The same for a completion panel, which shows its reward already: the cause at `reasonY`, the
+// time used and the best time side by side at `rowY`.
+EndPanelReport* AddCompletionReport(engine::SceneObject* panel, float reasonY, float rowY);
 
 // A level card's time limit, reward, best time, route map and padlock.
 void AddLevelCardContent(engine::SceneObject* card, int levelId);

@@ -275,6 +275,9 @@ void Draw(Icon icon, Pen& p) {
             p.Line(0.67f, 0.42f, 0.67f, 0.5f);
             p.Solid(0.24f, 0.5f, 0.76f, 0.86f);
             break;
+        case Icon::Fold:  // three bars, as a folded strip
+            for (float y : {0.3f, 0.5f, 0.7f}) p.Line(0.3f, y, 0.7f, y);
+            break;
         case Icon::Back:
             p.Arrow(0.4f, 0.5f, 270, 0.42f);
             p.Line(0.5f, 0.5f, 0.82f, 0.5f);

@@ -41,6 +41,7 @@ enum class Icon {
     Exit,
     Lock,
     Back,
+    Fold,
 };
 
 // The picture of `icon` in `color`, in the element's 0..1 space.

@@ -2,12 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
-#include "game/play/Gameplay.h"
-
-void GaugeFrame::Update() {
-    const bool boarding = Gameplay::Instance && Gameplay::Instance->Boarding();
-    if (Label) Label->text = LabelFor(boarding);
-}
 
 bool GaugeFrame::DrawPicture(engine::VectorPicture& out) const {
     const engine::SceneObject* parent = Owner()->Parent();

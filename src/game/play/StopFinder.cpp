@@ -80,6 +80,7 @@ void StopFinder::LateUpdate() {
 
 bool StopFinder::DrawPicture(engine::VectorPicture& out) const {
     if (!Pointer || !Pointer->ActiveSelf()) return false;
+    out.background = {0.05f, 0.06f, 0.09f, 0.6f};
     out.markers.push_back(
         {{0.14f, 0.5f}, heading_, 0.2f, engine::VectorPicture::Shape::Arrow, {1, 0.85f, 0.2f, 1}});
     return true;

@@ -5,6 +5,7 @@
 
 #include "engine/store/Prefs.h"
 #include "game/play/ControlLight.h"
+#include "game/play/GaugeLabel.h"
 #include "game/play/HudLayout.h"
 #include "game/play/LevelResult.h"
 #include "game/play/Speedometer.h"
@@ -101,12 +102,17 @@ TEST(StopFinder, AStopIsInViewOnlyInsideTheCamerasFieldAndOtherwiseHasABearing) 
     EXPECT_EQ(StopFinder::DistanceLabel(-5), "0 m");
 }
 
-TEST(DrivingReadouts, GearLettersAndLitControlsFollowTheBus) {
+TEST(DrivingReadouts, GearLettersGaugeWordsAndLitControlsFollowTheBus) {
     EXPECT_EQ(Speedometer::GearLetter(0, false), "D");
     EXPECT_EQ(Speedometer::GearLetter(3, false), "D");
     EXPECT_EQ(Speedometer::GearLetter(-1, false), "R");
     EXPECT_EQ(Speedometer::GearLetter(-1, true), "N");
     EXPECT_EQ(Speedometer::GearLetter(2, true), "N");
+
+    EXPECT_EQ(GaugeLabel::For(true, false), "Stop here");
+    EXPECT_EQ(GaugeLabel::For(false, true), "Boarding");
+    EXPECT_EQ(GaugeLabel::For(true, true), "Boarding");
+    EXPECT_EQ(GaugeLabel::For(false, false), "");
 
     using pkg::MobileButton;
     struct Case {
