@@ -22,31 +22,52 @@
 
 namespace scenes {
 
-void AddIcon(engine::SceneObject* button, Icon icon, const std::string& tip, Rect iconRect,
-             engine::Color color) {
-    engine::SceneObject* holder = MakeElement(button, "Icon", iconRect);
-    auto* image = holder->AddComponent<IconImage>();
-    image->icon = icon;
-    image->color = color;
-    if (!tip.empty()) button->AddComponent<engine::Tooltip>()->text = tip;
+using engine::SceneObject;
+
+namespace {
+
+// The level Id of a card made by a repeated row: "Levels[4]" is level 5.
+int CardLevelId(const SceneObject* card) {
+    const std::string& name = card->Name();
+    const size_t open = name.find('[');
+    if (open == std::string::npos) return 0;
+    return std::atoi(name.c_str() + open + 1) + 1;
 }
 
-void AddLeadingIcon(engine::Button* button, Icon icon, const std::string& tip) {
-    auto* rect = button->Owner()->GetComponent<engine::RectTransform>();
-    const float h = rect ? rect->sizeDelta.y : 60;
+Row IconElement(Icon icon, Rect r, engine::Color color) {
+    return Element("Icon", r).Then([icon, color](SceneObject* o) {
+        auto* image = o->AddComponent<IconImage>();
+        image->icon = icon;
+        image->color = color;
+    });
+}
+
+}  // namespace
+
+Row WithIcon(Row button, Icon icon, std::string tip, float side, engine::Vector2 anchor,
+             engine::Vector2 offset) {
+    Rect r = At(anchor.x, anchor.y, side, side, offset.x, offset.y);
+    return std::move(button)
+        .Then([tip](SceneObject* o) {
+            if (!tip.empty()) o->AddComponent<engine::Tooltip>()->text = tip;
+        })
+        .Holding({IconElement(icon, r, {0.1f, 0.1f, 0.12f, 1})});
+}
+
+Row WithLeadingIcon(Row button, Icon icon, std::string tip) {
+    const float h = button.rect.size.y;
     const float side = h * 0.7f;
-    AddIcon(button->Owner(), icon, tip, At(0, 0.5f, side, side, h * 0.55f, 0));
-    if (auto* label = button->Owner()->FindChild("Text"))
-        if (auto* lr = label->GetComponent<engine::RectTransform>())
-            lr->anchoredPosition.x += side * 0.45f;
+    return WithIcon(std::move(button), icon, std::move(tip), side, {0, 0.5f}, {h * 0.55f, 0})
+        .Then([side](SceneObject* o) {
+            if (SceneObject* label = o->FindChild("Text"))
+                if (auto* r = label->GetComponent<engine::RectTransform>())
+                    r->anchoredPosition.x += side * 0.45f;
+        });
 }
 
-engine::Button* IconButton(engine::SceneObject* parent, const std::string& name, Icon icon,
-                           const std::string& tip, std::function<void()> onClick, Rect rect) {
-    engine::Button* b = MakeButton(parent, name, "", std::move(onClick), rect);
-    const float side = std::min(rect.size.x, rect.size.y) * 0.8f;
-    AddIcon(b->Owner(), icon, tip, At(0.5f, 0.5f, side, side));
-    return b;
+Row IconButton(std::string name, Icon icon, std::string tip, Rect r, ClickBinding click) {
+    const float side = std::min(r.size.x, r.size.y) * 0.8f;
+    return WithIcon(Button(std::move(name), "", r, std::move(click)), icon, std::move(tip), side);
 }
 
 std::string WithKey(const std::string& tip, int keyAction) {
@@ -55,21 +76,131 @@ std::string WithKey(const std::string& tip, int keyAction) {
     return tip + " (" + b.keys.front() + ")";
 }
 
-void AddSpeedometer(engine::SceneObject* gear) {
-    auto* rect = gear->GetComponent<engine::RectTransform>();
-    const float side = 112;
-    const float up = (rect ? rect->sizeDelta.y / 2 : 24) + side / 2 + 6;
-    engine::SceneObject* dial = MakeElement(gear, "Speedometer", At(0.5f, 0.5f, side, side, 0, up));
-    auto* meter = dial->AddComponent<Speedometer>();
-    meter->SpeedText = MakeText(dial, "Speed", "0", At(0.5f, 0.55f, 90, 36), 28);
-    MakeText(dial, "Unit", "km/h", At(0.5f, 0.3f, 90, 22), 16);
-    engine::Text* letter = MakeText(dial, "GearInUse", "D", At(0.5f, 0.08f, 40, 30), 24);
-    letter->color = {1, 0.85f, 0.3f, 1};
-    meter->GearText = letter;
+Row Lit(Row control, pkg::MobileButton kind) {
+    return std::move(control).Then([kind](SceneObject* o) {
+        auto* light = o->AddComponent<ControlLight>();
+        light->Kind = kind;
+        if (auto* image = o->GetComponent<engine::Image>()) light->Idle = image->color;
+    });
+}
+
+Row SpeedometerRow(float gearHeight) {
+    constexpr float kSide = 112;
+    const float up = gearHeight / 2 + kSide / 2 + 6;
+    return Element("Speedometer", At(0.5f, 0.5f, kSide, kSide, 0, up))
+        .Then([](SceneObject* o) { o->AddComponent<Speedometer>(); })
+        .Holding({
+            Label("Speed", "0", At(0.5f, 0.55f, 90, 36), 28).Into(Field(&Speedometer::SpeedText)),
+            Label("Unit", "km/h", At(0.5f, 0.3f, 90, 22), 16),
+            Label("GearInUse", "D", At(0.5f, 0.08f, 40, 30), 24)
+                .Tint({1, 0.85f, 0.3f, 1})
+                .Into(Field(&Speedometer::GearText)),
+        });
+}
+
+Row StopFinderRow(Rect r) {
+    return Element("StopFinder", r)
+        .Then([](SceneObject* o) { o->AddComponent<StopFinder>(); })
+        .Holding({
+            Element("Pointer", FullScreen())
+                .Off()
+                .Into(Field(&StopFinder::Pointer))
+                .Holding({Label("StopDistance", "", At(0.62f, 0.5f, r.size.x * 0.7f, r.size.y), 24)
+                              .Into(Field(&StopFinder::DistanceText))}),
+        });
+}
+
+Row Reporting(Row panel) {
+    return std::move(panel).Then([](SceneObject* o) { o->AddComponent<EndPanelReport>(); });
+}
+
+Row ReportLines(float top, bool withReward) {
+    const engine::Color gold{1, 0.85f, 0.3f, 1};
+    auto at = [top](int line) { return At(0.5f, top - 0.1f * static_cast<float>(line), 600, 34); };
+    Row rows = Group({
+        Label("Reason", "", at(0), 32).Tint(gold).Into(Field(&EndPanelReport::Reason)),
+        Label("TimeUsed", "", at(1), 26).Into(Field(&EndPanelReport::TimeUsed)),
+    });
+    if (withReward)
+        rows.children.push_back(
+            Label("Reward", "", at(2), 26).Into(Field(&EndPanelReport::Reward)));
+    rows.children.push_back(
+        Label("BestTime", "", at(withReward ? 3 : 2), 26).Into(Field(&EndPanelReport::BestTime)));
+    return rows;
+}
+
+Row CompletionLines(float reasonY, float rowY) {
+    return Group({
+        Label("Reason", "", At(0.5f, reasonY, 600, 34), 28)
+            .Tint({1, 0.85f, 0.3f, 1})
+            .Into(Field(&EndPanelReport::Reason)),
+        Label("TimeUsed", "", At(0.28f, rowY, 280, 34), 24).Into(Field(&EndPanelReport::TimeUsed)),
+        Label("BestTime", "", At(0.72f, rowY, 280, 34), 24).Into(Field(&EndPanelReport::BestTime)),
+    });
+}
+
+Row WithLevelContent(Row card) {
+    constexpr float kMapW = 230, kMapH = 170;
+    auto info = [](std::string name, float y, engine::Ref<engine::Text> LevelCard::*field) {
+        return Label(std::move(name), "", At(0.71f, y, 380, 34), 24)
+            .Aligned(engine::Text::Align::Left)
+            .Into(Field(field));
+    };
+    return std::move(card)
+        .Then([](SceneObject* o) {
+            const LevelSummary level = SummarizeLevel(CardLevelId(o));
+            auto* content = o->AddComponent<LevelCard>();
+            content->LevelId = CardLevelId(o);
+            content->TimeLimit = level.time;
+            content->Reward = level.reward;
+            content->Backdrop = o->GetComponent<engine::Image>();
+        })
+        .Holding({
+            info("TimeLimit", 0.42f, &LevelCard::TimeText),
+            info("RewardInfo", 0.32f, &LevelCard::RewardText),
+            info("BestInfo", 0.22f, &LevelCard::BestText),
+            Element("RouteMap", At(0.18f, 0.42f, kMapW, kMapH))
+                .Then([](SceneObject* o) {
+                    const LevelSummary level = SummarizeLevel(CardLevelId(o->Parent()));
+                    auto* map = o->AddComponent<RouteMap>();
+                    map->roads = level.roads;
+                    map->stops = level.stops;
+                    map->aspect = kMapH / kMapW;
+                })
+                .Into(Field(&LevelCard::Map))
+                .Holding({
+                    Element("Padlock", At(0.5f, 0.5f, 90, 90))
+                        .Then([](SceneObject* o) {
+                            auto* lock = o->AddComponent<IconImage>();
+                            lock->icon = Icon::Lock;
+                            lock->color = {0.95f, 0.95f, 0.95f, 1};
+                        })
+                        .Off()
+                        .Into(Field(&LevelCard::Padlock)),
+                }),
+        });
+}
+
+Row LoadingProgressRows() {
+    return Group({
+        Label("Title", "rallybus", At(0.5f, 0.68f, 600, 110), 80),
+        Picture("ProgressTrack", At(0.5f, 0.42f, 520, 24))
+            .Tint({0.12f, 0.13f, 0.17f, 1})
+            .NoRaycast()
+            .Holding({Picture("ProgressBar", FullScreen())
+                          .Tint({0.95f, 0.75f, 0.15f, 1})
+                          .NoRaycast()
+                          .Filled(0)
+                          .Then([](SceneObject* o) {
+                              // The canvas above runs the bar.
+                              auto* progress = o->Parent()->Parent()->AddComponent<LoadingProgress>();
+                              progress->Bar = o->GetComponent<engine::Image>();
+                          })}),
+    });
 }
 
 void AddGaugeFrame(engine::Image* gauge, engine::Vector2 size) {
-    engine::SceneObject* frame = MakeElement(gauge->Owner(), "GaugeFrame", FullScreen());
+    SceneObject* frame = MakeElement(gauge->Owner(), "GaugeFrame", FullScreen());
     frame->AddComponent<GaugeFrame>()->Aspect = size.x > 0 ? size.y / size.x : 0.1f;
     // Beside the gauge rather than in it: it also says "Boarding" while the gauge is hidden.
     auto* rect = gauge->Owner()->GetComponent<engine::RectTransform>();
@@ -81,90 +212,6 @@ void AddGaugeFrame(engine::Image* gauge, engine::Vector2 size) {
     }
     engine::Text* label = MakeText(gauge->Owner()->Parent(), "GaugeLabel", "", at, 24);
     label->Owner()->AddComponent<GaugeLabel>()->Gauge = gauge->Owner();
-}
-
-void AddStopFinder(engine::SceneObject* playPanel, Rect rect) {
-    engine::SceneObject* holder = MakeElement(playPanel, "StopFinder", rect);
-    auto* finder = holder->AddComponent<StopFinder>();
-    engine::SceneObject* pointer = MakeElement(holder, "Pointer", FullScreen());
-    engine::Text* text =
-        MakeText(pointer, "StopDistance", "", At(0.62f, 0.5f, rect.size.x * 0.7f, rect.size.y), 24);
-    finder->DistanceText = text;
-    finder->Pointer = pointer;
-    pointer->SetActive(false);
-}
-
-void AddControlLight(engine::SceneObject* button, int mobileButton) {
-    auto* light = button->AddComponent<ControlLight>();
-    light->Kind = static_cast<pkg::MobileButton>(mobileButton);
-    if (auto* image = button->GetComponent<engine::Image>()) light->Idle = image->color;
-}
-
-EndPanelReport* AddEndReport(engine::SceneObject* panel, float top, bool withReward) {
-    auto* report = panel->AddComponent<EndPanelReport>();
-    float y = top;
-    auto line = [&](const std::string& name, int size) {
-        engine::Text* t = MakeText(panel, name, "", At(0.5f, y, 600, 34), size);
-        y -= 0.1f;
-        return t;
-    };
-    report->Reason = line("Reason", 32);
-    report->Reason->color = {1, 0.85f, 0.3f, 1};
-    report->TimeUsed = line("TimeUsed", 26);
-    if (withReward) report->Reward = line("Reward", 26);
-    report->BestTime = line("BestTime", 26);
-    return report;
-}
-
-EndPanelReport* AddCompletionReport(engine::SceneObject* panel, float reasonY, float rowY) {
-    auto* report = panel->AddComponent<EndPanelReport>();
-    report->Reason = MakeText(panel, "Reason", "", At(0.5f, reasonY, 600, 34), 28);
-    report->Reason->color = {1, 0.85f, 0.3f, 1};
-    report->TimeUsed = MakeText(panel, "TimeUsed", "", At(0.28f, rowY, 280, 34), 24);
-    report->BestTime = MakeText(panel, "BestTime", "", At(0.72f, rowY, 280, 34), 24);
-    return report;
-}
-
-void AddLevelCardContent(engine::SceneObject* card, int levelId) {
-    const LevelSummary level = SummarizeLevel(levelId);
-    auto* content = card->AddComponent<LevelCard>();
-    content->LevelId = levelId;
-    content->TimeLimit = level.time;
-    content->Reward = level.reward;
-    content->Backdrop = card->GetComponent<engine::Image>();
-    auto info = [&](const std::string& name, float y) {
-        engine::Text* t = MakeText(card, name, "", At(0.72f, y, 380, 34), 24);
-        t->align = engine::Text::Align::Left;
-        return t;
-    };
-    content->TimeText = info("TimeLimit", 0.46f);
-    content->RewardText = info("RewardInfo", 0.36f);
-    content->BestText = info("BestInfo", 0.26f);
-    const engine::Vector2 mapSize{230, 170};
-    engine::SceneObject* holder =
-        MakeElement(card, "RouteMap", At(0.2f, 0.4f, mapSize.x, mapSize.y));
-    auto* map = holder->AddComponent<RouteMap>();
-    map->roads = level.roads;
-    map->stops = level.stops;
-    map->aspect = mapSize.y / mapSize.x;
-    content->Map = map;
-    engine::SceneObject* padlock = MakeElement(holder, "Padlock", At(0.5f, 0.5f, 90, 90));
-    padlock->AddComponent<IconImage>()->icon = Icon::Lock;
-    padlock->GetComponent<IconImage>()->color = {0.95f, 0.95f, 0.95f, 1};
-    padlock->SetActive(false);
-    content->Padlock = padlock;
-}
-
-void AddLoadingProgress(engine::SceneObject* canvas) {
-    MakeText(canvas, "Title", "rallybus", At(0.5f, 0.68f, 700, 110), 80);
-    engine::Image* track = MakeImage(canvas, "ProgressTrack", At(0.5f, 0.4f, 520, 24));
-    track->color = {0.12f, 0.13f, 0.17f, 1};
-    track->raycastTarget = false;
-    engine::Image* bar = MakeImage(track->Owner(), "ProgressBar", FullScreen());
-    bar->color = {0.95f, 0.75f, 0.15f, 1};
-    bar->raycastTarget = false;
-    bar->SetFillAmount(0);
-    canvas->AddComponent<LoadingProgress>()->Bar = bar;
 }
 
 }  // namespace scenes

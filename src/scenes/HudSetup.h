@@ -1,52 +1,56 @@
-// Looks and read-outs the screens add to their objects: icons with hover tips, the driving
-// screen's speedometer, gauge frame and stop finder, the end panels' report lines, the level
-// cards' content and the loading bar. The objects the game names keep their names; these are
-// added beside them.
+// Rows the screen tables add for their looks and read-outs: icons with hover tips, the driving
+// screen's speedometer and stop finder, lit driving controls, the end panels' report lines, the
+// level cards' content and the loading bar. The objects the game names keep their names; these
+// stand beside them.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "game/frontend/Icons.h"
-#include "scenes/UiFactory.h"
+#include "packages/vehicle/MobileControls.h"
+#include "scenes/ScreenTable.h"
 
-class EndPanelReport;
-class PlayKeys;
+namespace engine {
+class Image;
+}
 
 namespace scenes {
 
-// An icon on a button, filling `iconRect` of it, and a tip shown while the pointer rests on it.
-void AddIcon(engine::SceneObject* button, Icon icon, const std::string& tip, Rect iconRect,
-             engine::Color color = {0.1f, 0.1f, 0.12f, 1});
+// The button row with an icon child "Icon" of `side` units drawn over it (centred, or moved by
+// `offset`), and a tip shown while the pointer rests on the button.
+Row WithIcon(Row button, Icon icon, std::string tip, float side, engine::Vector2 anchor = {0.5f, 0.5f},
+             engine::Vector2 offset = {});
 // An icon at the left end of a labelled button, the label moved right to make room.
-void AddLeadingIcon(engine::Button* button, Icon icon, const std::string& tip);
-// A button that shows only an icon (inset a little) and its tip.
-engine::Button* IconButton(engine::SceneObject* parent, const std::string& name, Icon icon,
-                           const std::string& tip, std::function<void()> onClick, Rect rect);
-// The first key of an action, for a tip: "Headlights (L)".
+Row WithLeadingIcon(Row button, Icon icon, std::string tip);
+// A button that shows only an icon and its tip.
+Row IconButton(std::string name, Icon icon, std::string tip, Rect r, ClickBinding click = {});
+// A tip with the first key of a play action: "Headlights (L)".
 std::string WithKey(const std::string& tip, int keyAction);
 
-// The dial above the gear selector, moving with it between the layouts.
-void AddSpeedometer(engine::SceneObject* gear);
-// The frame and label of the parking gauge, as children of its image.
-void AddGaugeFrame(engine::Image* gauge, engine::Vector2 size);
+// A driving control row lit while its input is held.
+Row Lit(Row control, pkg::MobileButton kind);
+// The dial above a gear selector of `gearHeight`, moving with it between the layouts.
+Row SpeedometerRow(float gearHeight);
 // The off-screen stop's arrow and distance.
-void AddStopFinder(engine::SceneObject* playPanel, Rect rect);
-// A pedal or steer button lit while its input is held.
-void AddControlLight(engine::SceneObject* button, int mobileButton);
+Row StopFinderRow(Rect r);
 
-// The report lines of an end panel: the cause, time used, reward and best time, from `top`
-// down (fractions of the panel's height). A completion panel that shows its reward already
-// gets no reward line.
-EndPanelReport* AddEndReport(engine::SceneObject* panel, float top, bool withReward);
-// The same for a completion panel, which shows its reward already: the cause at `reasonY`, the
-// time used and the best time side by side at `rowY`.
-EndPanelReport* AddCompletionReport(engine::SceneObject* panel, float reasonY, float rowY);
+// An end panel row that reports what ended the level; its lines are the rows below.
+Row Reporting(Row panel);
+// The report's lines from `top` down (fractions of the panel's height): the cause, the time
+// used, the level's reward (when `withReward`) and its best time.
+Row ReportLines(float top, bool withReward);
+// A completion panel's lines: the cause at `reasonY`, the time used and best time side by side
+// at `rowY` (its reward shows already).
+Row CompletionLines(float reasonY, float rowY);
 
-// A level card's time limit, reward, best time, route map and padlock.
-void AddLevelCardContent(engine::SceneObject* card, int levelId);
+// A level card row (a repeated "Levels" row) with its time limit, reward, best time, route map
+// and padlock.
+Row WithLevelContent(Row card);
 
 // The title and progress bar of the loading scene.
-void AddLoadingProgress(engine::SceneObject* canvas);
+Row LoadingProgressRows();
+
+// The frame and label of the play canvas's parking gauge, made beside its image.
+void AddGaugeFrame(engine::Image* gauge, engine::Vector2 size);
 
 }  // namespace scenes
