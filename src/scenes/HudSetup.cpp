@@ -193,7 +193,8 @@ Row LoadingProgressRows() {
                           .Filled(0)
                           .Then([](SceneObject* o) {
                               // The canvas above runs the bar.
-                              auto* progress = o->Parent()->Parent()->AddComponent<LoadingProgress>();
+                              auto* progress =
+                                  o->Parent()->Parent()->AddComponent<LoadingProgress>();
                               progress->Bar = o->GetComponent<engine::Image>();
                           })}),
     });

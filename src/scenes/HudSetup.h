@@ -18,8 +18,8 @@ namespace scenes {
 
 // The button row with an icon child "Icon" of `side` units drawn over it (centred, or moved by
 // `offset`), and a tip shown while the pointer rests on the button.
-Row WithIcon(Row button, Icon icon, std::string tip, float side, engine::Vector2 anchor = {0.5f, 0.5f},
-             engine::Vector2 offset = {});
+Row WithIcon(Row button, Icon icon, std::string tip, float side,
+             engine::Vector2 anchor = {0.5f, 0.5f}, engine::Vector2 offset = {});
 // An icon at the left end of a labelled button, the label moved right to make room.
 Row WithLeadingIcon(Row button, Icon icon, std::string tip);
 // A button that shows only an icon and its tip.

@@ -259,39 +259,40 @@ Row ShopRow(float y, std::string what, Ref<Text> MainMenu::*priceField, std::str
 size_t LevelCount() { return DataProvider::GetCityLevelsDataList().size(); }
 
 Row MainPanel() {
-    return Panel("MainMenuPanel", FullScreen(),
-                 {
-                     Label("Title", "rallybus", At(0.5f, 0.89f, 640, 96), 72),
-                     // Below the top left corner, where the big banner shows over the settings
-                     // and the exit question.
-                     WithLeadingIcon(Button("OnMainMenuPlayClick", "Play", At(0.14f, 0.52f, 260, 84),
-                                            Op(&MainMenu::OnMainMenuPlayClick)),
-                                     Icon::Play, "Choose a bus and a level")
-                         .Then(Act(TweenActionType::SCALE)),
-                     WithLeadingIcon(Button("OnSettingsClick", "Settings", At(0.14f, 0.39f, 240, 60),
-                                            Op(&MainMenu::OnSettingsClick)),
-                                     Icon::Settings, "Sound, controls, graphics"),
-                     WithLeadingIcon(Button("OnShopButtonClick", "Shop", At(0.14f, 0.29f, 240, 60),
-                                            Op(&MainMenu::OnShopButtonClick)),
-                                     Icon::Shop, "Coins, buses and offers"),
-                     WithLeadingIcon(Button("OnFreeCoinsBtnClick", "Free coins",
-                                            At(0.14f, 0.19f, 240, 60),
-                                            Op(&MainMenu::OnFreeCoinsBtnClick)),
-                                     Icon::Coins, "Coins for a short video"),
-                     WithLeadingIcon(Button("MoreGames", "More games", At(0.33f, 0.07f, 200, 54),
-                                            Op(&MainMenu::MoreGames)),
-                                     Icon::MoreGames, "More games from us"),
-                     WithLeadingIcon(
-                         Button("RateUs", "Rate us", At(0.5f, 0.07f, 200, 54), Op(&MainMenu::RateUs)),
-                         Icon::Star, "Rate the game in the store"),
-                     WithLeadingIcon(Button("OnPrivacyClick", "Privacy", At(0.67f, 0.07f, 200, 54),
-                                            Op(&MainMenu::OnPrivacyClick)),
-                                     Icon::Privacy, "The privacy policy"),
-                     WithLeadingIcon(Button("OnExitButtonClick", "Exit", At(0.92f, 0.07f, 150, 54),
-                                            Op(&MainMenu::OnExitButtonClick)),
-                                     Icon::Exit, "Leave the game"),
-                     PromotionBanners(),
-                 })
+    return Panel(
+               "MainMenuPanel", FullScreen(),
+               {
+                   Label("Title", "rallybus", At(0.5f, 0.89f, 640, 96), 72),
+                   // Below the top left corner, where the big banner shows over the settings
+                   // and the exit question.
+                   WithLeadingIcon(Button("OnMainMenuPlayClick", "Play", At(0.14f, 0.52f, 260, 84),
+                                          Op(&MainMenu::OnMainMenuPlayClick)),
+                                   Icon::Play, "Choose a bus and a level")
+                       .Then(Act(TweenActionType::SCALE)),
+                   WithLeadingIcon(Button("OnSettingsClick", "Settings", At(0.14f, 0.39f, 240, 60),
+                                          Op(&MainMenu::OnSettingsClick)),
+                                   Icon::Settings, "Sound, controls, graphics"),
+                   WithLeadingIcon(Button("OnShopButtonClick", "Shop", At(0.14f, 0.29f, 240, 60),
+                                          Op(&MainMenu::OnShopButtonClick)),
+                                   Icon::Shop, "Coins, buses and offers"),
+                   WithLeadingIcon(
+                       Button("OnFreeCoinsBtnClick", "Free coins", At(0.14f, 0.19f, 240, 60),
+                              Op(&MainMenu::OnFreeCoinsBtnClick)),
+                       Icon::Coins, "Coins for a short video"),
+                   WithLeadingIcon(Button("MoreGames", "More games", At(0.31f, 0.07f, 230, 54),
+                                          Op(&MainMenu::MoreGames)),
+                                   Icon::MoreGames, "More games from us"),
+                   WithLeadingIcon(
+                       Button("RateUs", "Rate us", At(0.5f, 0.07f, 200, 54), Op(&MainMenu::RateUs)),
+                       Icon::Star, "Rate the game in the store"),
+                   WithLeadingIcon(Button("OnPrivacyClick", "Privacy", At(0.67f, 0.07f, 200, 54),
+                                          Op(&MainMenu::OnPrivacyClick)),
+                                   Icon::Privacy, "The privacy policy"),
+                   WithLeadingIcon(Button("OnExitButtonClick", "Exit", At(0.92f, 0.07f, 150, 54),
+                                          Op(&MainMenu::OnExitButtonClick)),
+                                   Icon::Exit, "Leave the game"),
+                   PromotionBanners(),
+               })
         .Tint(kClear)
         .Then(SlideIn(SlideType::FromBottom))
         .Into(Field(&MainMenu::MainMenuPanel));
@@ -628,26 +629,25 @@ Row Overlays() {
 }  // namespace
 
 const std::vector<Row>& MenuScreen() {
-    static const std::vector<Row> rows = {
-        CanvasRow("Canvas", {
-                                MainPanel(),
-                                ShowroomPanel(),
-                                LevelsPanel(),
-                                // Over the three main panels, under the overlays.
-                                Text26("CoinsLabel", "Coins", At(0.81f, 0.94f, 110, 44)),
-                                Label("TotalCash", "0", At(0.92f, 0.94f, 160, 50), 34)
-                                    .Into(Field(&MainMenu::TotalCash)),
-                                Picture("CoinIcon", At(0.74f, 0.94f, 40, 40))
-                                    .Tint(kClear)
-                                    .Then(Act(TweenActionType::ROTATE360))
-                                    .Then([](SceneObject* o) {
-                                        o->AddComponent<IconImage>()->icon = Icon::Coins;
-                                    }),
-                                SettingsPanel(),
-                                ShopPanel(),
-                                Overlays(),
-                                PromotionInterstitial(),
-                            })};
+    static const std::vector<Row> rows = {CanvasRow(
+        "Canvas",
+        {
+            MainPanel(),
+            ShowroomPanel(),
+            LevelsPanel(),
+            // Over the three main panels, under the overlays.
+            Text26("CoinsLabel", "Coins", At(0.81f, 0.94f, 110, 44)),
+            Label("TotalCash", "0", At(0.92f, 0.94f, 160, 50), 34)
+                .Into(Field(&MainMenu::TotalCash)),
+            Picture("CoinIcon", At(0.74f, 0.94f, 40, 40))
+                .Tint(kClear)
+                .Then(Act(TweenActionType::ROTATE360))
+                .Then([](SceneObject* o) { o->AddComponent<IconImage>()->icon = Icon::Coins; }),
+            SettingsPanel(),
+            ShopPanel(),
+            Overlays(),
+            PromotionInterstitial(),
+        })};
     return rows;
 }
 

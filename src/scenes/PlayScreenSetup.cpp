@@ -130,38 +130,38 @@ Row Dashboard() {
                    At(1, 1, 28, h, -4 - w - 20, -4 - h / 2), Do<PlayKeys>([](PlayKeys& keys) {
                        keys.FoldDashboard(!keys.DashboardFolded());
                    })),
-        Element("Dashboard", At(1, 1, w, h, -4 - w / 2, -4 - h / 2),
-                {
-                    Dash(K::EngineStart, "EngineStart", Icon::Engine, "Engine on or off", 0),
-                    Dash(K::Headlights, "Headlights", Icon::Headlights, "Headlights", 1),
-                    Dash(K::LeftIndicator, "LeftIndicator", Icon::LeftIndicator,
-                         WithKey("Left indicator", static_cast<int>(KeyAction::LeftIndicator)), 2)
-                        .Into(Field(&PlayKeys::LeftIndicator))
-                        .Holding({Glow("LeftSignalGlow", &PlayUI::LeftSignalGlow)}),
-                    Dash(K::HazardLights, "HazardLights", Icon::Hazard,
-                         WithKey("Hazard lights", static_cast<int>(KeyAction::Hazard)), 3)
-                        .Into(Field(&PlayKeys::HazardLights))
-                        .Holding({Glow("HazardLightGlow", &PlayUI::HazardLightGlow)}),
-                    Dash(K::RightIndicator, "RightIndicator", Icon::RightIndicator,
-                         WithKey("Right indicator", static_cast<int>(KeyAction::RightIndicator)), 4)
-                        .Into(Field(&PlayKeys::RightIndicator))
-                        .Holding({Glow("RightSignalGlow", &PlayUI::RightSignalGlow)}),
-                    Dash(K::GearDown, "GearDown", Icon::GearDown, "Gear down", 5),
-                    Dash(K::Neutral, "Neutral", Icon::Neutral, "Neutral", 6),
-                    Dash(K::GearUp, "GearUp", Icon::GearUp, "Gear up", 7),
-                    Dash(K::Abs, "Abs", Icon::Abs, "Anti-lock brakes (ABS)", 8),
-                    Dash(K::Esp, "Esp", Icon::Esp, "Stability control (ESP)", 9),
-                    Dash(K::Tcs, "Tcs", Icon::Tcs, "Traction control (TCS)", 10),
-                    Dash(K::SteeringHelper, "SteeringHelper", Icon::SteeringHelp, "Steering help",
-                         11),
-                    Dash(K::QualityLow, "QualityLow", Icon::QualityLow, "Graphics: low", 12),
-                    Dash(K::QualityMedium, "QualityMedium", Icon::QualityMedium,
-                         "Graphics: medium", 13),
-                    Dash(K::QualityHigh, "QualityHigh", Icon::QualityHigh, "Graphics: high", 14),
-                    Dash(K::SlowMotion, "SlowMotion", Icon::SlowMotion, "Slow motion", 15),
-                    Dash(K::Record, "Record", Icon::Record, "Record the ride", 16),
-                    Dash(K::Replay, "Replay", Icon::Replay, "Replay the recording", 17),
-                })
+        Element(
+            "Dashboard", At(1, 1, w, h, -4 - w / 2, -4 - h / 2),
+            {
+                Dash(K::EngineStart, "EngineStart", Icon::Engine, "Engine on or off", 0),
+                Dash(K::Headlights, "Headlights", Icon::Headlights, "Headlights", 1),
+                Dash(K::LeftIndicator, "LeftIndicator", Icon::LeftIndicator,
+                     WithKey("Left indicator", static_cast<int>(KeyAction::LeftIndicator)), 2)
+                    .Into(Field(&PlayKeys::LeftIndicator))
+                    .Holding({Glow("LeftSignalGlow", &PlayUI::LeftSignalGlow)}),
+                Dash(K::HazardLights, "HazardLights", Icon::Hazard,
+                     WithKey("Hazard lights", static_cast<int>(KeyAction::Hazard)), 3)
+                    .Into(Field(&PlayKeys::HazardLights))
+                    .Holding({Glow("HazardLightGlow", &PlayUI::HazardLightGlow)}),
+                Dash(K::RightIndicator, "RightIndicator", Icon::RightIndicator,
+                     WithKey("Right indicator", static_cast<int>(KeyAction::RightIndicator)), 4)
+                    .Into(Field(&PlayKeys::RightIndicator))
+                    .Holding({Glow("RightSignalGlow", &PlayUI::RightSignalGlow)}),
+                Dash(K::GearDown, "GearDown", Icon::GearDown, "Gear down", 5),
+                Dash(K::Neutral, "Neutral", Icon::Neutral, "Neutral", 6),
+                Dash(K::GearUp, "GearUp", Icon::GearUp, "Gear up", 7),
+                Dash(K::Abs, "Abs", Icon::Abs, "Anti-lock brakes (ABS)", 8),
+                Dash(K::Esp, "Esp", Icon::Esp, "Stability control (ESP)", 9),
+                Dash(K::Tcs, "Tcs", Icon::Tcs, "Traction control (TCS)", 10),
+                Dash(K::SteeringHelper, "SteeringHelper", Icon::SteeringHelp, "Steering help", 11),
+                Dash(K::QualityLow, "QualityLow", Icon::QualityLow, "Graphics: low", 12),
+                Dash(K::QualityMedium, "QualityMedium", Icon::QualityMedium, "Graphics: medium",
+                     13),
+                Dash(K::QualityHigh, "QualityHigh", Icon::QualityHigh, "Graphics: high", 14),
+                Dash(K::SlowMotion, "SlowMotion", Icon::SlowMotion, "Slow motion", 15),
+                Dash(K::Record, "Record", Icon::Record, "Record the ride", 16),
+                Dash(K::Replay, "Replay", Icon::Replay, "Replay the recording", 17),
+            })
             .Into(Field(&PlayKeys::Dashboard)),
     });
 }
@@ -241,15 +241,14 @@ Row DrivingScreen() {
                 // A row of icon buttons in the top left corner.
                 TopLeftIcon(Button("OnPauseClick", "", TopLeft(0), Op(&PlayUI::OnPauseClick)),
                             Icon::Pause, WithKey("Pause", static_cast<int>(KeyAction::Pause))),
-                TopLeftIcon(Button("OnHeadlightsOnOff", "", TopLeft(1),
-                                   Op(&PlayUI::OnHeadlightsOnOff)),
-                            Icon::Headlights,
-                            WithKey("Headlights", static_cast<int>(KeyAction::Headlights)))
+                TopLeftIcon(
+                    Button("OnHeadlightsOnOff", "", TopLeft(1), Op(&PlayUI::OnHeadlightsOnOff)),
+                    Icon::Headlights,
+                    WithKey("Headlights", static_cast<int>(KeyAction::Headlights)))
                     .Holding({Glow("HeadlightButtonGlow", &PlayUI::HeadlightButtonGlow)}),
-                TopLeftIcon(Button("OnChangeCameraClick", "", TopLeft(2),
-                                   Op(&PlayUI::OnChangeCameraClick)),
-                            Icon::Camera,
-                            WithKey("Next camera", static_cast<int>(KeyAction::Camera))),
+                TopLeftIcon(
+                    Button("OnChangeCameraClick", "", TopLeft(2), Op(&PlayUI::OnChangeCameraClick)),
+                    Icon::Camera, WithKey("Next camera", static_cast<int>(KeyAction::Camera))),
                 // Held to sound the horn; the horn behaviour plays its clips on this object's
                 // source.
                 TopLeftIcon(Button("Horn", "", TopLeft(3)), Icon::Horn,
@@ -328,27 +327,30 @@ Row EndPanels() {
         Reporting(EndPanel("LevelFailPanel", "Level failed",
                            {ReportLines(0.68f, true), LeaveButtons(false)}))
             .Into(Field(&PlayUI::LevelFailPanel)),
-        Reporting(EndPanel("TimeUpPanel", "Time up", {ReportLines(0.68f, true), LeaveButtons(false)}))
+        Reporting(
+            EndPanel("TimeUpPanel", "Time up", {ReportLines(0.68f, true), LeaveButtons(false)}))
             .Into(Field(&PlayUI::TimeUpPanel)),
         // The completion holder opens on the double-reward offer.
         Element(
             "LevelCompleteMainPanel", FullScreen(),
             {
-                Reporting(EndPanel(
-                    "DoubleRewardPanel", "Level complete",
-                    {
-                        CompletionLines(0.72f, 0.36f),
-                        Label("RewardLabel", "Reward", At(0.3f, 0.62f, 240, 44), 28),
-                        Label("RewardTextOnRewardPanel", "0", At(0.3f, 0.5f, 240, 60), 44)
-                            .Into(Field(&PlayUI::RewardTextOnRewardPanel)),
-                        Label("DoubleRewardLabel", "Watch an ad for", At(0.7f, 0.62f, 260, 44), 28),
-                        Label("DoubleRewardTextOnRewardPanel", "0", At(0.7f, 0.5f, 240, 60), 44)
-                            .Into(Field(&PlayUI::DoubleRewardTextOnRewardPanel)),
-                        Button("OnDoubleRewardClick", "Double it", At(0.7f, 0.2f, 240, 64),
-                               Op(&PlayUI::OnDoubleRewardClick)),
-                        Button("OnCloseDoubleRewardPanel", "No thanks", At(0.3f, 0.2f, 240, 64),
-                               Op(&PlayUI::OnCloseDoubleRewardPanel)),
-                    }))
+                Reporting(
+                    EndPanel(
+                        "DoubleRewardPanel", "Level complete",
+                        {
+                            CompletionLines(0.72f, 0.36f),
+                            Label("RewardLabel", "Reward", At(0.3f, 0.62f, 240, 44), 28),
+                            Label("RewardTextOnRewardPanel", "0", At(0.3f, 0.5f, 240, 60), 44)
+                                .Into(Field(&PlayUI::RewardTextOnRewardPanel)),
+                            Label("DoubleRewardLabel", "Watch an ad for", At(0.7f, 0.62f, 260, 44),
+                                  28),
+                            Label("DoubleRewardTextOnRewardPanel", "0", At(0.7f, 0.5f, 240, 60), 44)
+                                .Into(Field(&PlayUI::DoubleRewardTextOnRewardPanel)),
+                            Button("OnDoubleRewardClick", "Double it", At(0.7f, 0.2f, 240, 64),
+                                   Op(&PlayUI::OnDoubleRewardClick)),
+                            Button("OnCloseDoubleRewardPanel", "No thanks", At(0.3f, 0.2f, 240, 64),
+                                   Op(&PlayUI::OnCloseDoubleRewardPanel)),
+                        }))
                     .Active(true)
                     .Then(DropIn)
                     .Into(Field(&PlayUI::DoubleRewardPanel)),

@@ -1,5 +1,6 @@
 #include "game/frontend/Icons.h"
 
+#include <algorithm>
 #include <cmath>
 
 using engine::Color;
@@ -40,12 +41,16 @@ struct Pen {
     void Solid(float x0, float y0, float x1, float y1) {
         const float w = x1 - x0, h = y1 - y0;
         const float keep = width;
+        // A stroke needs some length: a square is a stroke of a thousandth.
+        constexpr float kMin = 0.0005f;
         if (w >= h) {
             width = h;
-            Line(x0 + h / 2, (y0 + y1) / 2, x1 - h / 2, (y0 + y1) / 2);
+            const float half = std::max((w - h) / 2, kMin);
+            Line((x0 + x1) / 2 - half, (y0 + y1) / 2, (x0 + x1) / 2 + half, (y0 + y1) / 2);
         } else {
             width = w;
-            Line((x0 + x1) / 2, y0 + w / 2, (x0 + x1) / 2, y1 - w / 2);
+            const float half = std::max((h - w) / 2, kMin);
+            Line((x0 + x1) / 2, (y0 + y1) / 2 - half, (x0 + x1) / 2, (y0 + y1) / 2 + half);
         }
         width = keep;
     }
