@@ -1,4 +1,4 @@
-// The driving screen's HUD as a player meets it, in every control layout and at two window
+// The driving screen's HUD as a player meets it, in every control layout and at several window
 // sizes: no element covers another, and none covers the middle where the bus is drawn.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,9 @@ TEST(HudLayout, NoElementOverlapsAnotherOrTheBusInAnyControlLayoutOrWindowSize) 
         {2, 0, {"Gas", "Brake", "Gear"}},
         {2, 1, {"Gas", "Brake", "Gear"}},
     };
-    const std::pair<float, float> sizes[] = {{1280, 720}, {1920, 1080}};
+    // The canvas's own shape and its double, and a wider and a squarer window, where the
+    // corner-anchored controls keep to the corners.
+    const std::pair<float, float> sizes[] = {{1280, 720}, {1920, 1080}, {2560, 1080}, {1024, 768}};
     for (const Case& c : cases) {
         PlayScreenRig rig;
         engine::Prefs::SetInt("ControlType", c.type);
