@@ -1,6 +1,6 @@
 // The words over the parking gauge: "Stop here" while the gauge fills in a zone, "Boarding"
 // while the bus stands frozen and the workers walk in (the gauge itself is hidden then), and
-// nothing otherwise.
+// nothing otherwise or while the driving screen is hidden.
 #pragma once
 
 #include <string>
