@@ -418,6 +418,8 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
         MeshBuilder fill, bay;
         fill.Add(shapes::Plane(width, length), Vector3{0, 0.02f, 0},
                  {paint.r, paint.g, paint.b, 0.28f});
+        // A column of light from the bay up to the beacon.
+        fill.Add(shapes::Cylinder(0.18f, 7, 8), Vector3{0, 3.5f, 0}, {1, 1, 0.85f, 0.35f});
         meshes.fill = fill.Build();
         const float t = 0.3f;
         for (float side : {-1.0f, 1.0f}) {
@@ -451,12 +453,6 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
     kit::Piece(zone, "Bay", meshes.bay, {0, ground, 0});
     SceneObject* beacon = kit::Piece(zone, "Beacon", meshes.beacon, {0, ground + 7.5f, 0});
     beacon->AddComponent<Beacon>();
-    static const std::shared_ptr<const engine::Mesh> column = [] {
-        MeshBuilder b;
-        b.Add(shapes::Cylinder(0.18f, 7, 8), Vector3{0, 3.5f, 0}, {1, 1, 0.85f, 0.35f});
-        return b.Build();
-    }();
-    kit::Piece(zone, "LightColumn", column, {0, ground, 0});
 }
 
 void AddGateLook(SceneObject* gate, SceneObject* arm, float width) {
