@@ -22,8 +22,10 @@ void VehicleRig::LateUpdate() {
     // replay or a placement moves the wheels as truly as the physics does.
     const Vector3 now = Owner()->Position();
     const float along = Vector3::Dot(now - last_, Owner()->Forward());
+    // A jump of many metres in one frame is the set-up placing the vehicle, not a drive.
+    const bool placed = (now - last_).SqrMagnitude() > kPlacedMetres * kPlacedMetres;
     last_ = now;
-    if (WheelRadius > 0) {
+    if (WheelRadius > 0 && !placed) {
         spin_ += along / WheelRadius * Quaternion::kRadToDeg;
         spin_ = std::fmod(spin_, 360.0f);
     }

@@ -27,6 +27,7 @@ class VehicleRig : public engine::Component {
         float openYaw = 0;  // degrees about its hinge when fully open
     };
     static constexpr float kDoorSeconds = 0.4f;  // to swing fully open or shut
+    static constexpr float kPlacedMetres = 20;   // a longer move in one frame is a placement
 
     std::vector<Wheel> Wheels;
     float WheelRadius = 0.5f;

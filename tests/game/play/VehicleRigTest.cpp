@@ -51,6 +51,9 @@ TEST(VehicleRig, WheelsTurnByTheDistanceDrivenOverTheirRadius) {
             bus->SetPosition(bus->Position() + c.step);
             world.Frame(0.02);
         }
+        // Placed somewhere else (the level start, a stop): no roll.
+        bus->SetPosition(bus->Position() + bus->Forward() * 40);
+        world.Frame(0.02);
         const float expected = c.along / parts.rig->WheelRadius * Quaternion::kRadToDeg;
         EXPECT_NEAR(parts.rig->SpinDegrees(), expected, 0.05f);
         for (const VehicleRig::Wheel& w : parts.rig->Wheels)
