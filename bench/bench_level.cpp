@@ -1,7 +1,9 @@
 // Level play costs: one physics step of the busiest level (the bus driving, 30 traffic cars,
-// every worker and every trigger volume of the level switched on), and loading "GamePlay" with
-// its level against reading its two data files.
+// every worker and every trigger volume of the level switched on), two minutes of that level
+// against real time and against the bare simulation steps of the same world, and loading
+// "GamePlay" with its level against reading its two data files.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +19,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/Prefs.h"
 #include "game/play/LayoutLoader.h"
+#include "game/play/LevelAutopilot.h"
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/state/GameManager.h"
@@ -100,6 +104,32 @@ BENCHMARK(BM_PhysicsStepBusiestLevel)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// Two minutes of the busiest level with traffic and the autopilot driving, one physics step a
+// frame; then the same number of bare simulation steps of that world, which is the floor the
+// whole frame loop is compared with.
+void BM_BusiestLevelTwoMinutes(benchmark::State& state) {
+    constexpr int kFrames = 120 * 50;
+    Game game;
+    engine::Prefs::SetInt("Traffic", 1);
+    double loop = 0, bare = 0;
+    for (auto _ : state) {
+        game.LoadPlay();
+        LevelAutopilot::AttachToActiveBus();
+        auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) game.world->Frame(0.02);
+        loop = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        btDiscreteDynamicsWorld* native = engine::PhysicsSystem::Get().Physics().Native();
+        t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f)
+            native->stepSimulation(engine::PhysicsWorld::kFixedStep, 0,
+                                   engine::PhysicsWorld::kFixedStep);
+        bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_real_time"] = loop > 0 ? 120.0 / loop : 0;
+    state.counters["loop_over_physics"] = bare > 0 ? loop / bare : 0;
+}
+BENCHMARK(BM_BusiestLevelTwoMinutes)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void BM_LoadGamePlayWithItsLevel(benchmark::State& state) {
     Game game;

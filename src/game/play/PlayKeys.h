@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 
 class DashboardButton;
+class FreeWalk;
 class Horn;
 
 class PlayKeys : public engine::Component {
@@ -33,6 +34,7 @@ class PlayKeys : public engine::Component {
     void SelectGear(float sliderValue);
     void FoldDashboard(bool folded);
 
+    engine::Ref<FreeWalk> walk_;
     float brakeHeldFor_ = 0;
     bool folded_ = false;
     bool hornDown_ = false;
