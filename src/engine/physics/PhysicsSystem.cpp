@@ -44,10 +44,10 @@ std::vector<Collider*> PhysicsSystem::AttachedTo(const Rigidbody* body) const {
 }
 
 void PhysicsSystem::PhysicsStep(float) {
-    for (Rigidbody* rb : bodies_) rb->SyncBefore();
+    for (Rigidbody* rb : bodies_) rb->SyncBefore(world_);
     for (Collider* c : colliders_) c->SyncBefore();
     world_.Step();
-    for (Rigidbody* rb : bodies_) rb->SyncAfter();
+    for (Rigidbody* rb : bodies_) rb->SyncAfter(world_);
     // Callbacks may add, remove or disable anything, so they work from a copy.
     std::vector<TriggerEvent> events = world_.TriggerEvents();
     for (const TriggerEvent& e : events) Dispatch(e);
