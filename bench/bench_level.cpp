@@ -29,7 +29,10 @@
 #include "game/state/GameManager.h"
 #include "packages/vehicle/VehicleController.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SceneList.h"
 
 namespace {
@@ -39,7 +42,9 @@ constexpr int kBusiestLevel = 15;  // four pick points with six workers each
 // A world with a private store and the game's build list, and a store holding the selection.
 class Game {
   public:
-    Game() {
+    // timedBuild: "GamePlay" is built through a wrapper that adds the builder's own time to
+    // buildSeconds, so a load can be set against building its objects in the same run.
+    explicit Game(bool timedBuild = false) {
         dir_ = std::filesystem::temp_directory_path() /
                ("rallybus-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
@@ -49,7 +54,19 @@ class Game {
         engine::Application::SetPlatform(&platform_);
         engine::Log::SetEchoToStderr(false);
         world = std::make_unique<engine::World>();
-        scenes::RegisterScenes(*world);
+        if (timedBuild) {
+            world->AddScene("Consent", scenes::BuildConsentScene);
+            world->AddScene("Loading", scenes::BuildLoadingScene);
+            world->AddScene("MainMenu", scenes::BuildMainMenuScene);
+            world->AddScene("GamePlay", [this](engine::Scene& scene) {
+                auto t0 = std::chrono::steady_clock::now();
+                scenes::BuildGamePlayScene(scene);
+                buildSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            });
+        } else {
+            scenes::RegisterScenes(*world);
+        }
         world->AddScene("Boot", [](engine::Scene&) {
             engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
         });
@@ -71,6 +88,7 @@ class Game {
         world->Frame(1.0 / 60);
     }
     std::unique_ptr<engine::World> world;
+    double buildSeconds = 0;
 
   private:
     engine::HeadlessPlatform platform_;
@@ -131,18 +149,24 @@ void BM_BusiestLevelTwoMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestLevelTwoMinutes)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// A load of "GamePlay" (the old scene's end, the build, the wake-up and its first frame) against
+// the building of its objects alone, timed inside the same loads.
 void BM_LoadGamePlayWithItsLevel(benchmark::State& state) {
-    Game game;
+    Game game(true);
     std::vector<double> ms;
+    double total = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         game.LoadPlay();
-        ms.push_back(
+        double took =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
+                .count();
+        ms.push_back(took);
+        total += took / 1000;
     }
     std::sort(ms.begin(), ms.end());
     state.counters["p99_ms"] = ms.empty() ? 0 : ms[ms.size() * 99 / 100];
+    state.counters["load_over_build"] = game.buildSeconds > 0 ? total / game.buildSeconds : 0;
 }
 BENCHMARK(BM_LoadGamePlayWithItsLevel)
     ->Unit(benchmark::kMillisecond)

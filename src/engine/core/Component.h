@@ -56,9 +56,12 @@ class Component : public Object {
     virtual void Update() { unused_ |= kUsesNoUpdate; }
     virtual void LateUpdate() { unused_ |= kUsesNoLateUpdate; }
     virtual void FixedUpdate() { unused_ |= kUsesNoFixedUpdate; }
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnTriggerEnter(Collider&) { unused_ |= kUsesNoTriggerEnter; }
+    virtual void OnTriggerStay(Collider&) { unused_ |= kUsesNoTriggerStay; }
+    virtual void OnTriggerExit(Collider&) { unused_ |= kUsesNoTriggerExit; }
+    // Whether the trigger callback of that phase (0 enter, 1 stay, 2 exit) may do anything:
+    // false once its base version has run.
+    bool MayUseTrigger(int phase) const { return !(unused_ & (kUsesNoTriggerEnter << phase)); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -66,7 +69,14 @@ class Component : public Object {
     friend class SceneObject;
     friend class World;
 
-    enum : uint8_t { kUsesNoUpdate = 1, kUsesNoLateUpdate = 2, kUsesNoFixedUpdate = 4 };
+    enum : uint8_t {
+        kUsesNoUpdate = 1,
+        kUsesNoLateUpdate = 2,
+        kUsesNoFixedUpdate = 4,
+        kUsesNoTriggerEnter = 8,
+        kUsesNoTriggerStay = 16,
+        kUsesNoTriggerExit = 32,
+    };
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;

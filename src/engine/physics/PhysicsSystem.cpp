@@ -53,9 +53,31 @@ void PhysicsSystem::PhysicsStep(float) {
     for (const TriggerEvent& e : events) Dispatch(e);
 }
 
+namespace {
+
+// Whether any enabled component of the collider's object, or of its body's object, may do
+// something with the phase: most contacts (walkers on the road, cars past a zone) have no one.
+bool AnyListener(const Collider* c, int phase) {
+    auto on = [&](const SceneObject* o) {
+        for (const auto& comp : o->AllComponents())
+            if (comp->IsActiveAndEnabled() && comp->MayUseTrigger(phase)) return true;
+        return false;
+    };
+    if (on(c->Owner())) return true;
+    const Rigidbody* rb = c->AttachedRigidbody();
+    return rb && rb->Owner() != c->Owner() && on(rb->Owner());
+}
+
+}  // namespace
+
 void PhysicsSystem::Dispatch(const TriggerEvent& e) {
-    Ref<Collider> a(static_cast<Collider*>(world_.ColliderUser(e.a)));
-    Ref<Collider> b(static_cast<Collider*>(world_.ColliderUser(e.b)));
+    auto* ca = static_cast<Collider*>(world_.ColliderUser(e.a));
+    auto* cb = static_cast<Collider*>(world_.ColliderUser(e.b));
+    if (!ca || !cb || ca->IsDestroyed() || cb->IsDestroyed()) return;
+    const int phase = static_cast<int>(e.phase);
+    if (!AnyListener(ca, phase) && !AnyListener(cb, phase)) return;
+    Ref<Collider> a(ca);
+    Ref<Collider> b(cb);
     if (!a || !b) return;
     // Both still taking part: an earlier callback of this step may have switched one off.
     auto live = [&] { return a && b && a->IsActiveAndEnabled() && b->IsActiveAndEnabled(); };

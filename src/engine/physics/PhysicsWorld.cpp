@@ -506,7 +506,10 @@ struct PhysicsWorld::Impl {
             c->object->setWorldTransform(t);
             world.updateSingleAabb(c->object.get());
         }
-        world.updateAabbs();
+        // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
+        // static objects stay put.
+        for (auto& [id, b] : bodies)
+            if (b->inWorld && !b->kinematic) world.updateSingleAabb(b->rb.get());
         world.computeOverlappingPairs();
 
         current.clear();
