@@ -145,6 +145,7 @@ bool Component::IsSequenceRunning(SequenceHandle handle) const {
 
 void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
     if (IsDestroyed()) return;
+    invoked_ = true;
     World::Current().GetScheduler().Invoke(this, name, seconds, std::move(fn));
 }
 

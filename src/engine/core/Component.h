@@ -85,6 +85,7 @@ class Component : public Object {
     bool started_ = false;
     bool startQueued_ = false;
     uint8_t unused_ = 0;
+    bool invoked_ = false;        // has scheduled a call, so a destroy has calls to cancel
     int slot_[3] = {-1, -1, -1};  // place in each of the world's per-frame passes
     std::vector<SequenceHandle> sequences_;
 };

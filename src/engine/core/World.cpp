@@ -283,7 +283,7 @@ void World::DestroyCallbacks(SceneObject* object) {
     for (Component* c : comps) {
         if (c->IsDestroyed()) continue;
         c->StopAllSequences();
-        scheduler_.CancelInvoke(c, nullptr);
+        if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
         if (c->enabledCalled_) DisableComponent(c);
         if (c->awoken_) c->OnDestroy();
     }
@@ -294,7 +294,7 @@ void World::DestroyCallbacks(SceneObject* object) {
 
 void World::ExpireTree(SceneObject* object) {
     for (auto& c : object->components_) {
-        scheduler_.CancelInvoke(c.get(), nullptr);
+        if (c->invoked_) scheduler_.CancelInvoke(c.get(), nullptr);
         c->Expire();
     }
     for (auto& ch : object->children_) ExpireTree(ch.get());
@@ -321,7 +321,7 @@ void World::DestroyObjectNow(SceneObject* object) {
 void World::DestroyComponentNow(Component* c) {
     if (c->IsDestroyed()) return;
     c->StopAllSequences();
-    scheduler_.CancelInvoke(c, nullptr);
+    if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
     if (c->enabledCalled_) DisableComponent(c);
     if (c->awoken_) c->OnDestroy();
     c->Expire();
