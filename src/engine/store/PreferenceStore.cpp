@@ -373,7 +373,7 @@ class Flusher {
         db_.reset(raw);
         if (rc != SQLITE_OK) return false;
         Exec(raw, "PRAGMA synchronous=NORMAL");
-        // The truncating pass waits for a save in progress to commit.
+        // The restarting pass waits for a save in progress to commit.
         sqlite3_busy_handler(raw, WaitForTheFile, nullptr);
         thread_ = std::thread([this] { Loop(); });
         return true;
@@ -383,8 +383,8 @@ class Flusher {
         if (!thread_.joinable()) return;
         std::lock_guard lock(mutex_);
         last_ = std::chrono::steady_clock::now();
-        if (overLimit && !truncate_) {
-            truncate_ = true;
+        if (overLimit && !rewind_) {
+            rewind_ = true;
             wake_.notify_one();
         }
         if (!pending_) {
@@ -420,16 +420,16 @@ class Flusher {
             // On stop the connection's close checkpoints what is left.
             if (stop_) return;
             auto due = std::min(last_ + kQuiet, first_ + kMaxDelay);
-            if (!truncate_ && std::chrono::steady_clock::now() < due) {
-                wake_.wait_until(lock, due, [this] { return stop_ || truncate_; });
+            if (!rewind_ && std::chrono::steady_clock::now() < due) {
+                wake_.wait_until(lock, due, [this] { return stop_ || rewind_; });
                 continue;  // a save meanwhile moves the time on
             }
-            const bool truncate = truncate_;
+            const bool rewind = rewind_;
             pending_ = false;
             lock.unlock();
             // A failure (a full disk, a save holding on) leaves the log as it is; the next
             // save past the limit asks again.
-            if (truncate) {
+            if (rewind) {
                 closed_.store(true, std::memory_order_release);
                 sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_RESTART, nullptr,
                                           nullptr);
@@ -443,7 +443,7 @@ class Flusher {
                                           nullptr);
             }
             lock.lock();
-            if (truncate) truncate_ = false;
+            if (rewind) rewind_ = false;
         }
     }
 
@@ -452,7 +452,7 @@ class Flusher {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool pending_ = false;                                // a save since the last checkpoint began
-    bool truncate_ = false;                               // the log is past its bound
+    bool rewind_ = false;                                 // the log is past its bound
     std::chrono::steady_clock::time_point first_, last_;  // of those saves
     bool stop_ = false;
     std::atomic<bool> closed_{false};  // saves wait for the restarting pass
