@@ -64,6 +64,8 @@ struct BodyRec : Node {
     std::vector<ColliderRec*> colliders;  // every attached collider
     std::vector<ColliderRec*> children;   // compound child order
     std::vector<btActionInterface*> actions;
+    btTransform boundsPose;  // where the trigger pass last refreshed the bounds
+    bool boundsKnown = false;
 };
 
 BodyRec* BodyOf(const btCollisionObject* o) {
@@ -508,8 +510,15 @@ struct PhysicsWorld::Impl {
         }
         // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
         // static objects stay put.
-        for (auto& [id, b] : bodies)
-            if (b->inWorld && !b->kinematic) world.updateSingleAabb(b->rb.get());
+        for (auto& [id, b] : bodies) {
+            if (!b->inWorld || b->kinematic) continue;
+            // A body at rest since the last pass is still inside the bounds it had then.
+            const btTransform& t = b->rb->getWorldTransform();
+            if (b->boundsKnown && t == b->boundsPose) continue;
+            world.updateSingleAabb(b->rb.get());
+            b->boundsPose = t;
+            b->boundsKnown = true;
+        }
         world.computeOverlappingPairs();
 
         current.clear();
