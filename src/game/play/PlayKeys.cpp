@@ -62,7 +62,9 @@ void PlayKeys::Gears() {
     pkg::VehicleController* bus = pkg::VehicleController::ActivePlayer();
     if (!bus || !GearSelector || !GearSlider) return;
     // On foot the same keys walk; the bus stands braked meanwhile.
-    if (auto* walk = engine::FindObjectOfType<FreeWalk>(); walk && walk->Walking()) {
+    // Found once: a search of the whole scene each frame cost more than the rest of the frame.
+    if (!walk_) walk_ = engine::FindObjectOfType<FreeWalk>();
+    if (FreeWalk* walk = walk_.Get(); walk && walk->Owner()->Shown() && walk->Walking()) {
         brakeHeldFor_ = 0;
         return;
     }

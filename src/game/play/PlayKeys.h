@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 
 class DashboardButton;
+class FreeWalk;
 class Horn;
 
 class PlayKeys : public engine::Component {
@@ -34,6 +35,7 @@ class PlayKeys : public engine::Component {
     void Gears();
     void SelectGear(float sliderValue);
 
+    engine::Ref<FreeWalk> walk_;
     float brakeHeldFor_ = 0;
     bool folded_ = false;
     bool hornDown_ = false;
