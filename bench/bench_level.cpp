@@ -3,7 +3,6 @@
 // against real time and against the bare simulation steps of the same world, and loading
 // "GamePlay" with its level against reading its two data files.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,11 +136,9 @@ void BM_BusiestLevelTwoMinutes(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < kFrames; ++f) game.world->Frame(0.02);
         loop = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        btDiscreteDynamicsWorld* native = engine::PhysicsSystem::Get().Physics().Native();
+        engine::PhysicsWorld& physics = engine::PhysicsSystem::Get().Physics();
         t0 = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f)
-            native->stepSimulation(engine::PhysicsWorld::kFixedStep, 0,
-                                   engine::PhysicsWorld::kFixedStep);
+        for (int f = 0; f < kFrames; ++f) physics.SimulateOnly();
         bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["x_real_time"] = loop > 0 ? 120.0 / loop : 0;

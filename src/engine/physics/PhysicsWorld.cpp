@@ -574,6 +574,8 @@ void PhysicsWorld::Step() {
     ++m.steps;
 }
 
+void PhysicsWorld::SimulateOnly() { impl_->world.stepSimulation(kFixedStep, 0, kFixedStep); }
+
 const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const { return impl_->events; }
 uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
 
