@@ -13,8 +13,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/ActionManager.h"
+#include "game/frontend/CalmFrames.h"
 #include "game/frontend/CameraRotate.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/MenuKeys.h"
 #include "game/frontend/UI_SlideIn.h"
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
@@ -584,6 +586,8 @@ void BuildMainMenuScene(engine::Scene&) {
     BuildShopPanel(canvas, menu);
     BuildOverlays(canvas, menu);
     BuildPromotion(canvas, menu);
+    root->AddComponent<MenuKeys>()->Canvas = canvas;
+    root->AddComponent<CalmFrames>();
 }
 
 }  // namespace scenes

@@ -18,6 +18,7 @@
 #include "game/play/KeyBindings.h"
 #include "game/play/PlayKeys.h"
 #include "game/play/PlayUI.h"
+#include "game/play/TouchControlsVeil.h"
 #include "packages/vehicle/CameraDragArea.h"
 #include "packages/vehicle/MobileControlButton.h"
 #include "packages/vehicle/MobileControls.h"
@@ -272,6 +273,8 @@ void BuildDrivingScreen(SceneObject* root, PlayUI* ui, PlayKeys* keys) {
     view->LeftButton = ui->LeftButton->Owner();
     view->RightButton = ui->RightButton->Owner();
     view->Steering = ui->Steering->Owner();
+    play->AddComponent<TouchControlsVeil>()->Controls = {ui->Gas, ui->Brake, ui->LeftButton,
+                                                         ui->RightButton, ui->Steering};
 }
 
 void BuildEndPanels(SceneObject* root, PlayUI* ui) {

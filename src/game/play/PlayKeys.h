@@ -26,6 +26,7 @@ class PlayKeys : public engine::Component {
     bool DashboardFolded() const { return folded_; }
 
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void DrivingKeys();
