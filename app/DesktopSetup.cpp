@@ -84,6 +84,7 @@ int RunWindowFixed(engine::World& world, engine::Platform& platform, double step
                    const std::function<bool()>& more, const std::atomic<bool>& stop) {
     auto& window = static_cast<engine::DesktopPlatform&>(platform);
     world.SetRenderHook([&window](engine::World& w) { window.Render(w); });
+    engine::Application::RestoreWindowChoices(window);
     engine::FramePacer pacer(step);
     pacer.Tick();
     while (more() && !world.QuitRequested() && !stop) {

@@ -185,7 +185,10 @@ void DesktopPlatform::FunctionKey(SDL_Keycode key) {
 }
 
 bool DesktopPlatform::NavigationKey(const SDL_KeyboardEvent& key) {
-    if (!World::HasCurrent() || !UiNavigation::KeysMoveFocus()) return false;
+    // A full-screen ad covers the buttons: nothing under it is pressed.
+    if (!World::HasCurrent() || !UiNavigation::KeysMoveFocus() ||
+        sdk::AdNetwork::Instance().Showing())
+        return false;
     const auto layout = UiLayout::Collect(World::Current(), static_cast<float>(width_),
                                           static_cast<float>(height_));
     switch (key.keysym.sym) {
