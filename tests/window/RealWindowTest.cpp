@@ -35,7 +35,7 @@ using engine::SceneObject;
 
 namespace {
 
-struct Vector2Like {
+struct Point {
     float x, y;
 };
 
@@ -88,7 +88,7 @@ class RealWindow : public ::testing::Test {
         Key(key, false);
         Frames(2);
     }
-    void Mouse(Vector2Like p, bool down) {
+    void Mouse(Point p, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.button = SDL_BUTTON_LEFT;
@@ -98,7 +98,7 @@ class RealWindow : public ::testing::Test {
         Push(e);
     }
     // The window rectangle's middle of an object the screen draws; false when it is not drawn.
-    bool Middle(SceneObject* o, Vector2Like* at) {
+    bool Middle(SceneObject* o, Point* at) {
         for (const auto& e : engine::UiLayout::Collect(*world_, 1280, 720)) {
             if (e.object != o) continue;
             *at = {e.rect.x + e.rect.w / 2, e.rect.y + e.rect.h / 2};
@@ -107,7 +107,7 @@ class RealWindow : public ::testing::Test {
         return false;
     }
     bool Drawn(SceneObject* o) {
-        Vector2Like ignored;
+        Point ignored;
         return Middle(o, &ignored);
     }
 
@@ -195,7 +195,7 @@ TEST_F(RealWindow, EachPlayKeyDoesWhatItsButtonDoes) {
 TEST_F(RealWindow, TouchControlsLeaveForTheKeyboardAndComeBackForTheMouse) {
     PlayLevel1();
     SceneObject* gas = PlayUI::Instance->Gas->Owner();
-    Vector2Like at;
+    Point at;
     ASSERT_TRUE(Middle(gas, &at)) << "drawn before any input";
 
     Tap(SDLK_UP);
@@ -271,6 +271,15 @@ TEST_F(RealWindow, F12SavesAPictureIntoTheDataFolderAndF11SwitchesFullScreen) {
         EXPECT_EQ(window_->WindowFullScreen(), full);
         EXPECT_EQ(engine::Prefs::GetInt("Desktop.FullScreen", -1), full ? 1 : 0) << "remembered";
     }
+    // The setting reaches the window the same way, and a window that opens finds the choice.
+    engine::Application::SetFullScreen(true);
+    Frames(10);
+    EXPECT_TRUE(window_->WindowFullScreen());
+    window_->SetFullScreen(false);
+    Frames(10);
+    engine::Application::RestoreWindowChoices(*window_);
+    Frames(10);
+    EXPECT_TRUE(window_->WindowFullScreen()) << "the remembered choice at the next start";
 }
 
 }  // namespace
