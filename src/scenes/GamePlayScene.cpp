@@ -55,7 +55,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kLevelCount = 15;
 constexpr float kZoneHeight = 4;   // trigger volumes of the stops reach this high
 constexpr float kWorkerSpeed = 4;  // m/s
 constexpr float kBusWidth = 2.5f;
@@ -423,8 +422,10 @@ void BuildGamePlayScene(engine::Scene&) {
     manager->MiniMapRenderer = map->Owner();
     BuildPlayScreen(canvas);
 
-    manager->LevelFaults.assign(kLevelCount, "");
-    for (int id = 1; id <= kLevelCount; ++id) {
+    // One level object per level of the catalogue, broken or not, so Id - 1 indexes them.
+    const int levelCount = static_cast<int>(DataProvider::GetCityLevelsDataList().size());
+    manager->LevelFaults.assign(static_cast<size_t>(levelCount), "");
+    for (int id = 1; id <= levelCount; ++id) {
         const size_t i = static_cast<size_t>(id - 1);
         const LevelLayout* layout = city.City ? levels.Find(id) : nullptr;
         if (layout) {

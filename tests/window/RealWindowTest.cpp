@@ -122,7 +122,7 @@ class RealWindow : public ::testing::Test {
         gm->SelectedVehicle = &gm->VehiclesDataList[0];
         world_->LoadScene("GamePlay");
         Frames(150);  // the level's set-up finishes two seconds in
-        ASSERT_TRUE(PlayUI::Instance && Gameplay::Instance);
+        ASSERT_TRUE(PlayUI::Instance() && Gameplay::Instance());
     }
     void OpenMenu() {
         world_->LoadSceneNow(0);
@@ -148,7 +148,7 @@ std::string ShownText(const engine::Ref<SceneObject>& o) {
 
 TEST_F(RealWindow, EachPlayKeyDoesWhatItsButtonDoes) {
     PlayLevel1();
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     auto horn = [ui] {
         SceneObject* h = ui->PlayPanel ? ui->PlayPanel->FindChild("Horn") : nullptr;
         auto* src = h ? h->GetComponent<engine::AudioSource>() : nullptr;
@@ -164,8 +164,8 @@ TEST_F(RealWindow, EachPlayKeyDoesWhatItsButtonDoes) {
     const Case cases[] = {
         {"H horn while held", SDLK_h, horn, "playing", "silent"},
         {"L headlights", SDLK_l, [&] { return ShownText(ui->HeadlightButtonGlow); }, "", "shown"},
-        {"C camera", SDLK_c, [] { return std::to_string(Gameplay::Instance->PlayerCamera()); }, "",
-         "1"},
+        {"C camera", SDLK_c, [] { return std::to_string(Gameplay::Instance()->PlayerCamera()); },
+         "", "1"},
         {"Q left indicator", SDLK_q, [&] { return ShownText(ui->LeftSignalGlow); }, "", "shown"},
         {"E right indicator", SDLK_e, [&] { return ShownText(ui->RightSignalGlow); }, "", "shown"},
         {"X hazard lights", SDLK_x, [&] { return ShownText(ui->HazardLightGlow); }, "", "shown"},
@@ -194,7 +194,7 @@ TEST_F(RealWindow, EachPlayKeyDoesWhatItsButtonDoes) {
 
 TEST_F(RealWindow, TouchControlsLeaveForTheKeyboardAndComeBackForTheMouse) {
     PlayLevel1();
-    SceneObject* gas = PlayUI::Instance->Gas->Owner();
+    SceneObject* gas = PlayUI::Instance()->Gas->Owner();
     Point at;
     ASSERT_TRUE(Middle(gas, &at)) << "drawn before any input";
 

@@ -19,7 +19,7 @@ bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->Shown(); 
 }  // namespace
 
 void PlayKeys::Update() {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     // While the bus is driven the arrows steer; on the panels over it they move the focus.
     engine::UiNavigation::SetKeysMoveFocus(!ui || !Shown(ui->PlayPanel) ||
                                            engine::Time::TimeScale() == 0);
@@ -49,7 +49,7 @@ void PlayKeys::Update() {
 void PlayKeys::OnDestroy() { engine::UiNavigation::SetKeysMoveFocus(true); }
 
 void PlayKeys::DrivingKeys() {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     if (KeyBindings::Down(KeyAction::Camera)) ui->OnChangeCameraClick();
     if (KeyBindings::Down(KeyAction::Headlights)) ui->OnHeadlightsOnOff();
     if (KeyBindings::Down(KeyAction::Horn) && HornButton) {

@@ -23,8 +23,6 @@ class PlayKeys : public engine::Component {
     static constexpr float kBrakeHoldForReverse = 0.4f;
     static constexpr float kStandstillKmh = 1.0f;
 
-    bool DashboardFolded() const { return folded_; }
-
     void Update() override;
     void OnDestroy() override;
 

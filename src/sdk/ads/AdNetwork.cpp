@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/ads/AdNetworkPump.h"
+#include "sdk/ads/AdScreenOverlay.h"
 #include "sdk/ads/FullScreenAd.h"
 
 namespace sdk {
@@ -29,7 +30,12 @@ AdNetwork& AdNetwork::Instance() {
     return network;
 }
 
-AdNetwork::AdNetwork() : mainThread_(std::this_thread::get_id()), rng_(behaviour_.seed) {}
+AdNetwork::AdNetwork()
+    : mainThread_(std::this_thread::get_id()),
+      rng_(behaviour_.seed),
+      overlay_(std::make_unique<AdScreenOverlay>(*this)) {
+    engine::ScreenOverlay::Register(overlay_.get());
+}
 
 AdNetwork::~AdNetwork() { StopWorker(); }
 
@@ -265,6 +271,12 @@ bool AdNetwork::WorkerIdle() const {
     return jobs_.empty() && raising_ == 0;
 }
 
+bool AdNetwork::WaitWorkerIdle(double seconds) const {
+    std::unique_lock lock(mutex_);
+    return workerIdle_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                [this] { return jobs_.empty() && raising_ == 0; });
+}
+
 std::thread::id AdNetwork::MainThread() const {
     std::lock_guard lock(mutex_);
     return mainThread_;
@@ -365,6 +377,7 @@ void AdNetwork::WorkerLoop() {
         fn = nullptr;
         lock.lock();
         --raising_;
+        if (jobs_.empty() && raising_ == 0) workerIdle_.notify_all();
     }
 }
 
