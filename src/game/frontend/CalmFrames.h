@@ -7,7 +7,7 @@
 
 class CalmFrames : public engine::Component {
   public:
-    int FramesPerSecond = 10;
+    int FramesPerSecond = 8;
 
     void OnEnable() override;
     void OnDisable() override;
