@@ -249,6 +249,7 @@ TEST_F(RealWindow, TheMenuWorksFromTheKeyboardAlone) {
     for (const Step& s : steps) {
         Tap(s.key);
         for (int frame = 0; frame < 90 && !shown(s.shows); ++frame) Frames(1);
+        Frames(40);  // a panel that slides in comes to rest within half a second
         EXPECT_TRUE(shown(s.shows)) << "step " << i << ": " << s.shows;
         ++i;
     }

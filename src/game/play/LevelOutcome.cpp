@@ -2,6 +2,7 @@
 
 #include "engine/core/Instances.h"
 #include "engine/core/Log.h"
+#include "game/play/LevelResult.h"
 
 namespace {
 std::function<void()> g_completion;
@@ -18,6 +19,9 @@ LevelOutcomeReceiver* LevelOutcome::Receiver() {
 
 void LevelOutcome::Fail(const std::string& reason) {
     engine::Log::Debug("LevelFail " + reason);
+    // The play screen's own clock says how long the ride took; the cause is known only here.
+    LevelResult::Record(LevelResult::FromFailReason(reason),
+                        Receiver() ? Receiver()->PlaySeconds() : 0);
     if (LevelOutcomeReceiver* r = Receiver()) r->LevelFail();
 }
 

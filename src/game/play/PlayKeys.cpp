@@ -4,7 +4,9 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Tooltip.h"
 #include "engine/ui/UiNavigation.h"
+#include "game/frontend/Icons.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/FreeWalk.h"
 #include "game/play/Horn.h"
@@ -100,4 +102,8 @@ void PlayKeys::FoldDashboard(bool folded) {
         image->SetEnabled(!folded);
     for (engine::Text* text : Dashboard->GetComponentsInChildren<engine::Text>(true))
         text->SetEnabled(!folded);
+    for (IconImage* icon : Dashboard->GetComponentsInChildren<IconImage>(true))
+        icon->SetEnabled(!folded);
+    for (engine::Tooltip* tip : Dashboard->GetComponentsInChildren<engine::Tooltip>(true))
+        tip->SetEnabled(!folded);
 }

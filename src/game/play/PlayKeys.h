@@ -23,6 +23,10 @@ class PlayKeys : public engine::Component {
     static constexpr float kBrakeHoldForReverse = 0.4f;
     static constexpr float kStandstillKmh = 1.0f;
 
+    bool DashboardFolded() const { return folded_; }
+    // Folds the dashboard away or back (Tab, or its fold button).
+    void FoldDashboard(bool folded);
+
     void Update() override;
     void OnDestroy() override;
 
@@ -30,7 +34,6 @@ class PlayKeys : public engine::Component {
     void DrivingKeys();
     void Gears();
     void SelectGear(float sliderValue);
-    void FoldDashboard(bool folded);
 
     float brakeHeldFor_ = 0;
     bool folded_ = false;

@@ -16,6 +16,7 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/play/LevelOutcome.h"
+#include "game/play/LevelResult.h"
 #include "game/state/GameManager.h"
 
 using engine::SceneObject;
@@ -74,13 +75,24 @@ void PlayUI::Awake() {
         if (sound->backgroundLoop) sound->backgroundLoop->SetVolume(0.3f);
     }
     engine::SetInstance(this);
+    LevelResult::Reset();
     LevelOutcome::SetReceiver(this);
     RewardReceivers::SetPlay(this);
     StopBeep();
     ApplySettings();
 }
 
-void PlayUI::Start() { StartSequence(LevelTimer()); }
+void PlayUI::Start() {
+    startedAt_ = engine::Time::GameTime();
+    StartSequence(LevelTimer());
+}
+
+int32_t PlayUI::PlaySeconds() const {
+    const double used = std::floor(engine::Time::GameTime() - startedAt_);
+    const int32_t limit = LevelData::Instance() ? LevelData::Instance()->LevelTime : 0;
+    if (used <= 0) return 0;
+    return limit > 0 && used > limit ? limit : static_cast<int32_t>(used);
+}
 
 engine::Co PlayUI::LevelTimer() {
     // Each tick is due a whole second after the first frame's time, not a second after the
@@ -147,6 +159,7 @@ int32_t PlayUI::Reward() const {
 }
 
 void PlayUI::TimeUp() {
+    LevelResult::Record(LevelResult::Cause::TimeUp, PlaySeconds());
     if (GameManager* gm = GameManager::Instance()) gm->IsGameEnded = true;
     SetEngineSound(false);
     StartSequence(AdWait(AdWaitFor::TimeUp));
@@ -169,6 +182,8 @@ void PlayUI::LevelComplete() {
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->IsGameEnded) return;
     const int32_t reward = Reward();
+    LevelResult::Record(LevelResult::Cause::Completed, PlaySeconds());
+    if (gm->SelectedLevel) LevelResult::OfferTime(gm->SelectedLevel->Name, LevelResult::TimeUsed());
     SetEngineSound(false);
     gm->IsGameEnded = true;
     HideDrivingScreen();

@@ -72,6 +72,7 @@ class PlayUI : public engine::Component, public LevelOutcomeReceiver, public Pla
 
     void LevelFail() override;
     void LevelComplete() override;
+    int32_t PlaySeconds() const override;
 
     void OnPauseClick();
     void OnResumeClick();
@@ -118,4 +119,5 @@ class PlayUI : public engine::Component, public LevelOutcomeReceiver, public Pla
     int32_t sec = 0;
     int32_t NextLevelIndex = 0;
     bool IsRewardGiven = false;
+    double startedAt_ = 0;  // game time of the first frame
 };

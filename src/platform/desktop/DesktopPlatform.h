@@ -76,6 +76,7 @@ class DesktopPlatform : public Platform {
     // Arrows, Tab and Enter on the UI's focus; true when the key was used there.
     bool NavigationKey(const SDL_KeyboardEvent& key);
     void PaintFrameRate(float scale);
+    void PaintTooltip(const std::vector<UiLayout::Element>& layout, float scale);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
