@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tooltip.h"
+#include "engine/ui/UiNavigation.h"
 #include "game/frontend/Icons.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/FreeWalk.h"
@@ -21,6 +22,9 @@ bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->Shown(); 
 
 void PlayKeys::Update() {
     PlayUI* ui = PlayUI::Instance();
+    // While the bus is driven the arrows steer; on the panels over it they move the focus.
+    engine::UiNavigation::SetKeysMoveFocus(!ui || !Shown(ui->PlayPanel) ||
+                                           engine::Time::TimeScale() == 0);
     if (!ui) return;
     if (KeyBindings::Down(KeyAction::Help) && HelpPanel)
         HelpPanel->SetActive(!HelpPanel->ActiveSelf());
@@ -43,6 +47,8 @@ void PlayKeys::Update() {
     DrivingKeys();
     Gears();
 }
+
+void PlayKeys::OnDestroy() { engine::UiNavigation::SetKeysMoveFocus(true); }
 
 void PlayKeys::DrivingKeys() {
     PlayUI* ui = PlayUI::Instance();

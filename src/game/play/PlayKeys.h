@@ -29,6 +29,7 @@ class PlayKeys : public engine::Component {
     void FoldDashboard(bool folded);
 
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void DrivingKeys();
