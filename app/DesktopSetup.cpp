@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/core/Application.h"
 #include "engine/core/Platform.h"
 #include "engine/core/World.h"
 #include "engine/store/Settings.h"
@@ -32,12 +33,30 @@ std::unique_ptr<engine::Platform> OpenWindow(bool headless, bool hasScript, doub
     return window;
 }
 
+namespace {
+
+// The shortest frame the loop allows now. Seconds without input before an idle screen calms.
+constexpr double kCalmAfterSeconds = 2;
+constexpr int kOutOfSightFrameRate = 10;
+
+double FrameSeconds(const engine::DesktopPlatform& window) {
+    if (window.OutOfSight()) return 1.0 / kOutOfSightFrameRate;
+    const int calm = engine::Application::CalmFrameRate();
+    if (calm > 0 && window.Calm(kCalmAfterSeconds)) return 1.0 / calm;
+    return 1.0 / (window.VsyncOn() ? window.RefreshRate() + 2 : window.RefreshRate());
+}
+
+}  // namespace
+
 int RunWindow(engine::World& world, engine::Platform& platform, double maxFrames,
               const std::atomic<bool>& stop) {
     auto& window = static_cast<engine::DesktopPlatform&>(platform);
     world.SetRenderHook([&window](engine::World& w) { window.Render(w); });
+    engine::Application::RestoreWindowChoices(window);
     world.LoadSceneNow(0);
-    // With vsync the swap waits for the display and this only catches a driver that does not.
+    // With vsync the swap waits for the display and this only catches a driver that does not
+    // (or a display that has no vertical blank, as a virtual one); without it this is the
+    // frame limiter, at the display's rate.
     engine::FramePacer pacer(1.0 / (window.RefreshRate() + 2));
     pacer.Tick();
     for (uint64_t frame = 0; !world.QuitRequested() && !stop; ++frame) {
@@ -45,6 +64,7 @@ int RunWindow(engine::World& world, engine::Platform& platform, double maxFrames
         if (!window.PumpEvents()) break;
         world.Frame(pacer.Tick());
         if (window.ScreenshotDone()) break;
+        pacer.SetMinFrame(FrameSeconds(window));
         pacer.Wait();
     }
     world.SetRenderHook(nullptr);
@@ -64,6 +84,7 @@ int RunWindowFixed(engine::World& world, engine::Platform& platform, double step
                    const std::function<bool()>& more, const std::atomic<bool>& stop) {
     auto& window = static_cast<engine::DesktopPlatform&>(platform);
     world.SetRenderHook([&window](engine::World& w) { window.Render(w); });
+    engine::Application::RestoreWindowChoices(window);
     engine::FramePacer pacer(step);
     pacer.Tick();
     while (more() && !world.QuitRequested() && !stop) {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,22 @@
 
 using namespace engine;
 
+// The floor of that dispatch: a plain loop of virtual calls over the same count of objects. A
+// second class with its own Update keeps the compiler from turning the call into a test of one
+// known class, which no dispatch over many kinds could do.
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+};
+struct PlainCounter : PlainBase {
+    int n = 0;
+    void Update() override { ++n; }
+};
+struct PlainOther : PlainBase {
+    int n = 0;
+    void Update() override { n += 2; }
+};
+
 namespace {
 
 class Counter : public Component {
@@ -22,16 +39,33 @@ class Counter : public Component {
     void Update() override { ++n; }
 };
 
-// Per-frame dispatch cost per component (Update and LateUpdate passes over 10,000 components).
-void BM_FrameDispatch10k(benchmark::State& state) {
+// Per-frame dispatch cost per component (one frame's passes over N components that update),
+// at 10,000 and 100,000: the cost per component should not grow with the count.
+void BM_FrameDispatch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
     World world;
-    for (int i = 0; i < 10000; ++i) SceneObject::Create("o")->AddComponent<Counter>();
+    for (int i = 0; i < n; ++i) SceneObject::Create("o")->AddComponent<Counter>();
     world.Frame(1.0 / 60);
     for (auto _ : state) world.Frame(1.0 / 60);
     state.counters["ns_per_component"] = benchmark::Counter(
-        10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameDispatch10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDispatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<PlainBase>> items;
+    for (int i = 0; i < n; ++i) items.push_back(std::make_unique<PlainCounter>());
+    PlainOther other;
+    benchmark::DoNotOptimize(&other);
+    for (auto _ : state) {
+        for (auto& item : items) item->Update();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_component"] = benchmark::Counter(
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainVirtualLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 class Waiter : public Component {
   public:

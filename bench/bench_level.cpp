@@ -1,6 +1,7 @@
 // Level play costs: one physics step of the busiest level (the bus driving, 30 traffic cars,
-// every worker and every trigger volume of the level switched on), and loading "GamePlay" with
-// its level against reading its two data files.
+// every worker and every trigger volume of the level switched on), two minutes of that level
+// against real time and against the bare simulation steps of the same world, and loading
+// "GamePlay" with its level against reading its two data files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,15 +18,20 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/Prefs.h"
 #include "game/play/LayoutLoader.h"
+#include "game/play/LevelAutopilot.h"
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/state/GameManager.h"
 #include "packages/vehicle/VehicleController.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/LoadingScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SceneList.h"
 
 namespace {
@@ -35,7 +41,9 @@ constexpr int kBusiestLevel = 15;  // four pick points with six workers each
 // A world with a private store and the game's build list, and a store holding the selection.
 class Game {
   public:
-    Game() {
+    // timedBuild: "GamePlay" is built through a wrapper that adds the builder's own time to
+    // buildSeconds, so a load can be set against building its objects in the same run.
+    explicit Game(bool timedBuild = false) {
         dir_ = std::filesystem::temp_directory_path() /
                ("rallybus-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
@@ -45,7 +53,19 @@ class Game {
         engine::Application::SetPlatform(&platform_);
         engine::Log::SetEchoToStderr(false);
         world = std::make_unique<engine::World>();
-        scenes::RegisterScenes(*world);
+        if (timedBuild) {
+            world->AddScene("Consent", scenes::BuildConsentScene);
+            world->AddScene("Loading", scenes::BuildLoadingScene);
+            world->AddScene("MainMenu", scenes::BuildMainMenuScene);
+            world->AddScene("GamePlay", [this](engine::Scene& scene) {
+                auto t0 = std::chrono::steady_clock::now();
+                scenes::BuildGamePlayScene(scene);
+                buildSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            });
+        } else {
+            scenes::RegisterScenes(*world);
+        }
         world->AddScene("Boot", [](engine::Scene&) {
             engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
         });
@@ -67,6 +87,7 @@ class Game {
         world->Frame(1.0 / 60);
     }
     std::unique_ptr<engine::World> world;
+    double buildSeconds = 0;
 
   private:
     engine::HeadlessPlatform platform_;
@@ -101,18 +122,48 @@ BENCHMARK(BM_PhysicsStepBusiestLevel)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void BM_LoadGamePlayWithItsLevel(benchmark::State& state) {
+// Two minutes of the busiest level with traffic and the autopilot driving, one physics step a
+// frame; then the same number of bare simulation steps of that world, which is the floor the
+// whole frame loop is compared with.
+void BM_BusiestLevelTwoMinutes(benchmark::State& state) {
+    constexpr int kFrames = 120 * 50;
     Game game;
+    engine::Prefs::SetInt("Traffic", 1);
+    double loop = 0, bare = 0;
+    for (auto _ : state) {
+        game.LoadPlay();
+        LevelAutopilot::AttachToActiveBus();
+        auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) game.world->Frame(0.02);
+        loop = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        engine::PhysicsWorld& physics = engine::PhysicsSystem::Get().Physics();
+        t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) physics.SimulateOnly();
+        bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_real_time"] = loop > 0 ? 120.0 / loop : 0;
+    state.counters["loop_over_physics"] = bare > 0 ? loop / bare : 0;
+}
+BENCHMARK(BM_BusiestLevelTwoMinutes)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// A load of "GamePlay" (the old scene's end, the build, the wake-up and its first frame) against
+// the building of its objects alone, timed inside the same loads.
+void BM_LoadGamePlayWithItsLevel(benchmark::State& state) {
+    Game game(true);
     std::vector<double> ms;
+    double total = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         game.LoadPlay();
-        ms.push_back(
+        double took =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
+                .count();
+        ms.push_back(took);
+        total += took / 1000;
     }
     std::sort(ms.begin(), ms.end());
     state.counters["p99_ms"] = ms.empty() ? 0 : ms[ms.size() * 99 / 100];
+    state.counters["load_over_build"] = game.buildSeconds > 0 ? total / game.buildSeconds : 0;
 }
 BENCHMARK(BM_LoadGamePlayWithItsLevel)
     ->Unit(benchmark::kMillisecond)

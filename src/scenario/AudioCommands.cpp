@@ -52,6 +52,16 @@ void RegisterAudioCommands(ScenarioRegistry& reg) {
                          o << have;
                          return {std::fabs(have - want) <= 1e-6, o.str()};
                      });
+    reg.AddCondition("listening",
+                     "listening X (the player's listening level under the master volume)",
+                     [](Runner&, const Args& a) -> CheckResult {
+                         ExpectArgCount(a, 1, 1, "listening X");
+                         double want = ArgNumber(a, 0, "the level", 0, kNumberLimit);
+                         double have = engine::Audio::OutputVolume();
+                         std::ostringstream o;
+                         o << have;
+                         return {std::fabs(have - want) <= 1e-6, o.str()};
+                     });
     reg.AddCommand(
         "sound",
         "sound click | door | beep on|off | set-sound N | set-music N (sound manager operations)",

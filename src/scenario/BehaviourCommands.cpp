@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEmitter.h"
@@ -54,6 +55,7 @@ void RegisterBehaviourCommands(ScenarioRegistry& reg) {
                        if (!target) throw ScriptFailure(a[0].text + " is not a held control");
                        if (a[1].text == "down") {
                            if (!o->Shown()) throw ScriptFailure(a[0].text + " is not shown");
+                           engine::Input::SetLastInputKind(engine::InputKind::Touch);
                            target->OnPointerDown();
                        } else {
                            target->OnPointerUp();

@@ -49,6 +49,19 @@ void RegisterMenuCommands(ScenarioRegistry& reg) {
                                 c.y + c.h <= canvas->referenceHeight + e;
             return {inside, have.str()};
         });
+    reg.AddCondition(
+        "drawn", "drawn PATH (shown and neither it nor a parent veiled: drawn and reachable)",
+        [](Runner& r, const Args& a) -> CheckResult {
+            ExpectArgCount(a, 1, 1, "drawn PATH");
+            Runner::Resolved res = r.Resolve(a[0].text);
+            if (!res.object) return {false, res.problem};
+            if (!res.object->Shown()) return {false, "not shown"};
+            for (const engine::SceneObject* o = res.object; o; o = o->Parent()) {
+                if (auto* rt = o->GetComponent<engine::RectTransform>(); rt && rt->veiled)
+                    return {false, "veiled"};
+            }
+            return {true, "drawn"};
+        });
     reg.AddCondition("quality", "quality N (the platform's quality level)",
                      [](Runner&, const Args& a) -> CheckResult {
                          ExpectArgCount(a, 1, 1, "quality N");

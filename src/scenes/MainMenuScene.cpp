@@ -15,8 +15,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/ActionManager.h"
+#include "game/frontend/CalmFrames.h"
 #include "game/frontend/CameraRotate.h"
+#include "game/frontend/DesktopSettings.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/MenuKeys.h"
 #include "game/frontend/ShowroomName.h"
 #include "game/frontend/UI_SlideIn.h"
 #include "game/state/DataProvider.h"
@@ -184,8 +187,9 @@ Row Choice(Ref<SceneObject> MainMenu::*glowField, std::string glowName, std::str
 }
 
 // A toggle: the button with a dark box at its right end and the green tick inside.
+template <class O>
 Row Toggle(std::string name, std::string label, Rect r, ClickBinding click,
-           Ref<SceneObject> MainMenu::*tickField, std::string tickName, bool on) {
+           Ref<SceneObject> O::*tickField, std::string tickName, bool on) {
     Row tick = Picture(std::move(tickName), At(0.5f, 0.5f, 24, 24))
                    .Tint(kGlow)
                    .NoRaycast()
@@ -382,8 +386,11 @@ Row SettingsPanel() {
                                   Op(&MainMenu::OnOptimizationClick)),
                            Button("OnBackClick(4)", "Close", At(0.5f, 0.09f, 180, 56),
                                   Op(&MainMenu::OnBackClick, 4)),
+                           Button("OnKeysClick", "Keys", At(0.83f, 0.09f, 150, 56),
+                                  Op(&DesktopSettings::OnKeysClick)),
                        })
-                       .Into(Field(&MainMenu::SettingsMainButtonsPanel)),
+                       .Into(Field(&MainMenu::SettingsMainButtonsPanel))
+                       .Into(Field(&DesktopSettings::SettingsMainButtonsPanel)),
                    SettingsPage(
                        "SoundPanel", "Sound",
                        {
@@ -397,6 +404,12 @@ Row SettingsPanel() {
                                   At(0.32f, 0.35f, 180, 56), Op(&MainMenu::SetMusic, 0), true),
                            Choice(&MainMenu::RandomGlow, "RandomGlow", "SetMusic(1)", "Shuffle",
                                   At(0.68f, 0.35f, 180, 56), Op(&MainMenu::SetMusic, 1), false),
+                           // The listening level; the on/off above stays the master switch.
+                           Text26("VolumeLabel", "Volume", At(0.18f, 0.22f, 140, 40)),
+                           SliderRow("SoundVolumeSlider", 0, 100, 100, At(0.6f, 0.22f, 340, 36))
+                               .Tint(kTrack)
+                               .Changes(OnChange(&DesktopSettings::OnSoundVolumeChange))
+                               .Into(Field(&DesktopSettings::SoundVolumeSlider)),
                        })
                        .Off()
                        .Into(Field(&MainMenu::SoundPanel)),
@@ -420,6 +433,11 @@ Row SettingsPanel() {
                            Choice(&MainMenu::RightControlGlow, "RightControlGlow",
                                   "SetControlSide(1)", "Right", At(0.68f, 0.35f, 180, 56),
                                   Op(&MainMenu::SetControlSide, 1), false),
+                           Toggle("SetTouchControlsPinned", "Touch controls always",
+                                  At(0.5f, 0.22f, 520, 50),
+                                  Op(&DesktopSettings::SetTouchControlsPinned),
+                                  &DesktopSettings::TouchControlsPinnedTick,
+                                  "TouchControlsPinnedTick", false),
                        })
                        .Off()
                        .Into(Field(&MainMenu::ControlsPanel)),
@@ -438,6 +456,12 @@ Row SettingsPanel() {
                                .Tint(kTrack)
                                .Changes(OnChange(&MainMenu::OnCameraFarValueChange))
                                .Into(Field(&MainMenu::CameraFarSlider)),
+                           Toggle("SetFullScreen", "Full screen", At(0.28f, 0.22f, 250, 50),
+                                  Op(&DesktopSettings::SetFullScreen),
+                                  &DesktopSettings::FullScreenTick, "FullScreenTick", false),
+                           Toggle("SetVsync", "Vsync", At(0.72f, 0.22f, 250, 50),
+                                  Op(&DesktopSettings::SetVsync), &DesktopSettings::VsyncTick,
+                                  "VsyncTick", true),
                        })
                        .Off()
                        .Into(Field(&MainMenu::GraphicsPanel)),
@@ -455,9 +479,22 @@ Row SettingsPanel() {
                        })
                        .Off()
                        .Into(Field(&MainMenu::OptimizationPanel)),
+                   // The keys of the play screen, from their one table.
+                   Box("KeysPanel", At(0.5f, 0.5f, 760, 600),
+                       {
+                           Label("Title", "Keys", At(0.5f, 0.93f, 500, 60), 40),
+                           Label("KeysText", "", At(0.5f, 0.5f, 700, 420), 20)
+                               .Aligned(Text::Align::Left)
+                               .Into(Field(&DesktopSettings::KeysText)),
+                           Button("OnKeysBackClick", "Back", At(0.5f, 0.07f, 180, 56),
+                                  Op(&DesktopSettings::OnKeysBackClick)),
+                       })
+                       .Off()
+                       .Into(Field(&DesktopSettings::KeysPanel)),
                })
         .Tint(kBackdrop)
         .Off()
+        .Then([](SceneObject* o) { o->AddComponent<DesktopSettings>(); })
         .Then(SlideIn(SlideType::FromTop))
         .Into(Field(&MainMenu::SettingsPanel));
 }
@@ -640,6 +677,8 @@ void BuildMainMenuScene(engine::Scene&) {
     BuildShowroom(menu);
     AddDemoMode();
     BuildScreen(root, MenuScreen());
+    root->AddComponent<MenuKeys>()->Canvas = root->FindChild("Canvas");
+    root->AddComponent<CalmFrames>();
 }
 
 }  // namespace scenes

@@ -19,6 +19,7 @@
 #include "game/play/KeyBindings.h"
 #include "game/play/PlayKeys.h"
 #include "game/play/PlayUI.h"
+#include "game/play/TouchControlsVeil.h"
 #include "packages/vehicle/CameraDragArea.h"
 #include "packages/vehicle/MobileControlButton.h"
 #include "packages/vehicle/MobileControls.h"
@@ -83,7 +84,7 @@ Row Glow(std::string name, Ref<SceneObject> PlayUI::*field, bool on = false) {
 }
 
 // A held driving button of the vehicle package (gas, brake, steer left or right), in the
-// left-hand layout's place; the layout controller and the controls view both hold it.
+// left-hand layout's place; the layout controller, the controls view and the veil hold it.
 Row DrivingButton(std::string name, std::string label, pkg::MobileButton kind, Rect r,
                   Ref<engine::RectTransform> PlayUI::*layout,
                   Ref<SceneObject> MobileControlsView::*view) {
@@ -97,6 +98,7 @@ Row DrivingButton(std::string name, std::string label, pkg::MobileButton kind, R
                kind)
         .Into(Field(layout))
         .Into(Field(view))
+        .Into(Field(&TouchControlsVeil::Controls))
         // Dark on the pale button: white was lost against it.
         .Holding(
             {Label("Text", std::move(label), FullScreen(), 24).Tint({0.12f, 0.12f, 0.15f, 1})});
@@ -278,7 +280,8 @@ Row DrivingScreen() {
                     .Changes(OnChange(&pkg::MobileControls::SetSteeringWheel))
                     .Then([](SceneObject* o) { o->AddComponent<HeldControl>(); })
                     .Into(Field(&PlayUI::Steering))
-                    .Into(Field(&View::Steering)),
+                    .Into(Field(&View::Steering))
+                    .Into(Field(&TouchControlsVeil::Controls)),
                 DrivingButton("Brake", "Brake", pkg::MobileButton::Brake,
                               At(1, 0, 110, 140, -191, 82), &PlayUI::Brake, &View::Brake),
                 DrivingButton("Gas", "Gas", pkg::MobileButton::Gas, At(1, 0, 100, 180, -62, 102),
@@ -304,7 +307,10 @@ Row DrivingScreen() {
                 Placeholder("GearPositionInRightControl", At(0, 0, 180, 44, 100, 280),
                             &PlayUI::GearPositionInRightControl),
             })
-            .Then([](SceneObject* o) { o->AddComponent<MobileControlsView>(); })
+            .Then([](SceneObject* o) {
+                o->AddComponent<MobileControlsView>();
+                o->AddComponent<TouchControlsVeil>();
+            })
             .Into(Field(&PlayUI::PlayPanel)),
     });
 }

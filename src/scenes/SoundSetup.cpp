@@ -8,7 +8,8 @@
 namespace scenes {
 
 SoundManager* AddSoundManager(engine::SceneObject* parent) {
-    const GameSounds& sounds = GameSounds::Get();
+    // The menus' sounds only: the driving ones are made when the first drive sets up.
+    const GameSounds& sounds = GameSounds::Menu();
     engine::SceneObject* root = engine::SceneObject::Create("SoundManager", parent);
     // First on the object, so the clicks and doors play here at full volume, apart from the
     // music, whose volume the screens turn down.

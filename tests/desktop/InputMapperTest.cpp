@@ -131,3 +131,56 @@ TEST_F(InputMapperTest, WheelNotchesOfAFrameBecomeTheScrollAxis) {
 }
 
 }  // namespace
+
+// The device used last, which decides whether the touch controls show: keys and pad buttons
+// count at once, a touch and a click too, but the mouse only once it really travels (a nudge
+// while driving on the keys is no change of device), and a stick only past its dead zone.
+TEST_F(InputMapperTest, TheLastInputKindFollowsTheDeviceInUse) {
+    auto motion = [](int dx, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = dx;
+        e.motion.which = which;
+        return e;
+    };
+    auto button = [](Uint32 which) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        return e;
+    };
+    auto stick = [](Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = 7;  // no pad is open: this is not the pad in use
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+        e.caxis.value = value;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        InputKind after;
+    } cases[] = {
+        {"a key", Key(SDLK_UP, true), InputKind::Keyboard},
+        {"a small mouse nudge", motion(InputMapper::kMouseTravelForUse / 2), InputKind::Keyboard},
+        {"the mouse travelling on", motion(InputMapper::kMouseTravelForUse), InputKind::Mouse},
+        {"a key again", Key(SDLK_UP, false), InputKind::Mouse},  // a release is no use
+        {"a key press", Key(SDLK_c, true), InputKind::Keyboard},
+        {"a click", button(0), InputKind::Mouse},
+        {"a touch", button(SDL_TOUCH_MOUSEID), InputKind::Touch},
+        {"a touch's own motion", motion(500, SDL_TOUCH_MOUSEID), InputKind::Touch},
+        {"another pad's stick", stick(30000), InputKind::Touch},
+    };
+    EXPECT_EQ(Input::LastInputKind(), InputKind::None);
+    for (const Case& c : cases) {
+        mapper.Handle(c.event);
+        EXPECT_EQ(Input::LastInputKind(), c.after) << c.what;
+    }
+    // Pad buttons reach the input by their names, as a script's key does.
+    Input::SetKey("Gamepad A", true);
+    EXPECT_EQ(Input::LastInputKind(), InputKind::Gamepad);
+    Input::SetKey("Q", true);
+    EXPECT_EQ(Input::LastInputKind(), InputKind::Keyboard);
+}

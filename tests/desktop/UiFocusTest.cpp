@@ -92,4 +92,32 @@ TEST_F(UiFocusTest, TheDpadWalksTheButtonsAndAPressesTheHighlightedOne) {
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// Tab reads rows top to bottom, each left to right (a row's middles may differ a little), skips
+// what cannot be pressed or is veiled, and goes round; Shift+Tab walks back.
+TEST_F(UiFocusTest, TabStepsInReadingOrderAndGoesRound) {
+    MakeButton("Shop", 500, 210);
+    MakeButton("Play", 200, 200);
+    MakeButton("Quit", 800, 195);
+    MakeButton("Settings", 200, 400);
+    MakeButton("Greyed", 500, 400)->SetInteractable(false);
+    MakeButton("Pedal", 800, 400)->Owner()->GetComponent<RectTransform>()->veiled = true;
+    MakeButton("Exit", 800, 600);
+
+    UiFocus focus;
+    std::vector<std::string> forward, back;
+    for (int i = 0; i < 6; ++i) {
+        focus.Step(Layout(), true);
+        forward.push_back(FocusedName(focus));
+    }
+    EXPECT_EQ(forward,
+              (std::vector<std::string>{"Play", "Shop", "Quit", "Settings", "Exit", "Play"}));
+    for (int i = 0; i < 2; ++i) {
+        focus.Step(Layout(), false);
+        back.push_back(FocusedName(focus));
+    }
+    EXPECT_EQ(back, (std::vector<std::string>{"Exit", "Settings"}));
+    EXPECT_TRUE(focus.Press(Layout()));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Settings"});
+}
+
 }  // namespace

@@ -11,4 +11,10 @@ void Audio::SetMasterVolume(float volume) {
     AudioSystem::Current().GetMixer().SetMasterVolume(volume);
 }
 
+float Audio::OutputVolume() { return AudioSystem::Current().GetMixer().OutputVolume(); }
+
+void Audio::SetOutputVolume(float volume) {
+    AudioSystem::Current().GetMixer().SetOutputVolume(volume);
+}
+
 }  // namespace engine

@@ -8,6 +8,9 @@ class Audio {
     static float MasterVolume();
     // Clamped to [0, 1]; 0 silences the game.
     static void SetMasterVolume(float volume);
+    // The listening level the player sets, heard through the master volume; clamped to [0, 1].
+    static float OutputVolume();
+    static void SetOutputVolume(float volume);
 };
 
 }  // namespace engine

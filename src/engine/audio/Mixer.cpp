@@ -62,6 +62,7 @@ struct Mixer::State {
     std::vector<Voice> voices;
 
     std::atomic<float> master{1.0f};
+    std::atomic<float> output{1.0f};
     std::atomic<bool> heard{true};
 
     void Apply();
@@ -166,6 +167,12 @@ void Mixer::SetMasterVolume(float volume) {
 
 float Mixer::MasterVolume() const { return state_->master.load(std::memory_order_relaxed); }
 
+void Mixer::SetOutputVolume(float volume) {
+    state_->output.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
+}
+
+float Mixer::OutputVolume() const { return state_->output.load(std::memory_order_relaxed); }
+
 void Mixer::SetHeard(bool heard) { state_->heard.store(heard, std::memory_order_relaxed); }
 
 void Mixer::State::Apply() {
@@ -267,7 +274,8 @@ void Mixer::Mix(float* out, std::size_t frames) {
     s.Apply();
     std::fill(out, out + frames * 2, 0.0f);
     s.Run(out, frames);
-    const float master = s.master.load(std::memory_order_relaxed);
+    const float master =
+        s.master.load(std::memory_order_relaxed) * s.output.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
     s.Publish();
 }

@@ -38,6 +38,9 @@ class Mixer {
     // Scales the whole mix; safe from any thread.
     void SetMasterVolume(float volume);
     float MasterVolume() const;
+    // The player's listening level, applied with the master volume (which stays the on/off).
+    void SetOutputVolume(float volume);
+    float OutputVolume() const;
 
     // Output side: overwrites out with `frames` frames (2 * frames floats) of the mix.
     void Mix(float* out, std::size_t frames);

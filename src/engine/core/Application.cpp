@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/store/Prefs.h"
 #include "engine/store/Settings.h"
 #include "engine/web/LinkPolicy.h"
 
@@ -13,6 +14,7 @@ struct AppState {
     std::vector<std::string> links;
     int sleepTimeout = 0;
     int quality = 1;
+    int calmFrameRate = 0;
 };
 AppState& S() {
     static AppState s;
@@ -52,6 +54,34 @@ void Application::SetSleepTimeout(int value) { S().sleepTimeout = value; }
 int Application::SleepTimeout() { return S().sleepTimeout; }
 int Application::QualityLevel() { return S().quality; }
 void Application::SetQualityLevel(int level) { S().quality = level; }
+
+bool Application::FullScreen() { return Prefs::GetInt(kFullScreenKey, 0) == 1; }
+
+void Application::RememberFullScreen(bool on) {
+    Prefs::SetInt(kFullScreenKey, on ? 1 : 0);
+    Prefs::Save();
+}
+
+void Application::SetFullScreen(bool on) {
+    RememberFullScreen(on);
+    if (S().platform) S().platform->SetFullScreen(on);
+}
+
+bool Application::Vsync() { return Prefs::GetInt(kVsyncKey, 1) != 0; }
+
+void Application::SetVsync(bool on) {
+    Prefs::SetInt(kVsyncKey, on ? 1 : 0);
+    Prefs::Save();
+    if (S().platform) S().platform->SetVsync(on);
+}
+
+void Application::RestoreWindowChoices(Platform& window) {
+    window.SetVsync(Vsync());
+    if (FullScreen()) window.SetFullScreen(true);
+}
+
+int Application::CalmFrameRate() { return S().calmFrameRate; }
+void Application::SetCalmFrameRate(int fps) { S().calmFrameRate = fps < 0 ? 0 : fps; }
 
 void Application::SetPlatform(Platform* platform) { S().platform = platform; }
 Platform* Application::GetPlatform() { return S().platform; }

@@ -3,7 +3,10 @@
 // LateUpdate, and OnDisable, OnDestroy at the end.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,15 +41,27 @@ class Component : public Object {
     void CancelInvoke();
     bool IsInvoking(const std::string& name) const;
 
+    // Components sit together in pools by size rather than among their objects, so the
+    // per-frame passes read memory that lies close together.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
+    // The base versions note that the class has no use for them, so the world stops calling
+    // them: a per-frame pass visits only the components that override it.
+    virtual void Update() { unused_ |= kUsesNoUpdate; }
+    virtual void LateUpdate() { unused_ |= kUsesNoLateUpdate; }
+    virtual void FixedUpdate() { unused_ |= kUsesNoFixedUpdate; }
+    virtual void OnTriggerEnter(Collider&) { unused_ |= kUsesNoTriggerEnter; }
+    virtual void OnTriggerStay(Collider&) { unused_ |= kUsesNoTriggerStay; }
+    virtual void OnTriggerExit(Collider&) { unused_ |= kUsesNoTriggerExit; }
+    // Whether the trigger callback of that phase (0 enter, 1 stay, 2 exit) may do anything:
+    // false once its base version has run.
+    bool MayUseTrigger(int phase) const { return !(unused_ & (kUsesNoTriggerEnter << phase)); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -54,13 +69,24 @@ class Component : public Object {
     friend class SceneObject;
     friend class World;
 
+    enum : uint8_t {
+        kUsesNoUpdate = 1,
+        kUsesNoLateUpdate = 2,
+        kUsesNoFixedUpdate = 4,
+        kUsesNoTriggerEnter = 8,
+        kUsesNoTriggerStay = 16,
+        kUsesNoTriggerExit = 32,
+    };
+
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledCalled_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    int liveIndex_ = -1;
+    uint8_t unused_ = 0;
+    bool invoked_ = false;        // has scheduled a call, so a destroy has calls to cancel
+    int slot_[3] = {-1, -1, -1};  // place in each of the world's per-frame passes
     std::vector<SequenceHandle> sequences_;
 };
 

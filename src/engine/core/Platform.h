@@ -1,5 +1,5 @@
 // What a backend (headless or desktop) provides to the engine: events, drawing, the network's
-// reachability and opening links.
+// reachability, opening links and the window's state.
 #pragma once
 
 #include <string>
@@ -20,6 +20,10 @@ class Platform {
     virtual NetworkReachability Reachability() = 0;
     // Hands the link to the system's opener; false when it could not.
     virtual bool OpenUrl(const std::string& url) = 0;
+    // The window's full-screen state and whether its swaps wait for the display; a backend
+    // without a window has nothing to change.
+    virtual void SetFullScreen(bool) {}
+    virtual void SetVsync(bool) {}
 };
 
 }  // namespace engine

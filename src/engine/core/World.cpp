@@ -182,10 +182,19 @@ void World::DeactivateTree(SceneObject* object) {
     }
 }
 
+namespace {
+constexpr int kUpdatePass = 0, kLateUpdatePass = 1, kFixedUpdatePass = 2;
+constexpr uint8_t kUnusedBit[3] = {1, 2, 4};  // Component::kUsesNo... of each pass
+}  // namespace
+
 void World::EnableComponent(Component* c) {
     c->enabledCalled_ = true;
-    c->liveIndex_ = static_cast<int>(live_.size());
-    live_.push_back(c);
+    ++liveCount_;
+    for (int p = 0; p < 3; ++p) {
+        if (c->unused_ & kUnusedBit[p]) continue;
+        c->slot_[p] = static_cast<int>(passes_[p].size());
+        passes_[p].push_back(c);
+    }
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
         startQueue_.emplace_back(c);
@@ -195,10 +204,12 @@ void World::EnableComponent(Component* c) {
 
 void World::DisableComponent(Component* c) {
     c->enabledCalled_ = false;
-    if (c->liveIndex_ >= 0) {
-        live_[c->liveIndex_] = nullptr;
-        c->liveIndex_ = -1;
-        liveHoles_ = true;
+    --liveCount_;
+    for (int p = 0; p < 3; ++p) {
+        if (c->slot_[p] < 0) continue;
+        passes_[p][c->slot_[p]] = nullptr;
+        c->slot_[p] = -1;
+        passHoles_[p] = true;
     }
     c->OnDisable();
 }
@@ -219,16 +230,36 @@ void World::RunStarts() {
 }
 
 void World::CompactLive() {
-    if (!liveHoles_) return;
-    size_t j = 0;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        if (Component* c = live_[i]) {
-            c->liveIndex_ = static_cast<int>(j);
-            live_[j++] = c;
+    for (int p = 0; p < 3; ++p) {
+        if (!passHoles_[p]) continue;
+        std::vector<Component*>& list = passes_[p];
+        size_t j = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (Component* c = list[i]) {
+                c->slot_[p] = static_cast<int>(j);
+                list[j++] = c;
+            }
+        }
+        list.resize(j);
+        passHoles_[p] = false;
+    }
+}
+
+template <int Pass, void (Component::*Callback)()>
+void World::RunPass() {
+    std::vector<Component*>& list = passes_[Pass];
+    // The list may grow during the pass; what joins it is not started yet.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_) continue;
+        (c->*Callback)();
+        // The base version ran: this component has no use for the pass.
+        if ((c->unused_ & kUnusedBit[Pass]) && list[i] == c) {
+            list[i] = nullptr;
+            c->slot_[Pass] = -1;
+            passHoles_[Pass] = true;
         }
     }
-    live_.resize(j);
-    liveHoles_ = false;
 }
 
 // ---- destroy ----
@@ -252,7 +283,7 @@ void World::DestroyCallbacks(SceneObject* object) {
     for (Component* c : comps) {
         if (c->IsDestroyed()) continue;
         c->StopAllSequences();
-        scheduler_.CancelInvoke(c, nullptr);
+        if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
         if (c->enabledCalled_) DisableComponent(c);
         if (c->awoken_) c->OnDestroy();
     }
@@ -263,7 +294,7 @@ void World::DestroyCallbacks(SceneObject* object) {
 
 void World::ExpireTree(SceneObject* object) {
     for (auto& c : object->components_) {
-        scheduler_.CancelInvoke(c.get(), nullptr);
+        if (c->invoked_) scheduler_.CancelInvoke(c.get(), nullptr);
         c->Expire();
     }
     for (auto& ch : object->children_) ExpireTree(ch.get());
@@ -290,7 +321,7 @@ void World::DestroyObjectNow(SceneObject* object) {
 void World::DestroyComponentNow(Component* c) {
     if (c->IsDestroyed()) return;
     c->StopAllSequences();
-    scheduler_.CancelInvoke(c, nullptr);
+    if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
     if (c->enabledCalled_) DisableComponent(c);
     if (c->awoken_) c->OnDestroy();
     c->Expire();
@@ -313,10 +344,7 @@ void World::PhysicsSteps() {
         clock_.accumulator -= step;
         clock_.inFixedStep = true;
         clock_.deltaTime = Clock::kFixedDelta;
-        for (size_t i = 0; i < live_.size(); ++i) {
-            Component* c = live_[i];
-            if (c && c->started_) c->FixedUpdate();
-        }
+        RunPass<kFixedUpdatePass, &Component::FixedUpdate>();
         for (WorldSystem* s : systemOrder_) s->PhysicsStep(Clock::kFixedDelta);
         clock_.fixedTime += step;
         clock_.inFixedStep = false;
@@ -338,15 +366,9 @@ void World::Frame(double realDelta) {
     RunStarts();
     PhysicsSteps();
     RunStarts();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) c->Update();
-    }
+    RunPass<kUpdatePass, &Component::Update>();
     scheduler_.Pump(clock_.gameTime, clock_.realTime, clock_.frameCount);
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (c && c->started_) c->LateUpdate();
-    }
+    RunPass<kLateUpdatePass, &Component::LateUpdate>();
     for (WorldSystem* s : systemOrder_) s->EndFrame();
     if (render_) render_(*this);
     EndOfFrame();

@@ -96,7 +96,7 @@ class World {
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
-    size_t LiveComponentCount() const { return live_.size(); }
+    size_t LiveComponentCount() const { return liveCount_; }
 
     // Lifecycle plumbing used by SceneObject and Component.
     void ActivateTree(SceneObject* object);
@@ -121,6 +121,9 @@ class World {
     void ExpireTree(SceneObject* object);
     void DestroyCallbacks(SceneObject* object);
     void CompactLive();
+    // One per-frame pass (Update, LateUpdate or FixedUpdate) over the started components in it.
+    template <int Pass, void (Component::*Callback)()>
+    void RunPass();
 
     World* previous_ = nullptr;
     Clock clock_;
@@ -130,8 +133,11 @@ class World {
     std::unique_ptr<Scene> persistent_;
     Scene* building_ = nullptr;
     int pendingLoad_ = -1;
-    std::vector<Component*> live_;
-    bool liveHoles_ = false;
+    // Enabled components, one dense list per per-frame pass, in the order they were enabled.
+    // A disabled one leaves a hole until the end of the frame.
+    std::vector<Component*> passes_[3];
+    bool passHoles_[3] = {false, false, false};
+    size_t liveCount_ = 0;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;

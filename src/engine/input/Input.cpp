@@ -19,6 +19,7 @@ struct InputState {
     Vector2 mousePosition;
     bool cursorLocked = false;
     uint64_t presses = 0;
+    InputKind last = InputKind::None;
 };
 InputState& S() {
     static InputState s;
@@ -31,6 +32,7 @@ std::string KeyOf(const std::string& name) {
     for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return k;
 }
+bool IsPadKey(const std::string& name) { return KeyOf(name).rfind("gamepad ", 0) == 0; }
 }  // namespace
 
 float Input::GetAxis(const std::string& name) {
@@ -69,15 +71,19 @@ void Input::SetKey(const std::string& name, bool down) {
         k.changedFrame = FrameNow();
         if (down) ++S().presses;
     }
+    if (down) S().last = IsPadKey(name) ? InputKind::Gamepad : InputKind::Keyboard;
 }
 
 void Input::SetMouseButton(int button, bool down) {
     if (button < 0 || button >= 3) return;
     if (down && !S().mouse[button]) ++S().presses;
+    if (down) S().last = InputKind::Mouse;
     S().mouse[button] = down;
 }
 
 uint64_t Input::PressCount() { return S().presses; }
+InputKind Input::LastInputKind() { return S().last; }
+void Input::SetLastInputKind(InputKind kind) { S().last = kind; }
 
 void Input::SetMousePosition(Vector2 position) { S().mousePosition = position; }
 void Input::SetCursorLocked(bool locked) { S().cursorLocked = locked; }

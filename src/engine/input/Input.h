@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// The device the player touched last: the driving screen shows its touch controls only to a
+// player who uses a pointer.
+enum class InputKind { None, Keyboard, Mouse, Touch, Gamepad };
+
 class Input {
   public:
     static float GetAxis(const std::string& name);
@@ -24,6 +28,10 @@ class Input {
     // Counts every key, pad button or pointer button going down: a change means the player did
     // something (the demo mode's idle watch).
     static uint64_t PressCount();
+    // Keys named "Gamepad ..." count as the gamepad, other keys as the keyboard, pointer buttons
+    // as the mouse; a backend names touches and stick movements itself.
+    static InputKind LastInputKind();
+    static void SetLastInputKind(InputKind kind);
 
     static void SetAxis(const std::string& name, float value);
     static void SetKey(const std::string& name, bool down);

@@ -44,18 +44,40 @@ std::vector<Collider*> PhysicsSystem::AttachedTo(const Rigidbody* body) const {
 }
 
 void PhysicsSystem::PhysicsStep(float) {
-    for (Rigidbody* rb : bodies_) rb->SyncBefore();
+    for (Rigidbody* rb : bodies_) rb->SyncBefore(world_);
     for (Collider* c : colliders_) c->SyncBefore();
     world_.Step();
-    for (Rigidbody* rb : bodies_) rb->SyncAfter();
+    for (Rigidbody* rb : bodies_) rb->SyncAfter(world_);
     // Callbacks may add, remove or disable anything, so they work from a copy.
     std::vector<TriggerEvent> events = world_.TriggerEvents();
     for (const TriggerEvent& e : events) Dispatch(e);
 }
 
+namespace {
+
+// Whether any enabled component of the collider's object, or of its body's object, may do
+// something with the phase: most contacts (walkers on the road, cars past a zone) have no one.
+bool AnyListener(const Collider* c, int phase) {
+    auto on = [&](const SceneObject* o) {
+        for (const auto& comp : o->AllComponents())
+            if (comp->IsActiveAndEnabled() && comp->MayUseTrigger(phase)) return true;
+        return false;
+    };
+    if (on(c->Owner())) return true;
+    const Rigidbody* rb = c->AttachedRigidbody();
+    return rb && rb->Owner() != c->Owner() && on(rb->Owner());
+}
+
+}  // namespace
+
 void PhysicsSystem::Dispatch(const TriggerEvent& e) {
-    Ref<Collider> a(static_cast<Collider*>(world_.ColliderUser(e.a)));
-    Ref<Collider> b(static_cast<Collider*>(world_.ColliderUser(e.b)));
+    auto* ca = static_cast<Collider*>(world_.ColliderUser(e.a));
+    auto* cb = static_cast<Collider*>(world_.ColliderUser(e.b));
+    if (!ca || !cb || ca->IsDestroyed() || cb->IsDestroyed()) return;
+    const int phase = static_cast<int>(e.phase);
+    if (!AnyListener(ca, phase) && !AnyListener(cb, phase)) return;
+    Ref<Collider> a(ca);
+    Ref<Collider> b(cb);
     if (!a || !b) return;
     // Both still taking part: an earlier callback of this step may have switched one off.
     auto live = [&] { return a && b && a->IsActiveAndEnabled() && b->IsActiveAndEnabled(); };

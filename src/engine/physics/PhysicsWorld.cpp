@@ -2,6 +2,9 @@
 // one static object per unattached collider or attached trigger, and the trigger pass.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -63,6 +66,8 @@ struct BodyRec : Node {
     std::vector<ColliderRec*> colliders;  // every attached collider
     std::vector<ColliderRec*> children;   // compound child order
     std::vector<btActionInterface*> actions;
+    btTransform boundsPose;  // where the trigger pass last refreshed the bounds
+    bool boundsKnown = false;
 };
 
 BodyRec* BodyOf(const btCollisionObject* o) {
@@ -80,21 +85,186 @@ bool IsTriggerPair(const btBroadphasePair& p) {
            IsTriggerObject(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject));
 }
 
-// The simulation's own collision pass skips trigger pairs; the trigger pass after it runs only
-// those, on the placements the step ends with.
+// The simulation's own collision pass skips trigger pairs; the trigger pass after it tests
+// those for overlap alone, on the placements the step ends with.
 void SolidPairsOnly(btBroadphasePair& p, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     if (!IsTriggerPair(p)) btCollisionDispatcher::defaultNearCallback(p, d, info);
 }
-// Cached contact points can outlive the overlap they came from, so a trigger pair starts afresh.
-void TriggerPairsOnly(btBroadphasePair& p, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    if (!IsTriggerPair(p)) return;
-    if (p.m_algorithm) {
-        btManifoldArray manifolds;
-        p.m_algorithm->getAllContactManifolds(manifolds);
-        for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+
+// One convex piece of a trigger pair: a standalone collider, or one child of a body's compound.
+struct Leaf {
+    const btCollisionObject* object;
+    const btCollisionShape* shape;
+    btTransform pose;
+    int child;  // compound child index, -1 for a standalone object
+    btVector3 lo, hi;
+};
+
+// Boxes overlap (touching counts) unless one of the 15 axes separates them.
+bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb,
+                  const btVector3& hb) {
+    const btMatrix3x3& a = ta.getBasis();
+    const btMatrix3x3& b = tb.getBasis();
+    btVector3 d = tb.getOrigin() - ta.getOrigin();
+    btVector3 ax[3] = {a.getColumn(0), a.getColumn(1), a.getColumn(2)};
+    btVector3 bx[3] = {b.getColumn(0), b.getColumn(1), b.getColumn(2)};
+    auto separates = [&](const btVector3& axis) {
+        btScalar ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i) {
+            ra += ha[i] * btFabs(ax[i].dot(axis));
+            rb += hb[i] * btFabs(bx[i].dot(axis));
+        }
+        return btFabs(d.dot(axis)) > ra + rb;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separates(ax[i]) || separates(bx[i])) return false;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            btVector3 axis = ax[i].cross(bx[j]);
+            // Parallel edges give no axis of their own; the face axes cover them.
+            if (axis.length2() < btScalar(1e-6)) continue;
+            if (separates(axis.normalized())) return false;
+        }
     }
-    btCollisionDispatcher::defaultNearCallback(p, d, info);
+    return true;
 }
+
+// A sphere or capsule as its core segment (world space) and radius.
+bool RoundShape(const Leaf& l, btVector3& a, btVector3& b, btScalar& r) {
+    switch (l.shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            a = b = l.pose.getOrigin();
+            r = static_cast<const btSphereShape*>(l.shape)->getRadius();
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(l.shape);
+            btVector3 half(0, 0, 0);
+            half[c->getUpAxis()] = c->getHalfHeight();
+            a = l.pose * half;
+            b = l.pose * -half;
+            r = c->getRadius();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Squared distance from the segment p0..p1 to the box [-h, h] in the box's frame. Between the
+// points where the segment crosses a face plane the distance is one quadratic in t, so the
+// least value of each piece is exact.
+btScalar SegmentBoxDistance2(const btVector3& p0, const btVector3& p1, const btVector3& h) {
+    btVector3 d = p1 - p0;
+    btScalar ts[8] = {0, 1};
+    int n = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (btScalar bound : {-h[i], h[i]}) {
+            btScalar t = (bound - p0[i]) / d[i];
+            if (t > 0 && t < 1) ts[n++] = t;
+        }
+    }
+    for (int i = 1; i < n; ++i)  // at most eight: insertion order
+        for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j) std::swap(ts[j], ts[j - 1]);
+    btScalar best = BT_LARGE_FLOAT;
+    for (int k = 0; k + 1 < n; ++k) {
+        btScalar lo = ts[k], hi = ts[k + 1];
+        btVector3 mid = p0 + d * ((lo + hi) / 2);
+        btScalar qa = 0, qb = 0, qc = 0;  // qa t^2 + qb t + qc on this piece
+        for (int i = 0; i < 3; ++i) {
+            btScalar bound;
+            if (mid[i] > h[i])
+                bound = h[i];
+            else if (mid[i] < -h[i])
+                bound = -h[i];
+            else
+                continue;
+            btScalar e = p0[i] - bound;
+            qa += d[i] * d[i];
+            qb += 2 * d[i] * e;
+            qc += e * e;
+        }
+        btScalar t = qa > 0 ? btClamped(-qb / (2 * qa), lo, hi) : lo;
+        best = std::min(best, std::max(btScalar(0), (qa * t + qb) * t + qc));
+    }
+    return best;
+}
+
+// Squared distance between the segments p1..q1 and p2..q2 (closest points of two segments).
+btScalar SegmentsDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                           const btVector3& q2) {
+    const btScalar eps = btScalar(1e-12);
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    if (a <= eps && e <= eps) return r.length2();
+    if (a <= eps) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        btScalar c = d1.dot(r);
+        if (e <= eps) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Convex pieces by an exact test for boxes, spheres and capsules (GJK for anything else);
+// touching counts.
+bool ConvexOverlap(const Leaf& a, const Leaf& b) {
+    const bool boxA = a.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    const bool boxB = b.shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (boxA && boxB)
+        return BoxesOverlap(
+            a.pose, static_cast<const btBoxShape*>(a.shape)->getHalfExtentsWithMargin(), b.pose,
+            static_cast<const btBoxShape*>(b.shape)->getHalfExtentsWithMargin());
+    btVector3 a0, a1, b0, b1;
+    btScalar ra, rb;
+    const bool roundA = RoundShape(a, a0, a1, ra);
+    const bool roundB = RoundShape(b, b0, b1, rb);
+    if (roundA && roundB) return SegmentsDistance2(a0, a1, b0, b1) <= (ra + rb) * (ra + rb);
+    if ((roundA && boxB) || (roundB && boxA)) {
+        const Leaf& box = boxA ? a : b;
+        btVector3 p0 = box.pose.invXform(boxA ? b0 : a0);
+        btVector3 p1 = box.pose.invXform(boxA ? b1 : a1);
+        btScalar r = boxA ? rb : ra;
+        btVector3 h = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithMargin();
+        return SegmentBoxDistance2(p0, p1, h) <= r * r;
+    }
+    // Without a penetration solver, GJK gives no result exactly when the cores overlap, which
+    // answers the question without working out how deep.
+    btVoronoiSimplexSolver simplex;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a.shape),
+                          static_cast<const btConvexShape*>(b.shape), &simplex, nullptr);
+    btGjkPairDetector::ClosestPointInput in;
+    in.m_transformA = a.pose;
+    in.m_transformB = b.pose;
+    btPointCollector out;
+    gjk.getClosestPoints(in, out, nullptr);
+    return !out.m_hasResult || out.m_distance <= 0;
+}
+
+// A piece against a concave one (a static mesh): Bullet's own contact test, which tells only
+// penetrating or touching points apart by their distance.
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
 
 // Pairs: never within one body, never static-static; solids only when one side is dynamic.
 struct PairFilter : btOverlapFilterCallback {
@@ -153,6 +323,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRec*> attached;    // attached triggers follow their body
     std::vector<uint64_t> pairs, current;  // sorted overlap keys
     std::vector<TriggerEvent> events;
+    std::vector<Leaf> leavesA, leavesB;  // scratch of the trigger pass
     uint64_t steps = 0;
 
     Impl() {
@@ -294,32 +465,86 @@ struct PhysicsWorld::Impl {
         return b->children.front()->id;
     }
 
+    // The convex pieces of one side of a trigger pair that reach into the other side's bounds.
+    void LeavesOf(const btCollisionObject* o, const btVector3& lo, const btVector3& hi,
+                  std::vector<Leaf>& out) const {
+        out.clear();
+        auto* n = static_cast<Node*>(o->getUserPointer());
+        if (!n) return;
+        auto add = [&](const btCollisionShape* shape, const btTransform& pose, int child) {
+            if (shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return;
+            Leaf leaf{o, shape, pose, child, {}, {}};
+            shape->getAabb(pose, leaf.lo, leaf.hi);
+            if (TestAabbAgainstAabb2(leaf.lo, leaf.hi, lo, hi)) out.push_back(leaf);
+        };
+        if (!n->isBody) {
+            add(o->getCollisionShape(), o->getWorldTransform(), -1);
+            return;
+        }
+        auto* b = static_cast<const BodyRec*>(n);
+        const btTransform& t = o->getWorldTransform();
+        for (int i = 0; i < b->compound->getNumChildShapes(); ++i)
+            add(b->compound->getChildShape(i), t * b->compound->getChildTransform(i), i);
+    }
+
+    bool LeavesOverlap(const Leaf& a, const Leaf& b) {
+        if (a.shape->isConvex() && b.shape->isConvex()) return ConvexOverlap(a, b);
+        btCollisionObject pa, pb;
+        pa.setCollisionShape(const_cast<btCollisionShape*>(a.shape));
+        pa.setWorldTransform(a.pose);
+        pb.setCollisionShape(const_cast<btCollisionShape*>(b.shape));
+        pb.setWorldTransform(b.pose);
+        TouchCallback cb;
+        world.contactPairTest(&pa, &pb, cb);
+        return cb.touching;
+    }
+
+    // Enter, stay and exit come from overlap alone: the broad phase names the candidates, the
+    // pieces' bounds and one exact test per piece pair decide. No contact points are made.
     void TriggerPass() {
         for (ColliderRec* c : attached) {
             if (!c->inWorld) continue;
-            c->object->setWorldTransform(c->body->rb->getWorldTransform() * ToBt(c->pose));
+            btTransform t = c->body->rb->getWorldTransform() * ToBt(c->pose);
+            // A parked bus or a waiting worker leaves its triggers' bounds as they are.
+            if (t == c->object->getWorldTransform()) continue;
+            c->object->setWorldTransform(t);
             world.updateSingleAabb(c->object.get());
         }
-        world.updateAabbs();
+        // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
+        // static objects stay put.
+        for (auto& [id, b] : bodies) {
+            if (!b->inWorld || b->kinematic) continue;
+            // A body at rest since the last pass is still inside the bounds it had then.
+            const btTransform& t = b->rb->getWorldTransform();
+            if (b->boundsKnown && t == b->boundsPose) continue;
+            world.updateSingleAabb(b->rb.get());
+            b->boundsPose = t;
+            b->boundsKnown = true;
+        }
         world.computeOverlappingPairs();
-        dispatcher.setNearCallback(TriggerPairsOnly);
-        dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
-                                             world.getDispatchInfo(), &dispatcher);
-        dispatcher.setNearCallback(SolidPairsOnly);
 
         current.clear();
-        int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const btCollisionObject* a = m->getBody0();
-            const btCollisionObject* b = m->getBody1();
-            if (!IsTriggerObject(a) && !IsTriggerObject(b)) continue;
-            for (int p = 0; p < m->getNumContacts(); ++p) {
-                const btManifoldPoint& pt = m->getContactPoint(p);
-                if (pt.getDistance() > 0) continue;
-                ColliderId ca = ColliderAt(a, pt.m_index0);
-                ColliderId cb = ColliderAt(b, pt.m_index1);
-                if (ca && cb && ca != cb) current.push_back(PairKey(ca, cb));
+        btBroadphasePairArray& cache =
+            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < cache.size(); ++i) {
+            const btBroadphasePair& p = cache[i];
+            if (!IsTriggerPair(p)) continue;
+            auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
+            if (!TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax,
+                                      p.m_pProxy1->m_aabbMin, p.m_pProxy1->m_aabbMax))
+                continue;
+            LeavesOf(a, p.m_pProxy1->m_aabbMin, p.m_pProxy1->m_aabbMax, leavesA);
+            if (leavesA.empty()) continue;
+            LeavesOf(b, p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, leavesB);
+            for (const Leaf& la : leavesA) {
+                for (const Leaf& lb : leavesB) {
+                    if (!TestAabbAgainstAabb2(la.lo, la.hi, lb.lo, lb.hi)) continue;
+                    ColliderId ca = ColliderAt(a, la.child);
+                    ColliderId cb = ColliderAt(b, lb.child);
+                    if (!ca || !cb || ca == cb) continue;
+                    if (LeavesOverlap(la, lb)) current.push_back(PairKey(ca, cb));
+                }
             }
         }
         std::sort(current.begin(), current.end());
@@ -348,6 +573,8 @@ void PhysicsWorld::Step() {
     m.TriggerPass();
     ++m.steps;
 }
+
+void PhysicsWorld::SimulateOnly() { impl_->world.stepSimulation(kFixedStep, 0, kFixedStep); }
 
 const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const { return impl_->events; }
 uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
@@ -561,7 +788,6 @@ ColliderId PhysicsWorld::CreateCollider(BodyId body, const ColliderDesc& d) {
     ci.m_friction = d.friction;
     c->object = std::make_unique<btRigidBody>(ci);
     c->object->setUserPointer(static_cast<Node*>(c.get()));
-    c->object->setActivationState(DISABLE_DEACTIVATION);
     ColliderRec* raw = c.get();
     ColliderId id = c->id;
     m.colliders.emplace(id.value, std::move(c));

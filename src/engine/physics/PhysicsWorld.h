@@ -21,6 +21,9 @@ class PhysicsWorld {
 
     // One fixed step: simulation, then the trigger pass that fills TriggerEvents().
     void Step();
+    // The simulation of one fixed step alone, no trigger pass: the floor that benchmarks compare
+    // the whole frame loop with.
+    void SimulateOnly();
     // Enter/stay/exit of the last step: exits first, then enters, then stays.
     const std::vector<TriggerEvent>& TriggerEvents() const;
     uint64_t StepCount() const;

@@ -126,9 +126,8 @@ void Rigidbody::AdoptColliders() {
     }
 }
 
-void Rigidbody::SyncBefore() {
+void Rigidbody::SyncBefore(PhysicsWorld& w) {
     SceneObject* o = Owner();
-    PhysicsWorld& w = PhysicsSystem::Get().Physics();
     if (moveQueued_) {
         moveQueued_ = false;
         w.SetBodyPose(id_, move_);
@@ -145,10 +144,14 @@ void Rigidbody::SyncBefore() {
     written_ = now;
 }
 
-void Rigidbody::SyncAfter() {
+void Rigidbody::SyncAfter(PhysicsWorld& w) {
     if (kinematic_) return;
-    Pose p = PhysicsSystem::Get().Physics().BodyPose(id_);
+    Pose p = w.BodyPose(id_);
     SceneObject* o = Owner();
+    // A body at rest leaves its object, and the object's children, unmarked.
+    if (o->WorldStamp() == seenStamp_ && p.position == written_.position &&
+        p.rotation == written_.rotation)
+        return;
     o->SetPositionAndRotation(p.position, p.rotation);
     written_ = {o->Position(), o->Rotation()};
     seenStamp_ = o->WorldStamp();

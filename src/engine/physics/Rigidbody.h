@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 class Rigidbody : public Component {
   public:
     bool IsKinematic() const { return kinematic_; }
@@ -35,8 +37,8 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsSystem;
-    void SyncBefore();  // object -> body
-    void SyncAfter();   // body -> object
+    void SyncBefore(PhysicsWorld& w);  // object -> body
+    void SyncAfter(PhysicsWorld& w);   // body -> object
     void AdoptColliders();
 
     BodyId id_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -34,6 +35,16 @@ constexpr sqlite3_int64 kWalLimitBytes = 1 << 20;
 constexpr int kBusyTimeoutMs = 200;
 
 using Failure = PreferenceStore::Failure;
+
+// A save held up by the background checkpoint goes on soon after it ends: short waits first,
+// then whole milliseconds, about kBusyTimeoutMs in all.
+int WaitForTheFile(void*, int count) {
+    constexpr int kShort = 200;  // of 50 microseconds
+    if (count >= kShort + kBusyTimeoutMs - kShort / 20) return 0;
+    std::this_thread::sleep_for(count < kShort ? std::chrono::microseconds(50)
+                                               : std::chrono::microseconds(1000));
+    return 1;
+}
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -210,7 +221,7 @@ Attempt OpenWritable(const fs::path& file) {
     sqlite3* db = a.db.get();
     // Until the file is known to be ours, closing must not write to it (a checkpoint would).
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, WaitForTheFile, nullptr);
 
     int appId = 0, version = 0, objects = 0;
     if ((rc = QueryInt(db, "PRAGMA application_id", &appId)) != SQLITE_OK ||
@@ -342,14 +353,15 @@ bool MoveAside(const fs::path& file, fs::path* moved, std::string* error) {
 // against power loss never run on the main thread, and not after every save: a checkpoint's
 // fsyncs slow the saves that overlap it. It runs once saves pause for kQuiet, and at the latest
 // kMaxDelay after the first save it has not checkpointed. A save is in the OS when it returns,
-// so a killed process loses nothing meanwhile. During a steady stream of saves a checkpoint
-// never catches up and the log is never rewound: the saving thread then empties it itself once
-// it passes kWalLimitBytes (Save below), which bounds the log by size.
+// so a killed process loses nothing meanwhile. During a steady stream of saves a passive
+// checkpoint never catches up and the log is never rewound, so once a save leaves the log past
+// kWalLimitBytes this thread empties it at once with a restarting checkpoint, which rewinds the
+// log (the size limit then cuts the file back to kWalLimitBytes). Saves wait for it: one save
+// waits once per bound's worth of log, where a pass beside running saves would slow every save
+// that meets its fsyncs. Rewound rather than truncated to nothing, the file is overwritten in
+// place instead of grown again by every save after.
 class Flusher {
   public:
-    // Held by whichever connection checkpoints: a second checkpoint would fail at once.
-    std::mutex checkpoint;
-
     // How long saves must pause, and how long a save may wait in the log at most, before a
     // checkpoint makes it durable against power loss.
     static constexpr std::chrono::milliseconds kQuiet{100};
@@ -361,18 +373,33 @@ class Flusher {
         db_.reset(raw);
         if (rc != SQLITE_OK) return false;
         Exec(raw, "PRAGMA synchronous=NORMAL");
+        // The restarting pass waits for a save in progress to commit.
+        sqlite3_busy_handler(raw, WaitForTheFile, nullptr);
         thread_ = std::thread([this] { Loop(); });
         return true;
     }
-    void Saved() {
+    // overLimit: the log has passed kWalLimitBytes and is to be emptied now.
+    void Saved(bool overLimit) {
         if (!thread_.joinable()) return;
         std::lock_guard lock(mutex_);
         last_ = std::chrono::steady_clock::now();
+        if (overLimit && !rewind_) {
+            rewind_ = true;
+            wake_.notify_one();
+        }
         if (!pending_) {
             pending_ = true;
             first_ = last_;
             wake_.notify_one();
         }
+    }
+    // A save waits here while the restarting pass runs: saves back to back would otherwise
+    // hold the log's write lock nearly all the time and the pass would never get it.
+    void BeforeSave() {
+        if (!closed_.load(std::memory_order_acquire)) return;
+        std::unique_lock lock(gateMutex_);
+        gateOpen_.wait_for(lock, std::chrono::milliseconds(kBusyTimeoutMs),
+                           [this] { return !closed_.load(std::memory_order_acquire); });
     }
     ~Flusher() {
         if (thread_.joinable()) {
@@ -393,19 +420,30 @@ class Flusher {
             // On stop the connection's close checkpoints what is left.
             if (stop_) return;
             auto due = std::min(last_ + kQuiet, first_ + kMaxDelay);
-            if (std::chrono::steady_clock::now() < due) {
-                wake_.wait_until(lock, due, [this] { return stop_; });
+            if (!rewind_ && std::chrono::steady_clock::now() < due) {
+                wake_.wait_until(lock, due, [this] { return stop_ || rewind_; });
                 continue;  // a save meanwhile moves the time on
             }
+            const bool rewind = rewind_;
             pending_ = false;
             lock.unlock();
-            // A failure (a full disk) leaves the log as it is; the next save retries.
-            {
-                std::lock_guard checkpointing(checkpoint);
+            // A failure (a full disk, a save holding on) leaves the log as it is; the next
+            // save past the limit asks again.
+            if (rewind) {
+                closed_.store(true, std::memory_order_release);
+                sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_RESTART, nullptr,
+                                          nullptr);
+                {
+                    std::lock_guard gate(gateMutex_);
+                    closed_.store(false, std::memory_order_release);
+                }
+                gateOpen_.notify_all();
+            } else {
                 sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                           nullptr);
             }
             lock.lock();
+            if (rewind) rewind_ = false;
         }
     }
 
@@ -414,8 +452,12 @@ class Flusher {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool pending_ = false;                                // a save since the last checkpoint began
+    bool rewind_ = false;                                 // the log is past its bound
     std::chrono::steady_clock::time_point first_, last_;  // of those saves
     bool stop_ = false;
+    std::atomic<bool> closed_{false};  // saves wait for the restarting pass
+    std::mutex gateMutex_;
+    std::condition_variable gateOpen_;
 };
 
 // What a path that is not a regular file is, for the message; empty for a regular file or a
@@ -630,6 +672,7 @@ bool PreferenceStore::Save() {
         return false;
     };
 
+    c.flusher.BeforeSave();
     if (!run(c.begin.get())) return fail();
     if (wipePending_ && !run(c.wipe.get())) return fail();
     for (const std::string& key : dirty_) {
@@ -652,14 +695,7 @@ bool PreferenceStore::Save() {
     wipePending_ = false;
     lastError_.clear();
     lastFailure_ = Failure::None;
-    if (c.walFrames > c.walLimitFrames) {
-        // The save is already in the log; this only keeps the log small. A failure here (a
-        // full disk) leaves it as it is, and the next save tries again.
-        std::lock_guard checkpointing(c.flusher.checkpoint);
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        c.walFrames = 0;
-    }
-    c.flusher.Saved();
+    c.flusher.Saved(c.walFrames > c.walLimitFrames);
     return true;
 }
 

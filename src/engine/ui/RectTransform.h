@@ -13,6 +13,9 @@ class RectTransform : public Component {
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};
+    // Laid out and running but neither drawn nor reached by a pointer, with its children: the
+    // element stays an active object for the game, only the screen leaves it out.
+    bool veiled = false;
 
     // Screen rectangle inside a parent rectangle (x, y, w, h; y grows downwards).
     struct Rect {

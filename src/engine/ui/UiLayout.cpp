@@ -21,6 +21,7 @@ void Walk(SceneObject* o, const UiLayout::Rect& parent, float scale,
     if (o->IsDestroyed() || !o->ActiveSelf()) return;
     UiLayout::Rect r = parent;
     if (auto* rt = o->GetComponent<RectTransform>()) {
+        if (rt->veiled) return;
         r = rt->Resolve(parent);
         // A pulse or a turn about a screen axis (a coin spinning) shows as the rectangle's
         // projected size, about its middle.

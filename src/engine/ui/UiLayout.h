@@ -25,7 +25,7 @@ class UiLayout {
     };
 
     // Canvases at the root of a UI tree, by sort order (scene order among equals); each one's
-    // shown elements with parents before children.
+    // shown elements with parents before children, veiled ones left out.
     static std::vector<Element> Collect(World& world, float width, float height);
     // The same for a single canvas object.
     static void CollectCanvas(SceneObject* canvas, float width, float height,

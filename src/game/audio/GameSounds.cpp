@@ -285,10 +285,29 @@ engine::AudioClipPtr Deferred(MusicTrack::Score (*score)()) {
 
 }  // namespace
 
-GameSounds::GameSounds() {
+GameSounds::GameSounds(Part part) {
+    if (part == Part::All) {
+        const GameSounds& menu = Menu();
+        ButtonClick = menu.ButtonClick;
+        Door = menu.Door;
+        ReverseBeep = menu.ReverseBeep;
+        Music = menu.Music;
+    } else {
+        MakeMenu();
+    }
+    if (part != Part::Menu) MakeDriving();
+}
+
+void GameSounds::MakeMenu() {
     ButtonClick = Clip("ButtonClick", MakeClick(), 0.6f);
     Door = Clip("BusDoor", MakeDoor(), 0.7f);
     ReverseBeep = Clip("ReverseBeep", MakeReverseBeep(), 0.45f);
+    Music.push_back(Deferred(&MorningRoute));
+    Music.push_back(Deferred(&RainyDepot));
+    Music.push_back(Deferred(&HighwayShuffle));
+}
+
+void GameSounds::MakeDriving() {
     Horns.push_back(Clip("HornCity", MakeHorn({370.0, 466.2}, 0.7, 0.7, 0.0, 0.0), 0.6f));
     Horns.push_back(Clip("HornDouble", MakeHorn({415.3, 523.3}, 0.46, 0.18, 0.1, 0.0), 0.6f));
     Horns.push_back(Clip("HornAir", MakeHorn({174.6, 220.0, 261.6}, 1.4, 1.4, 0.0, 60.0), 0.65f));
@@ -303,15 +322,16 @@ GameSounds::GameSounds() {
     }
     TyreSlide = Clip("TyreSlide", MakeTyreSlide(), 0.45f);
     Thud = Clip("Thud", MakeThud(), 0.75f);
-
-    Music.push_back(Deferred(&MorningRoute));
-    Music.push_back(Deferred(&RainyDepot));
-    Music.push_back(Deferred(&HighwayShuffle));
 }
 
-GameSounds GameSounds::Make() { return GameSounds(); }
+GameSounds GameSounds::Make() { return GameSounds(Part::Fresh); }
+
+const GameSounds& GameSounds::Menu() {
+    static const GameSounds sounds(Part::Menu);
+    return sounds;
+}
 
 const GameSounds& GameSounds::Get() {
-    static const GameSounds sounds;
+    static const GameSounds sounds(Part::All);
     return sounds;
 }

@@ -23,9 +23,15 @@ class GameSounds {
 
     // Made once, on the first call; thread-safe. The game uses these.
     static const GameSounds& Get();
+    // Only the sounds of the menus (click, door, reverse beep, music; the rest empty), the same
+    // clips Get() holds: start-up needs these, and the driving sounds wait for the first drive.
+    static const GameSounds& Menu();
     // A fresh set, made now (to measure the making).
     static GameSounds Make();
 
   private:
-    GameSounds();
+    enum class Part { Menu, All, Fresh };
+    explicit GameSounds(Part part);
+    void MakeMenu();
+    void MakeDriving();
 };

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/store/Prefs.h"
+#include "game/state/DesktopPrefs.h"
 #include "game/state/GameUtils.h"
 
 using engine::Prefs;
@@ -28,6 +29,7 @@ void SoundManager::Start() {
 }
 
 void SoundManager::CheckSoundStatus() {
+    engine::Audio::SetOutputVolume(GetSoundVolume() / 100.0f);
     if (GetSoundStatus() == 1) {
         IsSoundOn = true;
         engine::Audio::SetMasterVolume(1.0f);
@@ -102,6 +104,19 @@ void SoundManager::UpdateSoundStatus(int value) {
     Prefs::SetInt(GameUtils::GAME_SOUND, value);
     engine::Audio::SetMasterVolume(static_cast<float>(value));
     Prefs::Save();
+}
+
+void SoundManager::UpdateSoundVolume(int percent) {
+    percent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    Prefs::SetInt(DesktopPrefs::SOUND_VOLUME, percent);
+    engine::Audio::SetOutputVolume(percent / 100.0f);
+    Prefs::Save();
+}
+
+int SoundManager::GetSoundVolume() {
+    const int v = Prefs::GetInt(DesktopPrefs::SOUND_VOLUME, DesktopPrefs::DEFAULT_SOUND_VOLUME);
+    // A value edited out of range reads as the nearest level.
+    return v < 0 ? 0 : (v > 100 ? 100 : v);
 }
 
 void SoundManager::UpdateMusicTypeStatus(int value) {

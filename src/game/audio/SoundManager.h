@@ -35,6 +35,10 @@ class SoundManager : public engine::Component {
     void UpdateMusicTypeStatus(int value);
     int GetSoundStatus();
     int GetMusicTypeStatus();
+    // The listening level in percent (0..100, stored under its own key), heard through the
+    // master volume that the sound setting switches.
+    void UpdateSoundVolume(int percent);
+    int GetSoundVolume();
 
     void Awake() override;
     void Start() override;

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tooltip.h"
+#include "engine/ui/UiNavigation.h"
 #include "game/frontend/Icons.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/FreeWalk.h"
@@ -21,6 +22,9 @@ bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->Shown(); 
 
 void PlayKeys::Update() {
     PlayUI* ui = PlayUI::Instance();
+    // While the bus is driven the arrows steer; on the panels over it they move the focus.
+    engine::UiNavigation::SetKeysMoveFocus(!ui || !Shown(ui->PlayPanel) ||
+                                           engine::Time::TimeScale() == 0);
     if (!ui) return;
     if (KeyBindings::Down(KeyAction::Help) && HelpPanel)
         HelpPanel->SetActive(!HelpPanel->ActiveSelf());
@@ -44,6 +48,8 @@ void PlayKeys::Update() {
     Gears();
 }
 
+void PlayKeys::OnDestroy() { engine::UiNavigation::SetKeysMoveFocus(true); }
+
 void PlayKeys::DrivingKeys() {
     PlayUI* ui = PlayUI::Instance();
     if (KeyBindings::Down(KeyAction::Camera)) ui->OnChangeCameraClick();
@@ -62,7 +68,9 @@ void PlayKeys::Gears() {
     pkg::VehicleController* bus = pkg::VehicleController::ActivePlayer();
     if (!bus || !GearSelector || !GearSlider) return;
     // On foot the same keys walk; the bus stands braked meanwhile.
-    if (auto* walk = engine::FindObjectOfType<FreeWalk>(); walk && walk->Walking()) {
+    // Found once: a search of the whole scene each frame cost more than the rest of the frame.
+    if (!walk_) walk_ = engine::FindObjectOfType<FreeWalk>();
+    if (FreeWalk* walk = walk_.Get(); walk && walk->Owner()->Shown() && walk->Walking()) {
         brakeHeldFor_ = 0;
         return;
     }

@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 
 class DashboardButton;
+class FreeWalk;
 class Horn;
 
 class PlayKeys : public engine::Component {
@@ -28,12 +29,14 @@ class PlayKeys : public engine::Component {
     void FoldDashboard(bool folded);
 
     void Update() override;
+    void OnDestroy() override;
 
   private:
     void DrivingKeys();
     void Gears();
     void SelectGear(float sliderValue);
 
+    engine::Ref<FreeWalk> walk_;
     float brakeHeldFor_ = 0;
     bool folded_ = false;
     bool hornDown_ = false;

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
 #include "engine/input/Input.h"
 #include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/Tooltip.h"
+#include "engine/ui/UiNavigation.h"
 #include "platform/desktop/FrameCapture.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlRenderer.h"
@@ -78,8 +80,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
         *problem = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
-    // Adaptive sync where the driver has it, else plain vsync, else the loop paces itself.
-    p->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    p->SetVsync(true);
     p->texts_ = std::make_unique<TextCache>(TextCache::kDefaultFont);
     p->renderer_ = std::make_unique<GlRenderer>();
     p->painter_ = std::make_unique<UiPainter>(*p->texts_);
@@ -119,6 +120,38 @@ int DesktopPlatform::RefreshRate() const {
 float DesktopPlatform::UiScale() const {
     float s = std::min(width_ / 1280.0f, height_ / 720.0f);
     return s > 0 ? s : 1;
+}
+
+void DesktopPlatform::SetFullScreen(bool on) {
+    if (!window_ || WindowFullScreen() == on) return;
+    // The desktop's own mode: no mode switch, so the other screens and windows stay as they are.
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warn(std::string("full screen not switched: ") + SDL_GetError());
+    SizeChanged();
+}
+
+bool DesktopPlatform::WindowFullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopPlatform::SetVsync(bool on) {
+    if (!context_) return;
+    // Adaptive sync where the driver has it, else plain vsync, else the loop paces itself.
+    if (on) {
+        vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+    }
+}
+
+bool DesktopPlatform::Calm(double seconds) const {
+    if (input_.AnyHeld() || pointer_.Pressing()) return false;
+    return static_cast<double>(SDL_GetTicks64() - lastInputMs_) >= seconds * 1000;
+}
+
+bool DesktopPlatform::OutOfSight() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
 void DesktopPlatform::SizeChanged() { SDL_GL_GetDrawableSize(window_, &width_, &height_); }
@@ -161,6 +194,45 @@ void DesktopPlatform::GamepadButton(int button) {
 void DesktopPlatform::FunctionKey(SDL_Keycode key) {
     if (key == SDLK_F12) keyShotPending_ = true;
     if (key == SDLK_F3) showFrameRate_ = !showFrameRate_;
+    if (key == SDLK_F11) {
+        SetFullScreen(!WindowFullScreen());
+        Application::RememberFullScreen(WindowFullScreen());
+    }
+}
+
+bool DesktopPlatform::NavigationKey(const SDL_KeyboardEvent& key) {
+    if (!World::HasCurrent() || !UiNavigation::KeysMoveFocus()) return false;
+    const auto layout = UiLayout::Collect(World::Current(), static_cast<float>(width_),
+                                          static_cast<float>(height_));
+    switch (key.keysym.sym) {
+        case SDLK_UP:
+            focus_.Move(layout, 0, -1);
+            return true;
+        case SDLK_DOWN:
+            focus_.Move(layout, 0, 1);
+            return true;
+        case SDLK_LEFT:
+            focus_.Move(layout, -1, 0);
+            return true;
+        case SDLK_RIGHT:
+            focus_.Move(layout, 1, 0);
+            return true;
+        case SDLK_TAB:
+            focus_.Step(layout, (key.keysym.mod & KMOD_SHIFT) == 0);
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (key.repeat) return true;
+            // The first Enter only shows where the focus is, as the first arrow does.
+            if (!focus_.Focused(layout)) {
+                focus_.Step(layout, true);
+            } else {
+                focus_.Press(layout);
+            }
+            return true;
+        default:
+            return false;
+    }
 }
 
 void DesktopPlatform::PaintFrameRate(float scale) {
@@ -213,6 +285,9 @@ bool DesktopPlatform::PumpEvents() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if ((e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE) || e.type == SDL_WINDOWEVENT) {
+            lastInputMs_ = SDL_GetTicks64();
+        }
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -252,11 +327,12 @@ bool DesktopPlatform::PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat) {
-                    FunctionKey(e.key.keysym.sym);
-                    const std::string name = KeyNames::ForKey(e.key.keysym.sym);
-                    if (!name.empty() && ScreenOverlay::OfferKey(name)) break;
-                }
+                if (!e.key.repeat) FunctionKey(e.key.keysym.sym);
+                // Repeats too: an overlay that covers the screen keeps the focus under it still.
+                if (const std::string name = KeyNames::ForKey(e.key.keysym.sym);
+                    !name.empty() && ScreenOverlay::OfferKey(name))
+                    break;
+                NavigationKey(e.key);
                 input_.Handle(e);
                 break;
             case SDL_CONTROLLERBUTTONDOWN:

@@ -39,6 +39,16 @@ class DesktopPlatform : public Platform {
     NetworkReachability Reachability() override { return MachineReachability(); }
     bool OpenUrl(const std::string& url) override { return opener_.Open(url); }
 
+    // F11 and the game's setting switch the window to the desktop's full size and back.
+    void SetFullScreen(bool on) override;
+    // Whether the window is full screen now, as the window system reports it.
+    bool WindowFullScreen() const;
+    // Asks the driver to pace the swaps by the display, or not.
+    void SetVsync(bool on) override;
+    // No input came for `seconds` and nothing is held: the player is doing nothing.
+    bool Calm(double seconds) const;
+    // Minimised or hidden: nothing drawn is seen.
+    bool OutOfSight() const;
     // Whether the buffer swap waits for the display; when not, the frame loop paces itself.
     bool VsyncOn() const { return vsync_; }
     // The display's refresh rate, 60 when it is not known.
@@ -63,6 +73,8 @@ class DesktopPlatform : public Platform {
     void PointerDown(Vector2 p);
     void GamepadButton(int button);
     void FunctionKey(SDL_Keycode key);
+    // Arrows, Tab and Enter on the UI's focus; true when the key was used there.
+    bool NavigationKey(const SDL_KeyboardEvent& key);
     void PaintFrameRate(float scale);
     void PaintTooltip(const std::vector<UiLayout::Element>& layout, float scale);
 
@@ -85,6 +97,7 @@ class DesktopPlatform : public Platform {
     std::filesystem::path keyShotFile_;
     bool showFrameRate_ = false;
     Uint64 lastFrameTicks_ = 0;
+    Uint64 lastInputMs_ = 0;
     double frameSeconds_ = 0;  // smoothed
 };
 

@@ -13,6 +13,10 @@ class FramePacer {
         : minFrame_(std::chrono::duration_cast<Clock::duration>(
               std::chrono::duration<double>(minFrameSeconds))) {}
 
+    void SetMinFrame(double seconds) {
+        minFrame_ =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    }
     // Seconds since the previous call; the first call answers the shortest frame's length.
     double Tick();
     // Sleeps until the shortest frame has passed since the last Tick.

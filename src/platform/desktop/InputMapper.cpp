@@ -1,6 +1,7 @@
 #include "platform/desktop/InputMapper.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -38,12 +39,17 @@ void InputMapper::Handle(const SDL_Event& e) {
             }
             std::string name = KeyNames::ForKey(k);
             if (!name.empty()) Input::SetKey(name, down);
+            if (down) {
+                Input::SetLastInputKind(InputKind::Keyboard);
+                travel_ = 0;
+            }
             UpdateAxes();
             return;
         }
         case SDL_MOUSEMOTION:
             mouseDx_ += e.motion.xrel;
             mouseDy_ += e.motion.yrel;
+            PointerMoved(e.motion.which, e.motion.xrel, e.motion.yrel);
             Input::SetMousePosition(
                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             return;
@@ -60,6 +66,10 @@ void InputMapper::Handle(const SDL_Event& e) {
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                            : -1;
             if (b >= 0) Input::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+            // SDL turns a touch into a left button of its own mouse id.
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which == SDL_TOUCH_MOUSEID)
+                Input::SetLastInputKind(InputKind::Touch);
+            travel_ = 0;
             return;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -86,13 +96,16 @@ void InputMapper::Handle(const SDL_Event& e) {
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
                     Input::SetAxis("Gas", StickValue(e.caxis.value));
+                    if (StickValue(e.caxis.value) != 0) Input::SetLastInputKind(InputKind::Gamepad);
                     return;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
                     Input::SetAxis("Brake", StickValue(e.caxis.value));
+                    if (StickValue(e.caxis.value) != 0) Input::SetLastInputKind(InputKind::Gamepad);
                     return;
                 default:
                     return;
             }
+            if (stickX_ != 0 || stickY_ != 0) Input::SetLastInputKind(InputKind::Gamepad);
             UpdateAxes();
             return;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -105,6 +118,26 @@ void InputMapper::Handle(const SDL_Event& e) {
         default:
             return;
     }
+}
+
+void InputMapper::PointerMoved(Uint32 which, int dx, int dy) {
+    if (which == SDL_TOUCH_MOUSEID || Input::CursorLocked()) return;
+    const InputKind last = Input::LastInputKind();
+    if (last == InputKind::Mouse || last == InputKind::Touch) return;
+    // A mouse nudged while driving on the keys is not a change of device.
+    travel_ += std::abs(dx) + std::abs(dy);
+    if (travel_ >= kMouseTravelForUse) {
+        Input::SetLastInputKind(InputKind::Mouse);
+        travel_ = 0;
+    }
+}
+
+bool InputMapper::AnyHeld() const {
+    if (!held_.empty() || stickX_ != 0 || stickY_ != 0) return true;
+    if (Input::GetAxis("Gas") != 0 || Input::GetAxis("Brake") != 0) return true;
+    for (int b = 0; b < 3; ++b)
+        if (Input::GetMouseButton(b)) return true;
+    return false;
 }
 
 void InputMapper::EndOfEvents() {

@@ -26,6 +26,8 @@ class InputMapper {
     void ReleaseAll();
     // Before SDL's game controller subsystem goes.
     void CloseGamepad();
+    // A key, a pointer button, a stick or a trigger is held now.
+    bool AnyHeld() const;
     // Whether events from this joystick come from the gamepad in use.
     bool IsActivePad(SDL_JoystickID id) const { return pad_ && id == padId_; }
 
@@ -36,9 +38,12 @@ class InputMapper {
     static constexpr float kMouseAxisPerPixel = 0.1f;
     // Scroll axis units per notch of the wheel.
     static constexpr float kScrollAxisPerNotch = 0.1f;
+    // Pixels the mouse must travel, with no button pressed, to count as the device in use.
+    static constexpr int kMouseTravelForUse = 40;
 
   private:
     void UpdateAxes();
+    void PointerMoved(Uint32 which, int dx, int dy);
     void OpenGamepad(int deviceIndex);
 
     std::set<SDL_Keycode> held_;
@@ -47,6 +52,7 @@ class InputMapper {
     float stickX_ = 0, stickY_ = 0;
     int mouseDx_ = 0, mouseDy_ = 0;
     int wheel_ = 0;
+    int travel_ = 0;  // mouse pixels since another device was used
     bool relative_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/desktop/UiFocus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -59,6 +60,37 @@ void UiFocus::Move(const std::vector<UiLayout::Element>& elements, float dx, flo
         }
     }
     if (best) focused_ = best;
+}
+
+void UiFocus::Step(const std::vector<UiLayout::Element>& elements, bool forward) {
+    std::vector<const UiLayout::Element*> order;
+    for (const auto& e : elements)
+        if (Candidate(elements, e)) order.push_back(&e);
+    if (order.empty()) return;
+    // Rows: by the middles' height, a button within half its height of the row's first one
+    // joins that row; each row then reads left to right.
+    auto y = [](const UiLayout::Element* e) { return e->rect.y + e->rect.h / 2; };
+    auto x = [](const UiLayout::Element* e) { return e->rect.x + e->rect.w / 2; };
+    std::stable_sort(order.begin(), order.end(), [&](auto* a, auto* b) { return y(a) < y(b); });
+    for (std::size_t row = 0; row < order.size();) {
+        std::size_t end = row + 1;
+        while (end < order.size() && y(order[end]) - y(order[row]) <= order[row]->rect.h / 2) ++end;
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(row),
+                         order.begin() + static_cast<std::ptrdiff_t>(end),
+                         [&](auto* a, auto* b) { return x(a) < x(b); });
+        row = end;
+    }
+    const UiLayout::Element* from = Focused(elements);
+    std::size_t at = order.size();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (from && order[i]->object == from->object) at = i;
+    std::size_t next;
+    if (at == order.size()) {
+        next = forward ? 0 : order.size() - 1;
+    } else {
+        next = forward ? (at + 1) % order.size() : (at + order.size() - 1) % order.size();
+    }
+    focused_ = order[next]->object->GetComponent<Button>();
 }
 
 bool UiFocus::Press(const std::vector<UiLayout::Element>& elements) {

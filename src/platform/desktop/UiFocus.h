@@ -1,5 +1,6 @@
-// The gamepad's way into the UI: the d-pad moves a highlight to the nearest pressable button in
-// that direction and A presses it, so a click from a gamepad reaches buttons as a mouse's does.
+// The gamepad's and the keyboard's way into the UI: the d-pad or the arrows move a highlight to the
+// nearest pressable button in that direction, Tab steps through them in reading order, and A or
+// Enter presses it, so a click from a gamepad or the keyboard reaches buttons as a mouse's does.
 #pragma once
 
 #include <vector>
@@ -16,6 +17,9 @@ class UiFocus {
     // Moves the highlight along (dx, dy) (y down); with none yet, it lands on the button nearest
     // the top-left. A button counts when it can be pressed and nothing covers its centre.
     void Move(const std::vector<UiLayout::Element>& elements, float dx, float dy);
+    // Tab and Shift+Tab: the next (or previous) pressable button in reading order (rows top to
+    // bottom, each left to right), round from the last to the first.
+    void Step(const std::vector<UiLayout::Element>& elements, bool forward);
     // Clicks the highlighted button; false when there is none or it cannot be pressed now.
     bool Press(const std::vector<UiLayout::Element>& elements);
     void Clear() { focused_.Reset(); }

@@ -91,6 +91,12 @@ bool AdScreenOverlay::PadButton(const std::string& name) {
     return true;
 }
 
+bool AdScreenOverlay::Key(const std::string& name) {
+    if (!network_.Showing()) return false;
+    if (name == "Escape") network_.CloseShowingAd();
+    return true;
+}
+
 void AdScreenOverlay::Paint(engine::OverlayPainter& painter, const engine::OverlayScreen& s) {
     const float width = s.width, height = s.height, scale = s.scale;
     for (const auto& b : network_.Banners()) {

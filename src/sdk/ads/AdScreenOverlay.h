@@ -30,6 +30,8 @@ class AdScreenOverlay : public engine::ScreenOverlay {
     bool Press(engine::Vector2 p, const engine::OverlayScreen& screen) override;
     // A or B is the close mark of a shown ad; while one is shown it takes every button.
     bool PadButton(const std::string& name) override;
+    // Escape is the close mark too; while an ad is shown it takes every key.
+    bool Key(const std::string& name) override;
 
   private:
     AdNetwork& network_;

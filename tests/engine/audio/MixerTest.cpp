@@ -1,4 +1,5 @@
-// The mixer: overlapping one-shots, loops, stops, voice and master volume, and the hand-off
+// The mixer: overlapping one-shots, loops, stops, voice and master volume, the listening level,
+// and the hand-off
 // between the main thread and a device thread.
 #include <gtest/gtest.h>
 
@@ -87,18 +88,28 @@ TEST(Mixer, StopSilencesAtOnceAndOnlyThatVoice) {
     m.Stop(12345);  // an unknown id is harmless
 }
 
-TEST(Mixer, VoiceAndMasterVolumeScaleTheMix) {
+// The listening level scales the mix under the master volume: the master at 0 stays silent
+// whatever the level.
+TEST(Mixer, VoiceMasterAndListeningLevelScaleTheMix) {
     struct Case {
-        float voice, master, expected;
+        float voice, master, listening, expected;
     };
-    const Case cases[] = {{1.0f, 1.0f, 0.5f},   {0.5f, 1.0f, 0.25f}, {1.0f, 0.5f, 0.25f},
-                          {0.5f, 0.5f, 0.125f}, {1.0f, 0.0f, 0.0f},  {1.0f, 7.0f, 0.5f}};
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, 0.5f},   {0.5f, 1.0f, 1.0f, 0.25f}, {1.0f, 0.5f, 1.0f, 0.25f},
+        {0.5f, 0.5f, 1.0f, 0.125f}, {1.0f, 0.0f, 1.0f, 0.0f},  {1.0f, 7.0f, 1.0f, 0.5f},
+        {1.0f, 1.0f, 0.4f, 0.2f},   {1.0f, 0.0f, 0.4f, 0.0f},  {1.0f, 1.0f, 0.0f, 0.0f},
+        {1.0f, 1.0f, -2.0f, 0.0f},  {1.0f, 1.0f, 3.0f, 0.5f},
+    };
     for (const Case& c : cases) {
         Mixer m;
         m.SetMasterVolume(c.master);
+        m.SetOutputVolume(c.listening);
         engine::VoiceId v = m.Play(Flat(100, 0.5f), 1.0f, false);
         m.SetVolume(v, c.voice);
-        EXPECT_FLOAT_EQ(Mix(m, 10)[3], c.expected) << c.voice << " x " << c.master;
+        EXPECT_FLOAT_EQ(Mix(m, 10)[3], c.expected)
+            << c.voice << " x " << c.master << " x " << c.listening;
+        EXPECT_FLOAT_EQ(m.MasterVolume(), std::fmin(std::fmax(c.master, 0), 1))
+            << "the level leaves the master alone";
     }
 }
 

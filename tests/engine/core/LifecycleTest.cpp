@@ -145,6 +145,31 @@ TEST_F(EngineTest, FrameOrder) {
                              "c:OnDisable", "c:OnDestroy", "next:Awake", "next:OnEnable"}));
 }
 
+// Classes that use one per-frame callback each.
+class UpdateOnly : public Component {
+    void Update() override { g_calls->push_back("u:Update"); }
+};
+class LateOnly : public Component {
+    void LateUpdate() override { g_calls->push_back("l:LateUpdate"); }
+};
+
+// Each pass calls what a class uses, in enable order, also once a component has left the passes
+// it has no use for and after it is disabled and enabled again.
+TEST_F(EngineTest, EachPassCallsWhatAClassUsesInEnableOrder) {
+    auto* u = SceneObject::Create("u")->AddComponent<UpdateOnly>();
+    SceneObject::Create("l")->AddComponent<LateOnly>();
+    SceneObject::Create("r")->AddComponent<Recorder>("r");
+    Frames(2);
+    u->SetEnabled(false);
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Calls{"r:FixedUpdate", "r:Update", "l:LateUpdate", "r:LateUpdate"}));
+    u->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(),
+              (Calls{"r:FixedUpdate", "r:Update", "u:Update", "l:LateUpdate", "r:LateUpdate"}));
+}
+
 TEST_F(EngineTest, DisabledComponentGetsNoFramesButKeepsSequences) {
     SceneObject* o = SceneObject::Create("obj");
     auto* r = o->AddComponent<Recorder>("c");

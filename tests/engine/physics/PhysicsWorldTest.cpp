@@ -165,6 +165,116 @@ TEST(TriggerPass, NamesTheChildColliderOfACompoundBody) {
     EXPECT_TRUE(ctx.Steps(TriggerPhase::Enter, zone, left).empty());
 }
 
+// Spheres and capsules against a trigger box or a trigger capsule, just inside and just clear of
+// it: overlap is decided by the shapes themselves, not their bounds.
+struct RoundCase {
+    const char* name;
+    ShapeDesc zone;
+    Pose zonePose;
+    ShapeDesc mover;
+    Pose moverPose;
+    bool overlaps;
+};
+
+class RoundOverlap : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundOverlap, EntersOnlyWhenTheShapesMeet) {
+    const RoundCase& c = GetParam();
+    PhysicsContext ctx(false);
+    ColliderDesc zd;
+    zd.shape = c.zone;
+    zd.pose = c.zonePose;
+    zd.isTrigger = true;
+    ColliderId zone = ctx.world.CreateCollider({}, zd);
+    BodyId body = ctx.Body(c.moverPose.position, true);
+    ctx.world.TeleportBody(body, c.moverPose);
+    ColliderDesc md;
+    md.shape = c.mover;
+    ColliderId mover = ctx.world.CreateCollider(body, md);
+    ctx.Step();
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Enter, zone, mover).size(), c.overlaps ? 1u : 0u);
+}
+
+const Quaternion kTurned = Quaternion::Euler(0, 0, 90);  // capsule lying along X
+const Quaternion kCorner = Quaternion::Euler(0, 45, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundOverlap,
+    ::testing::Values(RoundCase{"SphereInsideBoxFace",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Sphere(0.5f),
+                                {{1.45f, 5, 0}, {}},
+                                true},
+                      RoundCase{"SphereClearOfBoxFace",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Sphere(0.5f),
+                                {{1.55f, 5, 0}, {}},
+                                false},
+                      // The bounds of box and sphere meet at the corner; the shapes do not.
+                      RoundCase{"SphereClearOfBoxCorner",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Sphere(0.5f),
+                                {{1.4f, 6.4f, 0}, {}},
+                                false},
+                      RoundCase{"SphereAtTurnedBoxCorner",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, kCorner},
+                                ShapeDesc::Sphere(0.5f),
+                                {{1.85f, 5, 0}, {}},
+                                true},
+                      RoundCase{"CapsuleEndInsideBox",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Capsule(0.5f, 3),
+                                {{0, 7.45f, 0}, {}},
+                                true},
+                      RoundCase{"CapsuleEndClearOfBox",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Capsule(0.5f, 3),
+                                {{0, 7.55f, 0}, {}},
+                                false},
+                      RoundCase{"LyingCapsuleAlongsideBox",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Capsule(0.5f, 6),
+                                {{0, 6.45f, 0}, kTurned},
+                                true},
+                      RoundCase{"LyingCapsuleClearOfBoxEdge",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Capsule(0.5f, 2),
+                                {{1.9f, 6.4f, 0}, kTurned},
+                                false},
+                      RoundCase{"LyingCapsuleOverBoxEdge",
+                                ShapeDesc::Box({1, 1, 1}),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Capsule(0.5f, 2),
+                                {{1.8f, 6.3f, 0}, kTurned},
+                                true},
+                      RoundCase{"CapsulesSideBySideApart",
+                                ShapeDesc::Capsule(0.5f, 4),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Capsule(0.5f, 4),
+                                {{0.75f, 5.5f, 0.75f}, {}},
+                                false},
+                      RoundCase{"CapsulesSideBySideMeeting",
+                                ShapeDesc::Capsule(0.5f, 4),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Capsule(0.5f, 4),
+                                {{0.65f, 5.5f, 0.65f}, {}},
+                                true},
+                      RoundCase{"SpheresApart",
+                                ShapeDesc::Sphere(0.5f),
+                                {{0, 5, 0}, {}},
+                                ShapeDesc::Sphere(0.5f),
+                                {{0.7f, 5.75f, 0}, {}},
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Bodies, GravityKinematicAndConstraints) {
     PhysicsContext ctx;
     BodyId falling = ctx.Body({0, 5, 0});

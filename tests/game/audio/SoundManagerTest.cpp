@@ -94,6 +94,41 @@ TEST_F(SoundManagerTest, SoundSettingAtStartUp) {
     }
 }
 
+// The listening level comes back at start-up from its own key (a value edited out of range reads
+// as the nearest level), and a new level is stored at once, clamped; the sound setting is left
+// alone either way.
+TEST_F(SoundManagerTest, ListeningLevelAtStartUpAndWhenChanged) {
+    struct Case {
+        int stored;  // -1: key absent
+        float atStart;
+        int set;
+        float after;
+        int storedAfter;
+    };
+    const Case cases[] = {{-1, 1.0f, 40, 0.4f, 40},
+                          {25, 0.25f, 130, 1.0f, 100},
+                          {-7, 0.0f, -5, 0.0f, 0},
+                          {500, 1.0f, 0, 0.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Desktop.SoundVolume " + std::to_string(c.stored));
+        testsupport::GameTestContext local;
+        if (c.stored != -1) Prefs::SetInt("Desktop.SoundVolume", c.stored);
+        local.world->AddScene("Sound", [](engine::Scene&) { scenes::AddSoundManager(nullptr); });
+        local.world->LoadSceneNow(0);
+        local.Frames(2);
+        SoundManager* m = SoundManager::Instance();
+        ASSERT_NE(m, nullptr);
+        EXPECT_FLOAT_EQ(engine::Audio::OutputVolume(), c.atStart);
+        EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 1.0f);
+        m->UpdateSoundVolume(c.set);
+        EXPECT_FLOAT_EQ(engine::Audio::OutputVolume(), c.after);
+        EXPECT_EQ(Prefs::GetInt("Desktop.SoundVolume", -1), c.storedAfter);
+        EXPECT_EQ(m->GetSoundVolume(), c.storedAfter);
+        EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 1.0f) << "the master stays the on/off";
+        EXPECT_FALSE(Prefs::HasKey("GameSound"));
+    }
+}
+
 TEST_F(SoundManagerTest, ListOrderPlaysEveryClipInTurnAndWraps) {
     SoundManager* m = BootDefault();
     // A (0.5 s) B (0.25 s) C (1 s), then round again.

@@ -110,23 +110,31 @@ TEST_F(AdScreenOverlayTest, TheCloseMarkClosesAShownAdEarly) {
     EXPECT_FALSE(engine::ScreenOverlay::OfferPress({640, 360}, window));
 }
 
-TEST_F(AdScreenOverlayTest, PadButtonsCloseOrAreHeldWhileAnAdIsShown) {
+// A or B on the pad and Escape on the keyboard are the close mark; while an ad is shown every
+// other button and key is held by it (nothing under the ad is pressed); with none shown they are
+// the game's.
+TEST_F(AdScreenOverlayTest, PadButtonsAndKeysCloseOrAreHeldWhileAnAdIsShown) {
     struct Case {
-        std::string button;
+        std::string name;
+        bool pad;
         bool closes;
-    } cases[] = {
-        {"Gamepad A", true}, {"Gamepad B", true}, {"Gamepad X", false}, {"Gamepad DpadUp", false}};
+    } cases[] = {{"Gamepad A", true, true},  {"Gamepad B", true, true},
+                 {"Gamepad X", true, false}, {"Gamepad DpadUp", true, false},
+                 {"Escape", false, true},    {"Return", false, false},
+                 {"Up", false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.name);
         net.Reset();
-        EXPECT_FALSE(engine::ScreenOverlay::OfferPadButton(c.button));  // nothing shown
+        auto offer = [&] {
+            return c.pad ? engine::ScreenOverlay::OfferPadButton(c.name)
+                         : engine::ScreenOverlay::OfferKey(c.name);
+        };
+        EXPECT_FALSE(offer());  // nothing shown
         std::shared_ptr<InterstitialAd> ad = ShowInterstitial(net);
         ASSERT_TRUE(ad);
-        EXPECT_TRUE(engine::ScreenOverlay::OfferPadButton(c.button));
+        EXPECT_TRUE(offer());
         EXPECT_EQ(!net.Showing(), c.closes);
     }
-    // Keys are not the ads' business.
-    EXPECT_FALSE(engine::ScreenOverlay::OfferKey("Escape"));
 }
 
 TEST_F(AdScreenOverlayTest, PaintsVisibleBannersAndCoversTheWindowForAShownAd) {
