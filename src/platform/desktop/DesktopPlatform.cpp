@@ -1,9 +1,14 @@
 #include "platform/desktop/DesktopPlatform.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
@@ -19,6 +24,23 @@ namespace engine {
 
 namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+}
+
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakResidentMiB() {
+    // VmHWM: the most this process has held in memory.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
 }
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, int width,
@@ -147,12 +169,17 @@ void DesktopPlatform::FunctionKey(SDL_Keycode key) {
     if (key == SDLK_F3) showFrameRate_ = !showFrameRate_;
 }
 
+const FrameStats& DesktopPlatform::Stats() const { return renderer_->Stats(); }
+
 void DesktopPlatform::PaintFrameRate(float scale) {
-    char text[48];
+    char text[160];
     const double ms = frameSeconds_ * 1000;
-    std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", ms > 0 ? 1000 / ms : 0.0, ms);
+    const FrameStats& st = renderer_->Stats();
+    std::snprintf(text, sizeof text, "%.0f fps  %.1f ms  %d draws  %ldk tris  %.0f MB",
+                  ms > 0 ? 1000 / ms : 0.0, ms, st.drawCalls, (st.triangles + 500) / 1000,
+                  ResidentMiB());
     // Bottom left, under the touch controls' row and clear of the timer and minimap.
-    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 170 * scale, 22 * scale};
+    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 420 * scale, 22 * scale};
     painter_->FillRect(r, {0, 0, 0, 0.6f});
     painter_->DrawText(r, text, static_cast<int>(16 * scale), {1, 1, 1, 1});
 }
@@ -242,7 +269,8 @@ void DesktopPlatform::Render(World& world) {
     }
 
     drawList_.Build(world);
-    renderer_->Draw(drawList_, width_, height_);
+    renderer_->Draw(drawList_, width_, height_,
+                    RenderQuality::ForLevel(Application::QualityLevel()));
     painter_->Begin(width_, height_);
     const std::vector<UiLayout::Element> layout = UiLayout::Collect(world, w, h);
     painter_->PaintElements(layout);

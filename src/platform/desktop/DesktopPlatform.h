@@ -14,6 +14,7 @@
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/NetworkProbe.h"
+#include "platform/desktop/RenderQuality.h"
 #include "platform/desktop/UiFocus.h"
 #include "platform/desktop/UiLayout.h"
 #include "platform/desktop/UiPointer.h"
@@ -24,6 +25,10 @@ namespace engine {
 class GlRenderer;
 class TextCache;
 class UiPainter;
+
+// Memory this process holds now, and the most it has held (MiB).
+double ResidentMiB();
+double PeakResidentMiB();
 
 class DesktopPlatform : public Platform {
   public:
@@ -51,6 +56,9 @@ class DesktopPlatform : public Platform {
     // F12 saves the next frame into the data folder; F3 shows frames per second and frame time.
     const std::filesystem::path& LastKeyShot() const { return keyShotFile_; }
     bool FrameRateShown() const { return showFrameRate_; }
+
+    // The figures of the last 3D frame drawn.
+    const FrameStats& Stats() const;
 
     // Window pixels per unit of the ad network's screen (and of a 1280x720 canvas).
     float UiScale() const;
