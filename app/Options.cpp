@@ -39,12 +39,16 @@ const std::vector<OptionSpec>& AllOptions() {
         {"store-web-page", "URL", "page a market:// link opens on the desktop, before the app id"},
         {"autopilot", nullptr,
          "the autopilot plays from the menu; exit 0 only if every level was completed in time"},
-        {"level", "N", "the level the autopilot plays (default 1)"},
+        {"level", "N", "the level the autopilot plays (default 1; --bench-frames: 15)"},
         {"all-levels", nullptr, "the autopilot plays all fifteen levels"},
         {"traffic", "on|off", "the autopilot's run with or without city traffic (default on)"},
         {"repeat", "N", "the autopilot plays its levels N times"},
         {"demo", nullptr,
          "the autopilot drives a level as a demo until any key, click or pad button"},
+        {"bench-frames", "N",
+         "in a window, time N frames of a level with traffic and the bus driving; prints the "
+         "frame times, draw calls, triangles and peak memory"},
+        {"quality", "Q", "the --bench-frames quality level: low, medium (default) or high"},
         {"replay", "FILE", "drive a recorded ride (rides/levelNN.ride) again and check its poses"},
     };
     return options;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "platform/desktop/PrimitiveMesh.h"
+#include "platform/desktop/SkyDome.h"
 #include "platform/desktop/StaticBatch.h"
 
 namespace engine {
@@ -17,8 +19,10 @@ namespace {
 
 static_assert(sizeof(MeshVertex) == 48, "uploaded as it is");
 
-// Per-vertex attributes 0..3, per-instance 4..8 (a world matrix and a colour).
-const char* kSceneVertex = R"(#version 330 core
+// Per-vertex attributes 0..3, per-instance 4..8 (a world matrix and a colour). The light is
+// worked out per vertex (flat faces have one normal anyway): a software rasteriser pays for every
+// instruction of the fragment shader on every pixel.
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -31,9 +35,16 @@ layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowTexel;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform bool uTwoSided;
+out vec3 vToEye;
+out vec3 vAmbient;
+out vec3 vSunlight;
+out float vAlpha;
 out vec2 vUv;
 out vec3 vShadow;
 void main() {
@@ -44,60 +55,61 @@ void main() {
     mat3 cof = mat3(cross(a[1], a[2]), cross(a[2], a[0]), cross(a[0], a[1]));
     float det = dot(a[0], cross(a[1], a[2]));
     vec3 n = normalize(cof * aNormal * (det < 0.0 ? -1.0 : 1.0));
-    vWorld = w.xyz;
-    vNormal = n;
-    vColor = aColor * iColor;
+    vToEye = uEye - w.xyz;
+    if (uTwoSided && dot(n, vToEye) < 0.0) n = -n;
+    vec4 base = aColor * iColor;
+    vAmbient = base.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    float facing = dot(n, uSun);
+    vSunlight = base.rgb * uSunColor * max(facing, 0.0);
+    vAlpha = base.a;
     vUv = aUv;
-    // Pushed out along the normal by a texel or two so that lit faces do not shadow themselves.
-    vShadow = (uShadowMatrix * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz;
+    // Pushed out along the normal by a texel or two so that lit faces do not shadow themselves;
+    // faces turned from the sun are dark already and read as unshadowed (z below 0).
+    vShadow = facing > 0.0 ? (uShadowMatrix * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz
+                           : vec3(0.5, 0.5, -1.0);
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kSceneFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
+const char* kSceneFragment = R"(
+in vec3 vToEye;
+in vec3 vAmbient;
+in vec3 vSunlight;
+in float vAlpha;
 in vec2 vUv;
 in vec3 vShadow;
-uniform vec3 uEye;
-uniform vec3 uSun;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform int uShadowTaps;
-uniform float uShadowTexel;
-uniform bool uTextured;
-uniform bool uTwoSided;
+uniform vec2 uFog;  // scale and offset of the distance
+uniform float uShadowOffset;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 out vec4 outColor;
-float Sunlit(float facing) {
-    if (uShadowTaps == 0 || facing <= 0.0) return 1.0;
-    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-    vec3 s = vShadow - vec3(0.0, 0.0, 0.0015);
-    if (uShadowTaps == 1) return texture(uShadowMap, s);
-    // Four filtered taps half a texel apart: a soft edge of about two texels.
-    float o = 0.5 / textureSize(uShadowMap, 0).x;
-    return 0.25 * (texture(uShadowMap, s + vec3(-o, -o, 0.0)) +
-                   texture(uShadowMap, s + vec3(o, -o, 0.0)) +
-                   texture(uShadowMap, s + vec3(-o, o, 0.0)) +
-                   texture(uShadowMap, s + vec3(o, o, 0.0)));
-}
 void main() {
-    vec4 base = vColor;
-    if (uTextured) base *= texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    if (uTwoSided && dot(n, toEye) < 0.0) n = -n;
-    float facing = dot(n, uSun);
-    float lit = max(facing, 0.0) * Sunlit(facing);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 c = base.rgb * (ambient + uSunColor * lit);
-    float fog = clamp((length(toEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    outColor = vec4(mix(c, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
+    vec3 c = vAmbient + vSunlight;
+#if SHADOW_TAPS > 0
+    if (vShadow.z > 0.0 && vShadow.z < 1.0) {
+        vec3 s = vShadow - vec3(0.0, 0.0, 0.0015);
+#if SHADOW_TAPS == 1
+        float lit = texture(uShadowMap, s);
+#else
+        // Four filtered taps half a texel apart: a soft edge of about two texels.
+        float o = uShadowOffset;
+        float lit = 0.25 * (texture(uShadowMap, s + vec3(-o, -o, 0.0)) +
+                            texture(uShadowMap, s + vec3(o, -o, 0.0)) +
+                            texture(uShadowMap, s + vec3(-o, o, 0.0)) +
+                            texture(uShadowMap, s + vec3(o, o, 0.0)));
+#endif
+        c = vAmbient + vSunlight * lit;
+    }
+#endif
+    float alpha = vAlpha;
+#if TEXTURED
+    vec4 t = texture(uTex, vUv);
+    c *= t.rgb;
+    alpha *= t.a;
+#endif
+    float fog = clamp(length(vToEye) * uFog.x + uFog.y, 0.0, 1.0);
+    outColor = vec4(mix(c, uFogColor, fog), alpha);
 }
 )";
 
@@ -117,39 +129,22 @@ const char* kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the screen at the far plane: only pixels no geometry covered are painted.
+// The sky dome around the eye, at the far plane: only pixels no geometry covered are painted.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;  // without the eye's position
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vColor = aColor.rgb;
+    gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform vec3 uRayX;
-uniform vec3 uRayY;
-uniform vec3 uRayZ;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uSun;
-uniform vec3 uHills;
+in vec3 vColor;
 out vec4 outColor;
-void main() {
-    vec3 d = normalize(uRayZ + vNdc.x * uRayX + vNdc.y * uRayY);
-    float e = d.y;
-    vec3 c = mix(uHorizon, uZenith, pow(clamp(e, 0.0, 1.0), 0.55));
-    // Far hills: a ridge a few degrees high whose height wanders with the bearing.
-    float az = atan(d.z, d.x);
-    float ridge = 0.028 + 0.014 * sin(az * 3.0 + 1.3) + 0.008 * sin(az * 7.0 + 0.4) +
-                  0.004 * sin(az * 19.0 + 2.1);
-    if (e < ridge) c = mix(uHills, uHorizon, clamp(e / max(ridge, 0.001), 0.0, 1.0) * 0.55 + 0.25);
-    float s = max(dot(d, uSun), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (pow(s, 600.0) * 1.2 + pow(s, 12.0) * 0.12);
-    outColor = vec4(c, 1.0);
-}
+void main() { outColor = vec4(vColor, 1.0); }
 )";
 
 const Vector3 kSunDirection = Vector3{0.42f, 0.78f, -0.46f}.Normalized();
@@ -190,7 +185,7 @@ GlRenderer::~GlRenderer() {
     for (auto& t : textures_) glDeleteTextures(1, &t.second.id);
     if (white_) glDeleteTextures(1, &white_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    Release(skyDome_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
     if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
@@ -199,36 +194,37 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    if (!scene_.Build("scene", kSceneVertex, kSceneFragment) ||
-        !shadow_.Build("shadow", kShadowVertex, kShadowFragment) ||
+    for (int v = 0; v < kVariants; ++v) {
+        // Shadow taps 0, 1 or 4, untextured and textured: no branch on a uniform per pixel.
+        const int taps[3] = {0, 1, 4};
+        const std::string head = "#version 330 core\n#define SHADOW_TAPS " +
+                                 std::to_string(taps[v / 2]) + "\n#define TEXTURED " +
+                                 std::to_string(v % 2) + "\n";
+        const std::string vs = head + kSceneVertex, fs = head + kSceneFragment;
+        SceneVariant& sv = variants_[v];
+        if (!sv.program.Build("scene", vs.c_str(), fs.c_str())) return false;
+        const GlProgram& g = sv.program;
+        sv.viewProj = g.Uniform("uViewProj");
+        sv.eye = g.Uniform("uEye");
+        sv.sun = g.Uniform("uSun");
+        sv.sunColor = g.Uniform("uSunColor");
+        sv.skyAmbient = g.Uniform("uSkyAmbient");
+        sv.groundAmbient = g.Uniform("uGroundAmbient");
+        sv.fogColor = g.Uniform("uFogColor");
+        sv.fog = g.Uniform("uFog");
+        sv.shadowMatrix = g.Uniform("uShadowMatrix");
+        sv.shadowTexel = g.Uniform("uShadowTexel");
+        sv.shadowOffset = g.Uniform("uShadowOffset");
+        sv.twoSided = g.Uniform("uTwoSided");
+        sv.tex = g.Uniform("uTex");
+        sv.shadowMap = g.Uniform("uShadowMap");
+    }
+    if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment) ||
         !sky_.Build("sky", kSkyVertex, kSkyFragment)) {
         return false;
     }
-    viewProj_ = scene_.Uniform("uViewProj");
-    eye_ = scene_.Uniform("uEye");
-    sun_ = scene_.Uniform("uSun");
-    sunColor_ = scene_.Uniform("uSunColor");
-    skyAmbient_ = scene_.Uniform("uSkyAmbient");
-    groundAmbient_ = scene_.Uniform("uGroundAmbient");
-    fogColor_ = scene_.Uniform("uFogColor");
-    fog_ = scene_.Uniform("uFog");
-    shadowMatrix_ = scene_.Uniform("uShadowMatrix");
-    shadowTaps_ = scene_.Uniform("uShadowTaps");
-    shadowTexel_ = scene_.Uniform("uShadowTexel");
-    textured_ = scene_.Uniform("uTextured");
-    twoSided_ = scene_.Uniform("uTwoSided");
-    texUnit_ = scene_.Uniform("uTex");
-    shadowUnit_ = scene_.Uniform("uShadowMap");
     shadowViewProj_ = shadow_.Uniform("uViewProj");
-    skyRayX_ = sky_.Uniform("uRayX");
-    skyRayY_ = sky_.Uniform("uRayY");
-    skyRayZ_ = sky_.Uniform("uRayZ");
-    skyZenith_ = sky_.Uniform("uZenith");
-    skyHorizon_ = sky_.Uniform("uHorizon");
-    skySun_ = sky_.Uniform("uSun");
-    skyHills_ = sky_.Uniform("uHills");
-
-    glGenVertexArrays(1, &skyVao_);
+    skyViewProj_ = sky_.Uniform("uViewProj");
     glGenBuffers(1, &instanceBuffer_);
     glGenTextures(1, &white_);
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -241,6 +237,7 @@ bool GlRenderer::Init() {
                    PrimitiveMesh::Plane()};
     meshes_.resize(DrawList::kPrimitiveCount);
     for (int p = 0; p < DrawList::kPrimitiveCount; ++p) Upload(meshes_[p], primitives_[p]);
+    Upload(skyDome_, SkyDome::Build(kZenith, kSky, kHills, kSunDirection));
     glBindVertexArray(0);
     return true;
 }
@@ -390,7 +387,8 @@ void GlRenderer::Push(std::vector<Item>& items, uint32_t slot, const Mat4& model
     }
     const bool mirrored = Determinant3(model) < 0;
     const uint64_t key = (uint64_t(transparent) << 40) | (uint64_t(mirrored) << 32) | slot;
-    items.push_back({key, static_cast<uint32_t>(staging_.size())});
+    const Vector3 at{model.m[12], model.m[13], model.m[14]};
+    items.push_back({key, (at - sortFrom_).SqrMagnitude(), static_cast<uint32_t>(staging_.size())});
     GpuInstance gi;
     std::copy(model.m, model.m + 16, gi.model);
     gi.color[0] = color.r;
@@ -416,8 +414,12 @@ void GlRenderer::Gather(const DrawList& list, const Frustum& view, bool opaqueOn
 
 void GlRenderer::Pack(std::vector<Item>& items, std::vector<Range>& ranges) {
     ranges.clear();
-    std::sort(items.begin(), items.end(),
-              [](const Item& a, const Item& b) { return a.key < b.key; });
+    // Near to far within a mesh, so hidden pixels fail the depth test before they are shaded;
+    // see-through ones far to near, so they blend over what is behind them.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return (a.key >> 40) & 1 ? a.distance > b.distance : a.distance < b.distance;
+    });
     for (size_t i = 0; i < items.size(); ++i) {
         const uint64_t key = items[i].key;
         if (i == 0 || key != items[i - 1].key) {
@@ -455,8 +457,7 @@ void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPas
             } else {
                 glDisable(GL_CULL_FACE);
             }
-            glUniform1i(twoSided_, g.cull ? 0 : 1);
-            glUniform1i(textured_, g.texture != white_ ? 1 : 0);
+            glUniform1i(Use(g.texture != white_).twoSided, g.cull ? 0 : 1);
             glBindTexture(GL_TEXTURE_2D, g.texture);
             stats_.triangles += long(g.indexCount / 3) * r.count;
         }
@@ -540,6 +541,31 @@ void GlRenderer::Collect() {
     }
 }
 
+GlRenderer::SceneVariant& GlRenderer::Use(bool textured) {
+    const int index = tapsIndex_ * 2 + (textured ? 1 : 0);
+    SceneVariant& v = variants_[index];
+    if (current_ == index) return v;
+    current_ = index;
+    glUseProgram(v.program.Id());
+    if (v.frame == frame_) return v;
+    v.frame = frame_;
+    const FrameUniforms& u = frameUniforms_;
+    glUniformMatrix4fv(v.viewProj, 1, GL_FALSE, u.viewProj.m);
+    glUniformMatrix4fv(v.shadowMatrix, 1, GL_FALSE, u.shadowMatrix.m);
+    glUniform1f(v.shadowTexel, u.shadowTexel);
+    glUniform1f(v.shadowOffset, u.shadowOffset);
+    glUniform3f(v.eye, u.eye.x, u.eye.y, u.eye.z);
+    glUniform3f(v.sun, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glUniform3f(v.sunColor, 0.62f, 0.58f, 0.50f);
+    glUniform3f(v.skyAmbient, 0.50f, 0.56f, 0.64f);
+    glUniform3f(v.groundAmbient, 0.36f, 0.34f, 0.30f);
+    glUniform3f(v.fogColor, kSky.r, kSky.g, kSky.b);
+    glUniform2f(v.fog, u.fogScale, u.fogOffset);
+    glUniform1i(v.tex, 0);
+    glUniform1i(v.shadowMap, 1);
+    return v;
+}
+
 void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality) {
     ++frame_;
     stats_ = FrameStats{};
@@ -593,6 +619,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     staging_.clear();
     packed_.clear();
+    sortFrom_ = eye;
     Gather(list, view, false, mainItems_);
     Pack(mainItems_, mainRanges_);
     shadowItems_.clear();
@@ -662,21 +689,19 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const Vector3 sunColor{0.62f, 0.58f, 0.50f};
-    glUseProgram(scene_.Id());
-    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(shadowMatrix_, 1, GL_FALSE, shadowMatrix.m);
-    glUniform1i(shadowTaps_, shadows ? quality.shadowFilterTaps : 0);
-    glUniform1f(shadowTexel_, shadowTexel);
-    glUniform3f(eye_, eye.x, eye.y, eye.z);
-    glUniform3f(sun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glUniform3f(sunColor_, sunColor.x, sunColor.y, sunColor.z);
-    glUniform3f(skyAmbient_, 0.50f, 0.56f, 0.64f);
-    glUniform3f(groundAmbient_, 0.36f, 0.34f, 0.30f);
-    glUniform3f(fogColor_, kSky.r, kSky.g, kSky.b);
-    glUniform2f(fog_, farZ * 0.35f, farZ);
-    glUniform1i(texUnit_, 0);
-    glUniform1i(shadowUnit_, 1);
+    FrameUniforms& u = frameUniforms_;
+    u.viewProj = viewProj;
+    u.shadowMatrix = shadowMatrix;
+    u.shadowTexel = shadowTexel;
+    u.shadowOffset = shadows ? 0.5f / static_cast<float>(shadowSize_) : 0.0f;
+    u.eye = eye;
+    // Linear from a third of the way to nothing but haze at the draw distance.
+    const float fogStart = farZ * 0.35f, fogSpan = std::max(farZ - fogStart, 1.0f);
+    u.fogScale = 1 / fogSpan;
+    u.fogOffset = -fogStart / fogSpan;
+    tapsIndex_ = !shadows ? 0 : (quality.shadowFilterTaps > 1 ? 2 : 1);
+    current_ = -1;
+
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -699,8 +724,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
             glEnable(GL_CULL_FACE);
             glFrontFace(GL_CW);
         }
-        glUniform1i(twoSided_, c.twoSided ? 1 : 0);
-        glUniform1i(textured_, c.texture != white_ ? 1 : 0);
+        glUniform1i(Use(c.texture != white_).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
         glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -716,25 +740,16 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_.Id());
-    const float tanHalf = std::tan(cam->fieldOfView * 0.5f * Quaternion::kDegToRad);
-    const Vector3 rx = rot * Vector3::Right() * (cam->orthographic ? 0 : tanHalf * aspect);
-    const Vector3 ry = rot * Vector3::Up() * (cam->orthographic ? 0 : tanHalf);
-    const Vector3 rz = rot * Vector3::Forward();
-    glUniform3f(skyRayX_, rx.x, rx.y, rx.z);
-    glUniform3f(skyRayY_, ry.x, ry.y, ry.z);
-    glUniform3f(skyRayZ_, rz.x, rz.y, rz.z);
-    glUniform3f(skyZenith_, kZenith.r, kZenith.g, kZenith.b);
-    glUniform3f(skyHorizon_, kSky.r, kSky.g, kSky.b);
-    glUniform3f(skySun_, kSunDirection.x, kSunDirection.y, kSunDirection.z);
-    glUniform3f(skyHills_, kHills.r, kHills.g, kHills.b);
-    glBindVertexArray(skyVao_);
+    const Mat4 skyViewProj = proj * Mat4::View(Vector3::Zero(), rot);
+    glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, skyViewProj.m);
+    glBindVertexArray(skyDome_.vao);
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 
     if (clear != ranges + mainRanges_.size()) {
-        glUseProgram(scene_.Id());
+        current_ = -1;
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -68,7 +68,8 @@ class GlRenderer {
         float color[4];
     };
     struct Item {
-        uint64_t key;  // transparent, mirrored, mesh slot: the draw order
+        uint64_t key;    // transparent, mirrored, mesh slot: the draw order
+        float distance;  // squared, from the eye (or the sun's box)
         uint32_t index;
     };
     struct Range {
@@ -98,14 +99,30 @@ class GlRenderer {
     bool EnsureMultisample(int samples, int width, int height);
     void Collect();
 
-    GlProgram scene_, shadow_, sky_;
-    GLint viewProj_ = -1, eye_ = -1, sun_ = -1, sunColor_ = -1, skyAmbient_ = -1,
-          groundAmbient_ = -1, fogColor_ = -1, fog_ = -1, shadowMatrix_ = -1, shadowTaps_ = -1,
-          shadowTexel_ = -1, textured_ = -1, twoSided_ = -1, texUnit_ = -1, shadowUnit_ = -1;
+    struct SceneVariant {
+        GlProgram program;
+        GLint viewProj = -1, eye = -1, sun = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1,
+              fogColor = -1, fog = -1, shadowMatrix = -1, shadowTexel = -1, shadowOffset = -1,
+              twoSided = -1, tex = -1, shadowMap = -1;
+        uint64_t frame = 0;  // the frame its uniforms were set for
+    };
+    struct FrameUniforms {
+        Mat4 viewProj, shadowMatrix;
+        float shadowTexel = 0, shadowOffset = 0, fogScale = 0, fogOffset = 0;
+        Vector3 eye;
+    };
+    // The scene program for this frame's shadow filter, with or without a texture, in use and
+    // with the frame's uniforms set.
+    SceneVariant& Use(bool textured);
+
+    static constexpr int kVariants = 6;
+    std::array<SceneVariant, kVariants> variants_;
+    FrameUniforms frameUniforms_;
+    int tapsIndex_ = 0, current_ = -1;
+    GlProgram shadow_, sky_;
     GLint shadowViewProj_ = -1;
-    GLint skyRayX_ = -1, skyRayY_ = -1, skyRayZ_ = -1, skyZenith_ = -1, skyHorizon_ = -1,
-          skySun_ = -1, skyHills_ = -1;
-    GLuint skyVao_ = 0;
+    GLint skyViewProj_ = -1;
+    GpuMesh skyDome_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint white_ = 0;
@@ -130,6 +147,7 @@ class GlRenderer {
     std::vector<Range> mainRanges_, shadowRanges_;
     std::vector<GpuInstance> staging_, packed_;
 
+    Vector3 sortFrom_;
     FrameStats stats_;
     uint64_t frame_ = 0;
 };

@@ -39,7 +39,9 @@ class UiPainter {
     // A vector picture stretched over `r` and clipped to it.
     void DrawPicture(const UiLayout::Rect& r, const VectorPicture& picture);
     void PaintElements(const std::vector<UiLayout::Element>& elements);
+    // Draws what was painted since Begin().
     void End();
+    size_t DrawCalls() const { return draws_; }
 
     // Colour of something drawn inside a button that cannot be pressed.
     static Color Greyed(const Color& c);
@@ -56,13 +58,28 @@ class UiPainter {
     std::unordered_map<const Texture*, Uploaded> pictures_;
     // Triangles in window pixels, two floats a corner.
     void Triangles(const std::vector<float>& corners, const Color& c);
+    // Corners of four floats (x, y, u, v) recorded for End().
+    void Emit(const float* corners, size_t count, const Color& c, GLuint texture);
+
+    struct Command {
+        GLuint texture;
+        bool clipped;
+        GLint clip[4];
+        GLint first;
+        GLsizei count;
+    };
+    static constexpr int kFloats = 8;  // x, y, u, v, r, g, b, a
 
     TextCache& texts_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
-    size_t vboCorners_ = 0;
     std::vector<float> scratch_;
-    GLint screen_ = -1, color_ = -1, textured_ = -1;
+    std::vector<float> vertices_;
+    std::vector<Command> commands_;
+    bool clipped_ = false;
+    GLint clip_[4] = {};
+    size_t draws_ = 0;
+    GLint screen_ = -1, textured_ = -1;
     int width_ = 0, height_ = 0;
 };
 
