@@ -269,12 +269,8 @@ void DesktopPlatform::Render(World& world) {
     }
 
     drawList_.Build(world);
-    static int skipMask = getenv("RB_SKIP") ? atoi(getenv("RB_SKIP")) : 0;
-    if (skipMask & 1)
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    else
-        renderer_->Draw(drawList_, width_, height_,
-                        RenderQuality::ForLevel(Application::QualityLevel()));
+    renderer_->Draw(drawList_, width_, height_,
+                    RenderQuality::ForLevel(Application::QualityLevel()));
     painter_->Begin(width_, height_);
     const std::vector<UiLayout::Element> layout = UiLayout::Collect(world, w, h);
     painter_->PaintElements(layout);
