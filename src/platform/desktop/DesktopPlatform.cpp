@@ -213,6 +213,12 @@ bool DesktopPlatform::PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SizeChanged();
+                // What the window showed may be gone: the next frame is drawn whatever it holds.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    redraw_ = true;
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     input_.ReleaseAll();
                     pointer_.Cancel();
@@ -269,8 +275,9 @@ void DesktopPlatform::Render(World& world) {
     }
 
     drawList_.Build(world);
-    renderer_->Draw(drawList_, width_, height_,
-                    RenderQuality::ForLevel(Application::QualityLevel()));
+    const RenderQuality quality = RenderQuality::ForLevel(Application::QualityLevel());
+    // The UI is painted first (recorded, not yet drawn) so the whole frame can be compared
+    // with the last one.
     painter_->Begin(width_, height_);
     const std::vector<UiLayout::Element> layout = UiLayout::Collect(world, w, h);
     painter_->PaintElements(layout);
@@ -285,6 +292,24 @@ void DesktopPlatform::Render(World& world) {
     }
     lastFrameTicks_ = ticks;
     if (showFrameRate_) PaintFrameRate(s);
+
+    // A frame that would show the same pixels as the one on screen is not drawn again: an idle
+    // menu costs the game's update only. A screenshot reads the drawn frame, so it always draws.
+    const bool shotDue =
+        keyShotPending_ || (ScreenshotPending() && world.GetClock().realTime >= shotAt_);
+    const uint64_t fingerprint = drawList_.Fingerprint() * 31 + painter_->Fingerprint() * 7 +
+                                 static_cast<uint64_t>(quality.level) * 131 +
+                                 static_cast<uint64_t>(width_) * 8191 +
+                                 static_cast<uint64_t>(height_);
+    if (!shotDue && !redraw_ && fingerprint == shownFingerprint_) {
+        painter_->Discard();
+        texts_->EndFrame();
+        ++skippedFrames_;
+        return;
+    }
+    redraw_ = false;
+    shownFingerprint_ = fingerprint;
+    renderer_->Draw(drawList_, width_, height_, quality);
     painter_->End();
     texts_->EndFrame();
 

@@ -59,6 +59,8 @@ class DesktopPlatform : public Platform {
 
     // The figures of the last 3D frame drawn.
     const FrameStats& Stats() const;
+    // Frames not drawn because they would have shown what the window already shows.
+    uint64_t SkippedFrames() const { return skippedFrames_; }
 
     // Window pixels per unit of the ad network's screen (and of a 1280x720 canvas).
     float UiScale() const;
@@ -91,6 +93,9 @@ class DesktopPlatform : public Platform {
     bool showFrameRate_ = false;
     Uint64 lastFrameTicks_ = 0;
     double frameSeconds_ = 0;  // smoothed
+    uint64_t shownFingerprint_ = 0;
+    bool redraw_ = true;
+    uint64_t skippedFrames_ = 0;
 };
 
 }  // namespace engine

@@ -98,6 +98,38 @@ void FindCameras(SceneObject* o, Camera*& best) {
 
 }  // namespace
 
+uint64_t DrawList::Fingerprint() const {
+    uint64_t h = staticSignature;
+    auto mixAll = [&h](const Mat4& m, const Color& c) {
+        for (float f : m.m) h = Mix(h, Bits(f));
+        for (float f : {c.r, c.g, c.b, c.a}) h = Mix(h, Bits(f));
+    };
+    if (camera && camera->Owner()) {
+        const SceneObject* o = camera->Owner();
+        const Vector3 p = o->Position();
+        const Quaternion q = o->Rotation();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, camera->fieldOfView,
+                        camera->nearClipPlane, camera->farClipPlane, camera->orthographicSize})
+            h = Mix(h, Bits(f));
+        h = Mix(h, camera->orthographic ? 1 : 2);
+    } else {
+        h = Mix(h, 3);
+    }
+    for (int p = 0; p < kPrimitiveCount; ++p) {
+        h = Mix(h, opaque[p].size() * 7 + transparent[p].size());
+        for (const Instance& i : opaque[p]) mixAll(i.model, i.color);
+        for (const Instance& i : transparent[p]) mixAll(i.model, i.color);
+    }
+    for (const auto* list : {&meshes, &transparentMeshes}) {
+        h = Mix(h, list->size());
+        for (const MeshInstance& i : *list) {
+            h = Mix(h, i.mesh->Id() * 31 + i.mesh->Version());
+            mixAll(i.model, i.color);
+        }
+    }
+    return h;
+}
+
 Camera* DrawList::PickCamera(World& world) {
     Camera* best = nullptr;
     for (Scene* scene : world.LoadedScenes()) {

@@ -42,6 +42,9 @@ class DrawList {
 
     void Build(World& world);
 
+    // Equal for frames that draw the same: the camera, every instance and mesh version.
+    uint64_t Fingerprint() const;
+
     // The shown, enabled camera with the highest depth (the first found among equals), or null.
     static Camera* PickCamera(World& world);
 

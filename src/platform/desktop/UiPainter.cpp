@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -38,6 +40,12 @@ void main() {
     outColor = uTextured != 0 ? texture(uTexture, vUv) * vColor : vColor;
 }
 )";
+
+// A picture whose pixels match its size.
+bool Drawable(const Texture& t) {
+    return t.width > 0 && t.height > 0 &&
+           t.rgba.size() >= static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
 
 // Whether an element sits in (or is) a button that cannot be pressed.
 bool InDisabledButton(const SceneObject* o) {
@@ -114,10 +122,14 @@ void UiPainter::Emit(const float* corners, size_t count, const Color& c, GLuint 
 }
 
 void UiPainter::Quad(const UiLayout::Rect& r, const Color& c, GLuint texture) {
+    QuadUv(r, c, texture, 1);
+}
+
+void UiPainter::QuadUv(const UiLayout::Rect& r, const Color& c, GLuint texture, float u1) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-    const float v[] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1,
-                       x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+    const float v[] = {x0, y0, 0, 0, x1, y0, u1, 0, x1, y1, u1, 1,
+                       x0, y0, 0, 0, x1, y1, u1, 1, x0, y1, 0,  1};
     Emit(v, 6, c, texture);
 }
 
@@ -257,8 +269,13 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
             UiLayout::Rect r = e.rect;
             if (img->FillAmount() < 1) r.w *= img->FillAmount();
             const Color tint = greyed ? Greyed(img->color) : img->color;
+            std::shared_ptr<const Texture> named;
             if (img->picture && img->picture->texture && img->picture->texture->width > 0) {
                 Quad(r, tint, PictureTexture(img->picture->texture));
+            } else if ((named = SpriteLibrary::Find(img->sprite)) && Drawable(*named)) {
+                // A picture filled from the left shows its left part, not a squeezed whole.
+                const float fill = img->FillAmount();
+                QuadUv(r, tint, PictureTexture(named), fill < 1 ? fill : 1);
             } else {
                 FillRect(r, tint);
             }
@@ -281,6 +298,28 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
             DrawText(e.rect, t->text, px, greyed ? Greyed(t->color) : t->color, t->align);
         }
     }
+}
+
+void UiPainter::Discard() {
+    vertices_.clear();
+    commands_.clear();
+}
+
+uint64_t UiPainter::Fingerprint() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (float f : vertices_) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        mix(u);
+    }
+    for (const Command& c : commands_) {
+        mix(c.texture);
+        mix(static_cast<uint64_t>(c.first) << 32 | static_cast<uint32_t>(c.count));
+        mix(c.clipped ? static_cast<uint64_t>(c.clip[0]) << 32 | static_cast<uint32_t>(c.clip[1])
+                      : 0);
+    }
+    return h;
 }
 
 void UiPainter::End() {

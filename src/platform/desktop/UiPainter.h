@@ -42,12 +42,18 @@ class UiPainter {
     // Draws what was painted since Begin().
     void End();
     size_t DrawCalls() const { return draws_; }
+    // Forgets what was painted since Begin() without drawing it.
+    void Discard();
+    // Of what was painted since Begin(): equal for frames that draw the same.
+    uint64_t Fingerprint() const;
 
     // Colour of something drawn inside a button that cannot be pressed.
     static Color Greyed(const Color& c);
 
   private:
     void Quad(const UiLayout::Rect& r, const Color& c, GLuint texture);
+    // The texture's columns 0..u1 over `r`.
+    void QuadUv(const UiLayout::Rect& r, const Color& c, GLuint texture, float u1);
     // The GL texture of a downloaded picture, uploaded on first use.
     GLuint PictureTexture(const std::shared_ptr<const Texture>& texture);
 
