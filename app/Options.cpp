@@ -32,7 +32,8 @@ const std::vector<OptionSpec>& AllOptions() {
         {"privacy-link", "URL", "the privacy policy's web address"},
         {"audio-out", "FILE.wav", "record the mixed sound (after the master volume) to a WAV file"},
         {"screenshot", "FILE.png",
-         "save the window's picture after --screenshot-at seconds, then quit (a script goes on)"},
+         "save the window's picture after --screenshot-at seconds, then quit (a script goes on; "
+         "one that ends first saves its last frame)"},
         {"screenshot-at", "SECONDS", "real time of the --screenshot (default 3)"},
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
         {"promo-server", "URL", "base address of the promotion feed server (none: no promotions)"},

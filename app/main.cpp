@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
                 scenario::Runner runner(world, platform, step, registry, std::cout);
                 runner.StopOn(&g_signal);
                 status = runner.RunFile(*engine::Settings::Get("script"));
+                if (window) app::FinishScriptShot(world, *window);
             } else if (autopilot) {
                 status = app::RunAutopilot(world, platform, step, std::cout, &g_signal);
             } else if (bench) {

@@ -52,6 +52,12 @@ class DesktopPlatform : public Platform {
     void RequestScreenshot(std::filesystem::path file, double atRealSeconds);
     bool ScreenshotPending() const { return !shotFile_.empty() && !shotDone_; }
     bool ScreenshotDone() const { return shotDone_; }
+    // Whether the screenshot falls due within `lead` seconds of `realTime`.
+    bool ScreenshotDueWithin(double realTime, double lead) const {
+        return ScreenshotPending() && realTime + lead >= shotAt_;
+    }
+    // The pending screenshot is saved on the next frame drawn, whatever the time.
+    void ScreenshotNow() { shotAt_ = 0; }
 
     // F12 saves the next frame into the data folder; F3 shows frames per second and frame time.
     const std::filesystem::path& LastKeyShot() const { return keyShotFile_; }
