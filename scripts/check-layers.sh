@@ -39,7 +39,13 @@ done < <(grep -rnE '#include "platform/' src/scenario | grep -v '"platform/headl
 while IFS= read -r line; do
     echo "${line%%:*}: only $physics_home may include the physics library" >&2
     status=1
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(bt|Bullet|LinearMath)' src app \
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(bt|Bullet|LinearMath|bullet/)' src app \
     --include='*.h' --include='*.cpp' | grep -v "^$physics_home/" || true)
+# Nor does anything above it name the physics library's types, even by a forward declaration.
+while IFS= read -r line; do
+    echo "${line%%:*}: only $physics_home may name the physics library's types" >&2
+    status=1
+done < <(grep -rnwE 'bt[A-Z][A-Za-z0-9_]+' src app --include='*.h' --include='*.cpp' \
+    | grep -v "^$physics_home/" || true)
 [ $status -eq 0 ] && echo "check-layers: every include keeps to its layer"
 exit $status

@@ -40,6 +40,7 @@
 #include "packages/vehicle/VehicleSpec.h"
 #include "scenes/BehaviourSetup.h"
 #include "scenes/CrowdCheer.h"
+#include "scenes/FieldNames.h"
 #include "scenes/GateBarrier.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
@@ -60,10 +61,6 @@ constexpr float kWorkerSpeed = 4;  // m/s
 constexpr float kBusWidth = 2.5f;
 constexpr float kBusLength = 11.5f;
 constexpr float kBusHeight = 3.0f;
-
-std::string Indexed(const std::string& field, size_t i) {
-    return field + "[" + std::to_string(i) + "]";
-}
 
 Quaternion Yaw(float degrees) { return Quaternion::Euler(0, degrees, 0); }
 

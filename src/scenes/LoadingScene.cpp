@@ -1,21 +1,26 @@
 #include "scenes/LoadingScene.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Button.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/PrivacyHandler.h"
-#include "scenes/UiFactory.h"
+#include "scenes/ScreenBuilder.h"
 
 namespace scenes {
+
+const std::vector<Row>& LoadingScreen() {
+    static const std::vector<Row> rows = {CanvasRow(
+        "Canvas", {
+                      Label("LoadingText", "loading", At(0.5f, 0.5f, 400, 60), 40),
+                      Button("PrivacyPolicy", "Privacy policy", At(0.5f, 0.1f, 240, 50))
+                          .Then([](engine::SceneObject* o) { o->AddComponent<PrivacyHandler>(); }),
+                  })};
+    return rows;
+}
 
 void BuildLoadingScene(engine::Scene&) {
     engine::SceneObject* root = engine::SceneObject::Create("Loading");
     root->AddComponent<Loading>();
-    engine::SceneObject* canvas = MakeCanvas("Canvas", root);
-    MakeText(canvas, "LoadingText", "loading", At(0.5f, 0.5f, 400, 60), 40);
-    MakeButton(canvas, "PrivacyPolicy", "Privacy policy", nullptr, At(0.5f, 0.1f, 240, 50))
-        ->Owner()
-        ->AddComponent<PrivacyHandler>();
+    BuildScreen(root, LoadingScreen());
 }
 
 }  // namespace scenes

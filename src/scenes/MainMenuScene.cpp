@@ -19,8 +19,10 @@
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/DemoModeSetup.h"
+#include "scenes/FieldNames.h"
 #include "scenes/PromoSetup.h"
-#include "scenes/UiFactory.h"
+#include "scenes/ScreenBuilder.h"
+#include "scenes/ScreenTables.h"
 
 namespace scenes {
 
@@ -33,7 +35,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kLevelCount = 15;
 constexpr float kStandTop = 0.5f;
 constexpr Color kBackdrop{0.02f, 0.03f, 0.05f, 0.65f};
 constexpr Color kBox{0.08f, 0.1f, 0.14f, 0.95f};
@@ -41,10 +42,6 @@ constexpr Color kTrack{0.05f, 0.05f, 0.07f, 1};
 constexpr Color kGlow{0.35f, 0.95f, 0.45f, 1};
 constexpr Color kDarkText{0.1f, 0.1f, 0.1f, 1};
 constexpr Color kClear{0, 0, 0, 0};
-
-std::string Indexed(const std::string& field, size_t i) {
-    return field + "[" + std::to_string(i) + "]";
-}
 
 // ---- 3D: stand, buses, backdrop ----
 
@@ -155,410 +152,473 @@ void BuildShowroom(MainMenu* menu) {
 
 // ---- UI ----
 
-// A button's press calls the menu's operation with the button's fixed arguments.
-template <class... Params, class... Args>
-std::function<void()> Call(MainMenu* menu, void (MainMenu::*op)(Params...), Args... args) {
-    Ref<MainMenu> self(menu);
-    return [self, op, args...] {
-        if (MainMenu* m = self.Get()) (m->*op)(args...);
-    };
-}
-
-SceneObject* Panel(SceneObject* parent, const std::string& name, bool active, Rect r,
-                   Color color = kBox) {
-    SceneObject* panel = MakePanel(parent, name, active, r);
-    panel->GetComponent<engine::Image>()->color = color;
-    return panel;
-}
+using engine::Text;
 
 // A panel eased in from off-screen each time it opens; 0.3 a frame leaves under a pixel after
 // half a second.
-void SlideIn(SceneObject* panel, SlideType from) {
-    auto* slide = panel->AddComponent<UI_SlideIn>();
-    slide->slideType = from;
-    slide->smooth = 0.3f;
+std::function<void(SceneObject*)> SlideIn(SlideType from) {
+    return [from](SceneObject* panel) {
+        auto* slide = panel->AddComponent<UI_SlideIn>();
+        slide->slideType = from;
+        slide->smooth = 0.3f;
+    };
 }
 
-void Act(SceneObject* object, TweenActionType type) {
-    object->AddComponent<ActionManager>()->actionType = type;
+std::function<void(SceneObject*)> Act(TweenActionType type) {
+    return [type](SceneObject* o) { o->AddComponent<ActionManager>()->actionType = type; };
+}
+
+// The menu's boxes are less see-through than the engine's panels.
+Row Box(std::string name, Rect r, std::vector<Row> children = {}) {
+    return Panel(std::move(name), r, std::move(children)).Tint(kBox);
+}
+
+Row Text26(std::string name, std::string text, Rect r) {
+    return Label(std::move(name), std::move(text), r, 26);
 }
 
 // An overlay: a dimmed full-screen backdrop (named, it is the panel) that keeps presses off the
 // panels below, with a box in the middle that holds the content.
-SceneObject* Overlay(SceneObject* parent, const std::string& name, float w, float h,
-                     SceneObject** box) {
-    SceneObject* backdrop = Panel(parent, name, false, FullScreen(), kBackdrop);
-    *box = Panel(backdrop, "Frame", true, At(0.5f, 0.5f, w, h));
-    return backdrop;
-}
-
-SceneObject* Label(SceneObject* parent, const std::string& name, const std::string& text, Rect r,
-                   int size = 26) {
-    return MakeText(parent, name, text, r, size)->Owner();
+Row Overlay(std::string name, float w, float h, std::vector<Row> content,
+            std::function<void(SceneObject*)> boxSetup = nullptr) {
+    Row box = Box("Frame", At(0.5f, 0.5f, w, h), std::move(content));
+    if (boxSetup) box = std::move(box).Then(std::move(boxSetup));
+    return Panel(std::move(name), FullScreen(), {std::move(box)}).Tint(kBackdrop).Off();
 }
 
 // A highlight ring drawn behind a choice button, a little larger than it.
-SceneObject* Glow(SceneObject* parent, const std::string& name, Rect button, bool on) {
+Row Glow(std::string name, Rect button, bool on) {
     button.size = {button.size.x + 14, button.size.y + 14};
-    engine::Image* ring = MakeImage(parent, name, button);
-    ring->color = kGlow;
-    ring->raycastTarget = false;
-    ring->Owner()->SetActive(on);
-    return ring->Owner();
+    return Picture(std::move(name), button).Tint(kGlow).NoRaycast().Active(on);
 }
 
 // A choice button with its glow; the glow is made first so that it shows around the button.
-void Choice(SceneObject* parent, Ref<SceneObject>& glowField, const std::string& glowName,
-            const std::string& name, const std::string& label, Rect r, std::function<void()> fn,
-            bool on) {
-    glowField = Glow(parent, glowName, r, on);
-    MakeButton(parent, name, label, std::move(fn), r);
+Row Choice(Ref<SceneObject> MainMenu::*glowField, std::string glowName, std::string name,
+           std::string label, Rect r, ClickBinding click, bool on) {
+    return Group({Glow(std::move(glowName), r, on).Into(Field(glowField)),
+                  Button(std::move(name), std::move(label), r, std::move(click))});
 }
 
-// A toggle's tick: a dark box at the button's right end with the green tick inside.
-SceneObject* Tick(engine::Button* button, const std::string& name, bool on) {
-    engine::Image* box = MakeImage(button->Owner(), "TickBox", At(0.88f, 0.5f, 36, 36));
-    box->color = kTrack;
-    box->raycastTarget = false;
-    engine::Image* tick = MakeImage(box->Owner(), name, At(0.5f, 0.5f, 24, 24));
-    tick->color = kGlow;
-    tick->raycastTarget = false;
-    tick->Owner()->SetActive(on);
-    return tick->Owner();
+// A toggle: the button with a dark box at its right end and the green tick inside.
+Row Toggle(std::string name, std::string label, Rect r, ClickBinding click,
+           Ref<SceneObject> MainMenu::*tickField, std::string tickName, bool on) {
+    Row tick = Picture(std::move(tickName), At(0.5f, 0.5f, 24, 24))
+                   .Tint(kGlow)
+                   .NoRaycast()
+                   .Into(Field(tickField))
+                   .Active(on);
+    return Button(std::move(name), std::move(label), r, std::move(click))
+        .Holding({Picture("TickBox", At(0.88f, 0.5f, 36, 36))
+                      .Tint(kTrack)
+                      .NoRaycast()
+                      .Holding({std::move(tick)})});
 }
 
-engine::Image* StatBar(SceneObject* parent, const std::string& label, const std::string& field,
-                       float y) {
-    engine::Text* name = MakeText(parent, label + "Label", label, At(0.22f, y, 120, 36), 24);
-    name->align = engine::Text::Align::Left;
-    engine::Image* track = MakeImage(parent, label + "Bar", At(0.64f, y, 180, 20));
-    track->color = kTrack;
-    track->raycastTarget = false;
-    engine::Image* fill = MakeImage(track->Owner(), field, FullScreen());
-    fill->color = {0.3f, 0.8f, 0.95f, 1};
-    fill->raycastTarget = false;
-    fill->SetFillAmount(0);
-    return fill;
-}
-
-void BuildMainPanel(SceneObject* canvas, MainMenu* m) {
-    SceneObject* panel = Panel(canvas, "MainMenuPanel", true, FullScreen(), kClear);
-    m->MainMenuPanel = panel;
-    SlideIn(panel, SlideType::FromBottom);
-    Label(panel, "Title", "rallybus", At(0.5f, 0.89f, 640, 96), 72);
-    Act(MakeButton(panel, "OnMainMenuPlayClick", "Play", Call(m, &MainMenu::OnMainMenuPlayClick),
-                   At(0.14f, 0.64f, 260, 84))
-            ->Owner(),
-        TweenActionType::SCALE);
-    MakeButton(panel, "OnSettingsClick", "Settings", Call(m, &MainMenu::OnSettingsClick),
-               At(0.14f, 0.51f, 240, 60));
-    MakeButton(panel, "OnShopButtonClick", "Shop", Call(m, &MainMenu::OnShopButtonClick),
-               At(0.14f, 0.41f, 240, 60));
-    MakeButton(panel, "OnFreeCoinsBtnClick", "Free coins", Call(m, &MainMenu::OnFreeCoinsBtnClick),
-               At(0.14f, 0.31f, 240, 60));
-    MakeButton(panel, "MoreGames", "More games", Call(m, &MainMenu::MoreGames),
-               At(0.33f, 0.07f, 200, 54));
-    MakeButton(panel, "RateUs", "Rate us", Call(m, &MainMenu::RateUs), At(0.5f, 0.07f, 200, 54));
-    MakeButton(panel, "OnPrivacyClick", "Privacy", Call(m, &MainMenu::OnPrivacyClick),
-               At(0.67f, 0.07f, 200, 54));
-    MakeButton(panel, "OnExitButtonClick", "Exit", Call(m, &MainMenu::OnExitButtonClick),
-               At(0.92f, 0.07f, 150, 54));
-}
-
-void BuildShowroomPanel(SceneObject* canvas, MainMenu* m) {
-    SceneObject* panel = Panel(canvas, "VehicleSelectionPanel", false, FullScreen(), kClear);
-    m->VehicleSelectionPanel = panel;
-    SlideIn(panel, SlideType::FromRight);
-    Label(panel, "Title", "Choose your bus", At(0.5f, 0.9f, 600, 70), 48);
-    MakeButton(panel, "OnBackClick(0)", "Back", Call(m, &MainMenu::OnBackClick, 0),
-               At(0.07f, 0.93f, 140, 56));
-    MakeButton(panel, "OnVehicleSelectionLeftArrowButtonClicked", "<",
-               Call(m, &MainMenu::OnVehicleSelectionLeftArrowButtonClicked),
-               At(0.27f, 0.5f, 84, 84));
-    MakeButton(panel, "OnVehicleSelectionRightArrowButtonClicked", ">",
-               Call(m, &MainMenu::OnVehicleSelectionRightArrowButtonClicked),
-               At(0.73f, 0.5f, 84, 84));
-
-    SceneObject* stats = Panel(panel, "Stats", true, At(0.12f, 0.55f, 300, 170));
-    m->SpeedFillBar = StatBar(stats, "Speed", "SpeedFillBar", 0.78f);
-    m->BrakeFillBar = StatBar(stats, "Brake", "BrakeFillBar", 0.5f);
-    m->GripFillBar = StatBar(stats, "Grip", "GripFillBar", 0.22f);
-
-    engine::Button* play =
-        MakeButton(panel, "PlayButtonOnVehicleSelection", "Play",
-                   Call(m, &MainMenu::OnVehicleSelectionPlayClick), At(0.5f, 0.1f, 260, 80));
-    m->PlayButtonOnVehicleSelection = play->Owner();
-    Act(play->Owner(), TweenActionType::SCALE);
-
-    SceneObject* lock = Panel(panel, "LockPanel", false, At(0.5f, 0.13f, 560, 150));
-    m->LockPanel = lock;
-    Label(lock, "Locked", "Locked", At(0.2f, 0.75f, 200, 44), 30);
-    Label(lock, "PriceLabel", "Price", At(0.2f, 0.35f, 120, 40), 24);
-    m->VehiclePriceText = MakeText(lock, "VehiclePriceText", "0", At(0.2f, 0.15f, 200, 44), 30);
-    MakeButton(lock, "OnBuyVehicleButtonClicked", "Buy",
-               Call(m, &MainMenu::OnBuyVehicleButtonClicked), At(0.5f, 0.5f, 150, 64));
-    MakeButton(lock, "OnTryVehicleClick", "Try (ad)", Call(m, &MainMenu::OnTryVehicleClick),
-               At(0.8f, 0.5f, 170, 64));
-}
-
-void BuildLevelsPanel(SceneObject* canvas, MainMenu* m) {
-    SceneObject* panel =
-        Panel(canvas, "LevelsPanel", false, FullScreen(), {0.05f, 0.07f, 0.1f, 0.55f});
-    m->LevelsPanel = panel;
-    SlideIn(panel, SlideType::FromRight);
-    Label(panel, "Title", "Choose a level", At(0.5f, 0.9f, 600, 70), 48);
-    MakeButton(panel, "OnBackClick(1)", "Back", Call(m, &MainMenu::OnBackClick, 1),
-               At(0.07f, 0.93f, 140, 56));
-    MakeButton(panel, "OnLevelSelectionLeftArrowButtonClicked", "<",
-               Call(m, &MainMenu::OnLevelSelectionLeftArrowButtonClicked),
-               At(0.17f, 0.52f, 84, 84));
-    MakeButton(panel, "OnLevelSelectionRightArrowButtonClicked", ">",
-               Call(m, &MainMenu::OnLevelSelectionRightArrowButtonClicked),
-               At(0.83f, 0.52f, 84, 84));
-    for (size_t i = 0; i < kLevelCount; ++i) {
-        SceneObject* card = Panel(panel, Indexed("Levels", i), false, At(0.5f, 0.52f, 760, 330));
-        Label(card, "Title", "Level " + std::to_string(i + 1), At(0.5f, 0.84f, 500, 60), 44);
-        Label(card, "Description", "", At(0.5f, 0.46f, 700, 140), 26);
-        SceneObject* lock =
-            Panel(card, "Lock", false, At(0.5f, 0.12f, 300, 50), {0.6f, 0.15f, 0.12f, 0.95f});
-        Label(lock, "Text", "Locked", FullScreen(), 28);
-        m->Levels.emplace_back(card);
-    }
-    engine::Button* play =
-        MakeButton(panel, "PlayButtonOnLevelSelection", "Play",
-                   Call(m, &MainMenu::OnLevelSelectionPlayButtonClick), At(0.5f, 0.1f, 260, 80));
-    m->PlayButtonOnLevelSelection = play->Owner();
-    Act(play->Owner(), TweenActionType::SCALE);
-}
-
-SceneObject* SettingsPage(SceneObject* settings, const std::string& name, const std::string& title,
-                          bool active, MainMenu* m) {
-    SceneObject* page = Panel(settings, name, active, At(0.5f, 0.5f, 620, 480));
-    Label(page, "Title", title, At(0.5f, 0.9f, 500, 60), 40);
-    if (name != "SettingsMainButtonsPanel")
-        MakeButton(page, "OnBackClick(2)", "Back", Call(m, &MainMenu::OnBackClick, 2),
-                   At(0.5f, 0.09f, 180, 56));
-    return page;
-}
-
-void BuildSettingsPanel(SceneObject* canvas, MainMenu* m) {
-    SceneObject* settings = Panel(canvas, "SettingsPanel", false, FullScreen(), kBackdrop);
-    m->SettingsPanel = settings;
-    SlideIn(settings, SlideType::FromTop);
-
-    SceneObject* main = SettingsPage(settings, "SettingsMainButtonsPanel", "Settings", true, m);
-    m->SettingsMainButtonsPanel = main;
-    MakeButton(main, "OnSoundClick", "Sound", Call(m, &MainMenu::OnSoundClick),
-               At(0.5f, 0.72f, 300, 60));
-    MakeButton(main, "OnControlsClick", "Controls", Call(m, &MainMenu::OnControlsClick),
-               At(0.5f, 0.57f, 300, 60));
-    MakeButton(main, "OnGraphicsClick", "Graphics", Call(m, &MainMenu::OnGraphicsClick),
-               At(0.5f, 0.42f, 300, 60));
-    MakeButton(main, "OnOptimizationClick", "Optimization", Call(m, &MainMenu::OnOptimizationClick),
-               At(0.5f, 0.27f, 300, 60));
-    MakeButton(main, "OnBackClick(4)", "Close", Call(m, &MainMenu::OnBackClick, 4),
-               At(0.5f, 0.09f, 180, 56));
-
-    // The glows start as a first start shows them; the menu's set-up lights the stored ones.
-    SceneObject* sound = SettingsPage(settings, "SoundPanel", "Sound", false, m);
-    m->SoundPanel = sound;
-    Label(sound, "SoundLabel", "Sound", At(0.5f, 0.76f, 300, 40));
-    Choice(sound, m->SoundOnGlow, "SoundOnGlow", "SetSound(1)", "On", At(0.32f, 0.64f, 180, 56),
-           Call(m, &MainMenu::SetSound, 1), true);
-    Choice(sound, m->SoundOffGlow, "SoundOffGlow", "SetSound(0)", "Off", At(0.68f, 0.64f, 180, 56),
-           Call(m, &MainMenu::SetSound, 0), false);
-    Label(sound, "MusicLabel", "Music", At(0.5f, 0.47f, 300, 40));
-    Choice(sound, m->DefaultGlow, "DefaultGlow", "SetMusic(0)", "In order",
-           At(0.32f, 0.35f, 180, 56), Call(m, &MainMenu::SetMusic, 0), true);
-    Choice(sound, m->RandomGlow, "RandomGlow", "SetMusic(1)", "Shuffle", At(0.68f, 0.35f, 180, 56),
-           Call(m, &MainMenu::SetMusic, 1), false);
-
-    SceneObject* controls = SettingsPage(settings, "ControlsPanel", "Controls", false, m);
-    m->ControlsPanel = controls;
-    Label(controls, "TypeLabel", "Driving controls", At(0.5f, 0.76f, 400, 40));
-    Choice(controls, m->TouchControlGlow, "TouchControlGlow", "SetControl(0)", "Buttons",
-           At(0.2f, 0.64f, 160, 56), Call(m, &MainMenu::SetControl, 0), true);
-    Choice(controls, m->SteeringControlGlow, "SteeringControlGlow", "SetControl(1)", "Wheel",
-           At(0.5f, 0.64f, 160, 56), Call(m, &MainMenu::SetControl, 1), false);
-    Choice(controls, m->TiltControlGlow, "TiltControlGlow", "SetControl(2)", "Tilt",
-           At(0.8f, 0.64f, 160, 56), Call(m, &MainMenu::SetControl, 2), false);
-    Label(controls, "SideLabel", "Steering side", At(0.5f, 0.47f, 400, 40));
-    Choice(controls, m->LeftControlGlow, "LeftControlGlow", "SetControlSide(0)", "Left",
-           At(0.32f, 0.35f, 180, 56), Call(m, &MainMenu::SetControlSide, 0), true);
-    Choice(controls, m->RightControlGlow, "RightControlGlow", "SetControlSide(1)", "Right",
-           At(0.68f, 0.35f, 180, 56), Call(m, &MainMenu::SetControlSide, 1), false);
-
-    SceneObject* graphics = SettingsPage(settings, "GraphicsPanel", "Graphics", false, m);
-    m->GraphicsPanel = graphics;
-    Label(graphics, "QualityLabel", "Quality", At(0.5f, 0.76f, 300, 40));
-    Choice(graphics, m->LowGlow, "LowGlow", "SetQuality(0)", "Low", At(0.2f, 0.64f, 160, 56),
-           Call(m, &MainMenu::SetQuality, 0), false);
-    Choice(graphics, m->MediumGlow, "MediumGlow", "SetQuality(1)", "Medium",
-           At(0.5f, 0.64f, 160, 56), Call(m, &MainMenu::SetQuality, 1), true);
-    Choice(graphics, m->HighGlow, "HighGlow", "SetQuality(2)", "High", At(0.8f, 0.64f, 160, 56),
-           Call(m, &MainMenu::SetQuality, 2), false);
-    Label(graphics, "CameraFarLabel", "View distance", At(0.5f, 0.47f, 400, 40));
-    engine::Slider* far =
-        MakeSlider(graphics, "CameraFarSlider", 100, 1000, 250, At(0.5f, 0.36f, 420, 36));
-    far->Owner()->GetComponent<engine::Image>()->color = kTrack;
-    far->AddListener([self = Ref<MainMenu>(m)](float) {
-        if (MainMenu* menu = self.Get()) menu->OnCameraFarValueChange();
+Row StatBar(const std::string& label, Ref<engine::Image> MainMenu::*field,
+            const std::string& fieldName, float y) {
+    return Group({
+        Label(label + "Label", label, At(0.22f, y, 120, 36), 24).Aligned(Text::Align::Left),
+        Picture(label + "Bar", At(0.64f, y, 180, 20))
+            .Tint(kTrack)
+            .NoRaycast()
+            .Holding({Picture(fieldName, FullScreen())
+                          .Tint({0.3f, 0.8f, 0.95f, 1})
+                          .NoRaycast()
+                          .Filled(0)
+                          .Into(Field(field))}),
     });
-    m->CameraFarSlider = far;
+}
 
-    SceneObject* optimization =
-        SettingsPage(settings, "OptimizationPanel", "Optimization", false, m);
-    m->OptimizationPanel = optimization;
-    m->TrafficTick = Tick(MakeButton(optimization, "SetTraffic", "Traffic",
-                                     Call(m, &MainMenu::SetTraffic), At(0.5f, 0.7f, 340, 60)),
-                          "TrafficTick", true);
-    m->MapTick = Tick(MakeButton(optimization, "SetMiniMap", "Minimap",
-                                 Call(m, &MainMenu::SetMiniMap), At(0.5f, 0.54f, 340, 60)),
-                      "MapTick", true);
-    m->ArrowTick = Tick(MakeButton(optimization, "SetArrow", "Guide arrow",
-                                   Call(m, &MainMenu::SetArrow), At(0.5f, 0.38f, 340, 60)),
-                        "ArrowTick", false);
+// A settings page: its title and, on every sub-page, the way back to the main page.
+Row SettingsPage(std::string name, std::string title, std::vector<Row> content) {
+    std::vector<Row> rows;
+    rows.push_back(Label("Title", std::move(title), At(0.5f, 0.9f, 500, 60), 40));
+    if (name != "SettingsMainButtonsPanel")
+        rows.push_back(Button("OnBackClick(2)", "Back", At(0.5f, 0.09f, 180, 56),
+                              Op(&MainMenu::OnBackClick, 2)));
+    for (Row& r : content) rows.push_back(std::move(r));
+    return Box(std::move(name), At(0.5f, 0.5f, 620, 480), std::move(rows));
 }
 
 // A shop row: what it is, its price label, and a buy button that sells nothing.
-void ShopRow(SceneObject* page, float y, const std::string& what, Ref<engine::Text>& priceField,
-             const std::string& priceName, const std::string& price, const std::string& buyName,
-             std::function<void()> buy) {
-    engine::Text* item = MakeText(page, buyName + "Item", what, At(0.3f, y, 320, 44), 26);
-    item->align = engine::Text::Align::Left;
-    priceField = MakeText(page, priceName, price, At(0.62f, y, 160, 44), 26);
-    MakeButton(page, buyName, "Buy", std::move(buy), At(0.85f, y, 120, 50));
+Row ShopRow(float y, std::string what, Ref<Text> MainMenu::*priceField, std::string priceName,
+            std::string price, std::string buyName, void (MainMenu::*buy)()) {
+    return Group({
+        Text26(buyName + "Item", std::move(what), At(0.3f, y, 320, 44)).Aligned(Text::Align::Left),
+        Text26(std::move(priceName), std::move(price), At(0.62f, y, 160, 44))
+            .Into(Field(priceField)),
+        Button(std::move(buyName), "Buy", At(0.85f, y, 120, 50), Op(buy)),
+    });
 }
 
-void BuildShopPanel(SceneObject* canvas, MainMenu* m) {
-    SceneObject* box = nullptr;
-    m->ShopPanel = Overlay(canvas, "ShopPanel", 760, 520, &box);
-    SlideIn(box, SlideType::FromBottom);
-    Label(box, "Title", "Shop", At(0.5f, 0.92f, 400, 56), 40);
-    Choice(box, m->CoinsButtonGlow, "CoinsButtonGlow", "OnCoinsOffersButtonClick", "Coins",
-           At(0.25f, 0.79f, 180, 54), Call(m, &MainMenu::OnCoinsOffersButtonClick), true);
-    Choice(box, m->VehiclesButtonGlow, "VehiclesButtonGlow", "OnVehiclesOffersButtonClick", "Buses",
-           At(0.5f, 0.79f, 180, 54), Call(m, &MainMenu::OnVehiclesOffersButtonClick), false);
-    Choice(box, m->MegaOffersButtonGlow, "MegaOffersButtonGlow", "OnMegaOffersButtonClick",
-           "Offers", At(0.75f, 0.79f, 180, 54), Call(m, &MainMenu::OnMegaOffersButtonClick), false);
-    const Rect pageRect{{0.04f, 0.16f}, {0.96f, 0.7f}, {0, 0}, {0, 0}};
+size_t LevelCount() { return DataProvider::GetCityLevelsDataList().size(); }
 
-    SceneObject* coins = MakeElement(box, "CoinsOffersPanel", pageRect);
-    m->CoinsOffersPanel = coins;
-    ShopRow(coins, 0.85f, "1,000 coins", m->CoinsBundleOneInLocalCurrencyText,
-            "CoinsBundleOneInLocalCurrencyText", "$0.99", "BuyCoinsBundleOne",
-            Call(m, &MainMenu::BuyCoinsBundleOne));
-    ShopRow(coins, 0.6f, "5,000 coins", m->CoinsBundleTwoInLocalCurrencyText,
-            "CoinsBundleTwoInLocalCurrencyText", "$3.99", "BuyCoinsBundleTwo",
-            Call(m, &MainMenu::BuyCoinsBundleTwo));
-    ShopRow(coins, 0.35f, "12,000 coins", m->CoinsBundleThreeInLocalCurrencyText,
-            "CoinsBundleThreeInLocalCurrencyText", "$7.99", "BuyCoinsBundleThree",
-            Call(m, &MainMenu::BuyCoinsBundleThree));
-    ShopRow(coins, 0.1f, "30,000 coins", m->CoinsBundleFourInLocalCurrencyText,
-            "CoinsBundleFourInLocalCurrencyText", "$14.99", "BuyCoinsBundleFour",
-            Call(m, &MainMenu::BuyCoinsBundleFour));
-
-    SceneObject* buses = MakeElement(box, "VehiclesOffersPanel", pageRect);
-    buses->SetActive(false);
-    m->VehiclesOffersPanel = buses;
-    ShopRow(buses, 0.75f, "Bus 2", m->VehicleTwoInLocalCurrencyText,
-            "VehicleTwoInLocalCurrencyText", "$1.99", "BuyBusTwo", Call(m, &MainMenu::BuyBusTwo));
-    ShopRow(buses, 0.45f, "Bus 3", m->VehicleThreeInLocalCurrencyText,
-            "VehicleThreeInLocalCurrencyText", "$2.99", "BuyBusThree",
-            Call(m, &MainMenu::BuyBusThree));
-
-    SceneObject* mega = MakeElement(box, "MegaOffersPanel", pageRect);
-    mega->SetActive(false);
-    m->MegaOffersPanel = mega;
-    ShopRow(mega, 0.85f, "Mega offer", m->MegaOfferInLocalCurrencyText,
-            "MegaOfferInLocalCurrencyText", "$19.99", "BuyMegaOffer",
-            Call(m, &MainMenu::BuyMegaOffer));
-    ShopRow(mega, 0.6f, "Remove ads", m->RemoveAdsInLocalCurrencyText,
-            "RemoveAdsInLocalCurrencyText", "$2.99", "BuyRemoveAds",
-            Call(m, &MainMenu::BuyRemoveAds));
-    ShopRow(mega, 0.35f, "Best pack", m->BestPackInLocalCurrencyText, "BestPackInLocalCurrencyText",
-            "$9.99", "BuyBestPack", Call(m, &MainMenu::BuyBestPack));
-    ShopRow(mega, 0.1f, "Value pack", m->ValuePackInLocalCurrencyText,
-            "ValuePackInLocalCurrencyText", "$4.99", "BuyValuePack",
-            Call(m, &MainMenu::BuyValuePack));
-
-    Label(box, "Note", "The store is not open yet: nothing is charged.", At(0.5f, 0.1f, 600, 30),
-          20);
-    MakeButton(box, "OnBackClick(3)", "Close", Call(m, &MainMenu::OnBackClick, 3),
-               At(0.88f, 0.92f, 140, 50));
+Row MainPanel() {
+    return Panel("MainMenuPanel", FullScreen(),
+                 {
+                     Label("Title", "rallybus", At(0.5f, 0.89f, 640, 96), 72),
+                     Button("OnMainMenuPlayClick", "Play", At(0.14f, 0.64f, 260, 84),
+                            Op(&MainMenu::OnMainMenuPlayClick))
+                         .Then(Act(TweenActionType::SCALE)),
+                     Button("OnSettingsClick", "Settings", At(0.14f, 0.51f, 240, 60),
+                            Op(&MainMenu::OnSettingsClick)),
+                     Button("OnShopButtonClick", "Shop", At(0.14f, 0.41f, 240, 60),
+                            Op(&MainMenu::OnShopButtonClick)),
+                     Button("OnFreeCoinsBtnClick", "Free coins", At(0.14f, 0.31f, 240, 60),
+                            Op(&MainMenu::OnFreeCoinsBtnClick)),
+                     Button("MoreGames", "More games", At(0.33f, 0.07f, 200, 54),
+                            Op(&MainMenu::MoreGames)),
+                     Button("RateUs", "Rate us", At(0.5f, 0.07f, 200, 54), Op(&MainMenu::RateUs)),
+                     Button("OnPrivacyClick", "Privacy", At(0.67f, 0.07f, 200, 54),
+                            Op(&MainMenu::OnPrivacyClick)),
+                     Button("OnExitButtonClick", "Exit", At(0.92f, 0.07f, 150, 54),
+                            Op(&MainMenu::OnExitButtonClick)),
+                     PromotionBanners(),
+                 })
+        .Tint(kClear)
+        .Then(SlideIn(SlideType::FromBottom))
+        .Into(Field(&MainMenu::MainMenuPanel));
 }
 
-void BuildOverlays(SceneObject* canvas, MainMenu* m) {
-    SceneObject* box = nullptr;
-    m->FreeCoinsPanel = Overlay(canvas, "FreeCoinsPanel", 620, 300, &box);
-    Label(box, "Title", "Free coins", At(0.5f, 0.84f, 400, 56), 40);
-    Label(box, "Question", "Watch a short video for 300 coins?", At(0.5f, 0.58f, 560, 50), 28);
-    MakeButton(box, "OnFreeCoinsYesNoBtnClick(Yes)", "Watch",
-               Call(m, &MainMenu::OnFreeCoinsYesNoBtnClick, std::string("Yes")),
-               At(0.7f, 0.2f, 200, 62));
-    MakeButton(box, "OnFreeCoinsYesNoBtnClick(No)", "No thanks",
-               Call(m, &MainMenu::OnFreeCoinsYesNoBtnClick, std::string("No")),
-               At(0.3f, 0.2f, 200, 62));
+Row ShowroomPanel() {
+    return Panel(
+               "VehicleSelectionPanel", FullScreen(),
+               {
+                   Label("Title", "Choose your bus", At(0.5f, 0.9f, 600, 70), 48),
+                   Button("OnBackClick(0)", "Back", At(0.07f, 0.93f, 140, 56),
+                          Op(&MainMenu::OnBackClick, 0)),
+                   Button("OnVehicleSelectionLeftArrowButtonClicked", "<", At(0.27f, 0.5f, 84, 84),
+                          Op(&MainMenu::OnVehicleSelectionLeftArrowButtonClicked)),
+                   Button("OnVehicleSelectionRightArrowButtonClicked", ">", At(0.73f, 0.5f, 84, 84),
+                          Op(&MainMenu::OnVehicleSelectionRightArrowButtonClicked)),
+                   Box("Stats", At(0.12f, 0.55f, 300, 170),
+                       {
+                           StatBar("Speed", &MainMenu::SpeedFillBar, "SpeedFillBar", 0.78f),
+                           StatBar("Brake", &MainMenu::BrakeFillBar, "BrakeFillBar", 0.5f),
+                           StatBar("Grip", &MainMenu::GripFillBar, "GripFillBar", 0.22f),
+                       }),
+                   Button("PlayButtonOnVehicleSelection", "Play", At(0.5f, 0.1f, 260, 80),
+                          Op(&MainMenu::OnVehicleSelectionPlayClick))
+                       .Into(Field(&MainMenu::PlayButtonOnVehicleSelection))
+                       .Then(Act(TweenActionType::SCALE)),
+                   Box("LockPanel", At(0.5f, 0.13f, 560, 150),
+                       {
+                           Label("Locked", "Locked", At(0.2f, 0.75f, 200, 44), 30),
+                           Label("PriceLabel", "Price", At(0.2f, 0.35f, 120, 40), 24),
+                           Label("VehiclePriceText", "0", At(0.2f, 0.15f, 200, 44), 30)
+                               .Into(Field(&MainMenu::VehiclePriceText)),
+                           Button("OnBuyVehicleButtonClicked", "Buy", At(0.5f, 0.5f, 150, 64),
+                                  Op(&MainMenu::OnBuyVehicleButtonClicked)),
+                           Button("OnTryVehicleClick", "Try (ad)", At(0.8f, 0.5f, 170, 64),
+                                  Op(&MainMenu::OnTryVehicleClick)),
+                       })
+                       .Off()
+                       .Into(Field(&MainMenu::LockPanel)),
+               })
+        .Tint(kClear)
+        .Off()
+        .Then(SlideIn(SlideType::FromRight))
+        .Into(Field(&MainMenu::VehicleSelectionPanel));
+}
 
-    m->ExitPanel = Overlay(canvas, "ExitPanel", 560, 280, &box);
-    Label(box, "Question", "Leave the game?", At(0.5f, 0.7f, 500, 60), 36);
-    engine::Button* yes = MakeButton(box, "YesButtonOnExit", "",
-                                     Call(m, &MainMenu::OnExitYesNoButtonClick, std::string("Yes")),
-                                     At(0.3f, 0.25f, 200, 62));
-    engine::Text* timer = MakeText(yes->Owner(), "TimerOnYesButton", "Yes", FullScreen(), 26);
-    timer->color = kDarkText;
-    m->YesButtonOnExit = yes;
-    m->TimerOnYesButton = timer;
-    MakeButton(box, "OnExitYesNoButtonClick(No)", "No",
-               Call(m, &MainMenu::OnExitYesNoButtonClick, std::string("No")),
-               At(0.7f, 0.25f, 200, 62));
+Row LevelsPanel() {
+    return Panel(
+               "LevelsPanel", FullScreen(),
+               {
+                   Label("Title", "Choose a level", At(0.5f, 0.9f, 600, 70), 48),
+                   Button("OnBackClick(1)", "Back", At(0.07f, 0.93f, 140, 56),
+                          Op(&MainMenu::OnBackClick, 1)),
+                   Button("OnLevelSelectionLeftArrowButtonClicked", "<", At(0.17f, 0.52f, 84, 84),
+                          Op(&MainMenu::OnLevelSelectionLeftArrowButtonClicked)),
+                   Button("OnLevelSelectionRightArrowButtonClicked", ">", At(0.83f, 0.52f, 84, 84),
+                          Op(&MainMenu::OnLevelSelectionRightArrowButtonClicked)),
+                   // One card per level of the catalogue.
+                   Box("Levels", At(0.5f, 0.52f, 760, 330),
+                       {
+                           Text26("Title", "Level {n}", At(0.5f, 0.84f, 500, 60)).Size(44),
+                           Text26("Description", "", At(0.5f, 0.46f, 700, 140)),
+                           Panel("Lock", At(0.5f, 0.12f, 300, 50),
+                                 {Label("Text", "Locked", FullScreen(), 28)})
+                               .Tint({0.6f, 0.15f, 0.12f, 0.95f})
+                               .Off(),
+                       })
+                       .Off()
+                       .Repeat(LevelCount)
+                       .Into(Field(&MainMenu::Levels)),
+                   Button("PlayButtonOnLevelSelection", "Play", At(0.5f, 0.1f, 260, 80),
+                          Op(&MainMenu::OnLevelSelectionPlayButtonClick))
+                       .Into(Field(&MainMenu::PlayButtonOnLevelSelection))
+                       .Then(Act(TweenActionType::SCALE)),
+               })
+        .Tint({0.05f, 0.07f, 0.1f, 0.55f})
+        .Off()
+        .Then(SlideIn(SlideType::FromRight))
+        .Into(Field(&MainMenu::LevelsPanel));
+}
 
-    m->RewardedInterPopup = Overlay(canvas, "RewardedInterPopup", 600, 300, &box);
-    Label(box, "Title", "Free coins", At(0.5f, 0.84f, 400, 56), 40);
-    Label(box, "Offer", "A video earns you 300 coins", At(0.5f, 0.62f, 540, 44), 28);
-    m->RewardedInterTimerText =
-        MakeText(box, "RewardedInterTimerText", "", At(0.5f, 0.44f, 400, 44), 30);
-    MakeButton(box, "OnSkipRewardedInterBtnClick", "Skip",
-               Call(m, &MainMenu::OnSkipRewardedInterBtnClick), At(0.5f, 0.17f, 180, 56));
+Row SettingsPanel() {
+    // The glows start as a first start shows them; the menu's set-up lights the stored ones.
+    return Panel(
+               "SettingsPanel", FullScreen(),
+               {
+                   SettingsPage(
+                       "SettingsMainButtonsPanel", "Settings",
+                       {
+                           Button("OnSoundClick", "Sound", At(0.5f, 0.72f, 300, 60),
+                                  Op(&MainMenu::OnSoundClick)),
+                           Button("OnControlsClick", "Controls", At(0.5f, 0.57f, 300, 60),
+                                  Op(&MainMenu::OnControlsClick)),
+                           Button("OnGraphicsClick", "Graphics", At(0.5f, 0.42f, 300, 60),
+                                  Op(&MainMenu::OnGraphicsClick)),
+                           Button("OnOptimizationClick", "Optimization", At(0.5f, 0.27f, 300, 60),
+                                  Op(&MainMenu::OnOptimizationClick)),
+                           Button("OnBackClick(4)", "Close", At(0.5f, 0.09f, 180, 56),
+                                  Op(&MainMenu::OnBackClick, 4)),
+                       })
+                       .Into(Field(&MainMenu::SettingsMainButtonsPanel)),
+                   SettingsPage(
+                       "SoundPanel", "Sound",
+                       {
+                           Text26("SoundLabel", "Sound", At(0.5f, 0.76f, 300, 40)),
+                           Choice(&MainMenu::SoundOnGlow, "SoundOnGlow", "SetSound(1)", "On",
+                                  At(0.32f, 0.64f, 180, 56), Op(&MainMenu::SetSound, 1), true),
+                           Choice(&MainMenu::SoundOffGlow, "SoundOffGlow", "SetSound(0)", "Off",
+                                  At(0.68f, 0.64f, 180, 56), Op(&MainMenu::SetSound, 0), false),
+                           Text26("MusicLabel", "Music", At(0.5f, 0.47f, 300, 40)),
+                           Choice(&MainMenu::DefaultGlow, "DefaultGlow", "SetMusic(0)", "In order",
+                                  At(0.32f, 0.35f, 180, 56), Op(&MainMenu::SetMusic, 0), true),
+                           Choice(&MainMenu::RandomGlow, "RandomGlow", "SetMusic(1)", "Shuffle",
+                                  At(0.68f, 0.35f, 180, 56), Op(&MainMenu::SetMusic, 1), false),
+                       })
+                       .Off()
+                       .Into(Field(&MainMenu::SoundPanel)),
+                   SettingsPage(
+                       "ControlsPanel", "Controls",
+                       {
+                           Text26("TypeLabel", "Driving controls", At(0.5f, 0.76f, 400, 40)),
+                           Choice(&MainMenu::TouchControlGlow, "TouchControlGlow", "SetControl(0)",
+                                  "Buttons", At(0.2f, 0.64f, 160, 56), Op(&MainMenu::SetControl, 0),
+                                  true),
+                           Choice(&MainMenu::SteeringControlGlow, "SteeringControlGlow",
+                                  "SetControl(1)", "Wheel", At(0.5f, 0.64f, 160, 56),
+                                  Op(&MainMenu::SetControl, 1), false),
+                           Choice(&MainMenu::TiltControlGlow, "TiltControlGlow", "SetControl(2)",
+                                  "Tilt", At(0.8f, 0.64f, 160, 56), Op(&MainMenu::SetControl, 2),
+                                  false),
+                           Text26("SideLabel", "Steering side", At(0.5f, 0.47f, 400, 40)),
+                           Choice(&MainMenu::LeftControlGlow, "LeftControlGlow",
+                                  "SetControlSide(0)", "Left", At(0.32f, 0.35f, 180, 56),
+                                  Op(&MainMenu::SetControlSide, 0), true),
+                           Choice(&MainMenu::RightControlGlow, "RightControlGlow",
+                                  "SetControlSide(1)", "Right", At(0.68f, 0.35f, 180, 56),
+                                  Op(&MainMenu::SetControlSide, 1), false),
+                       })
+                       .Off()
+                       .Into(Field(&MainMenu::ControlsPanel)),
+                   SettingsPage(
+                       "GraphicsPanel", "Graphics",
+                       {
+                           Text26("QualityLabel", "Quality", At(0.5f, 0.76f, 300, 40)),
+                           Choice(&MainMenu::LowGlow, "LowGlow", "SetQuality(0)", "Low",
+                                  At(0.2f, 0.64f, 160, 56), Op(&MainMenu::SetQuality, 0), false),
+                           Choice(&MainMenu::MediumGlow, "MediumGlow", "SetQuality(1)", "Medium",
+                                  At(0.5f, 0.64f, 160, 56), Op(&MainMenu::SetQuality, 1), true),
+                           Choice(&MainMenu::HighGlow, "HighGlow", "SetQuality(2)", "High",
+                                  At(0.8f, 0.64f, 160, 56), Op(&MainMenu::SetQuality, 2), false),
+                           Text26("CameraFarLabel", "View distance", At(0.5f, 0.47f, 400, 40)),
+                           SliderRow("CameraFarSlider", 100, 1000, 250, At(0.5f, 0.36f, 420, 36))
+                               .Tint(kTrack)
+                               .Changes(OnChange(&MainMenu::OnCameraFarValueChange))
+                               .Into(Field(&MainMenu::CameraFarSlider)),
+                       })
+                       .Off()
+                       .Into(Field(&MainMenu::GraphicsPanel)),
+                   SettingsPage(
+                       "OptimizationPanel", "Optimization",
+                       {
+                           Toggle("SetTraffic", "Traffic", At(0.5f, 0.7f, 340, 60),
+                                  Op(&MainMenu::SetTraffic), &MainMenu::TrafficTick, "TrafficTick",
+                                  true),
+                           Toggle("SetMiniMap", "Minimap", At(0.5f, 0.54f, 340, 60),
+                                  Op(&MainMenu::SetMiniMap), &MainMenu::MapTick, "MapTick", true),
+                           Toggle("SetArrow", "Guide arrow", At(0.5f, 0.38f, 340, 60),
+                                  Op(&MainMenu::SetArrow), &MainMenu::ArrowTick, "ArrowTick",
+                                  false),
+                       })
+                       .Off()
+                       .Into(Field(&MainMenu::OptimizationPanel)),
+               })
+        .Tint(kBackdrop)
+        .Off()
+        .Then(SlideIn(SlideType::FromTop))
+        .Into(Field(&MainMenu::SettingsPanel));
+}
 
-    // Messages over a strip at the top; only the strip takes presses while one shows.
-    SceneObject* popup = Panel(canvas, "PopupPanel", false, At(0.5f, 0.8f, 660, 90));
-    m->PopupPanel = popup;
-    struct Message {
-        Ref<SceneObject> MainMenu::*field;
-        const char* name;
-        const char* text;
-    };
-    const Message messages[] = {
-        {&MainMenu::CoinsPackOne, "CoinsPackOne", "1,000 coins added"},
-        {&MainMenu::CoinsPackTwo, "CoinsPackTwo", "5,000 coins added"},
-        {&MainMenu::CoinsPackThree, "CoinsPackThree", "12,000 coins added"},
-        {&MainMenu::CoinsPackFour, "CoinsPackFour", "30,000 coins added"},
-        {&MainMenu::NewVehicleUnlocked, "NewVehicleUnlocked", "New bus unlocked!"},
-        {&MainMenu::TryNewVehicle, "TryNewVehicle", "The bus is yours for your next rides"},
-        {&MainMenu::AdsRemoved, "AdsRemoved", "Ads removed"},
-        {&MainMenu::BestPack, "BestPack", "Best pack added"},
-        {&MainMenu::ValuePack, "ValuePack", "Value pack added"},
-        {&MainMenu::MegaOffer, "MegaOffer", "Mega offer added"},
-        {&MainMenu::EarnedCoins, "EarnedCoins", "You earned 300 coins!"},
-        {&MainMenu::NoAd, "NoAd", "No video is available right now"},
-        {&MainMenu::CannotProcessPurchasePopup, "CannotProcessPurchasePopup",
-         "The purchase could not be completed"},
-    };
-    for (const Message& msg : messages) {
-        SceneObject* o = Label(popup, msg.name, msg.text, FullScreen(), 30);
-        o->SetActive(false);
-        m->*msg.field = o;
-    }
+Row ShopPanel() {
+    const Rect page{{0.04f, 0.16f}, {0.96f, 0.7f}, {0, 0}, {0, 0}};
+    using M = MainMenu;
+    return Overlay(
+               "ShopPanel", 760, 520,
+               {
+                   Label("Title", "Shop", At(0.5f, 0.92f, 400, 56), 40),
+                   Choice(&M::CoinsButtonGlow, "CoinsButtonGlow", "OnCoinsOffersButtonClick",
+                          "Coins", At(0.25f, 0.79f, 180, 54), Op(&M::OnCoinsOffersButtonClick),
+                          true),
+                   Choice(&M::VehiclesButtonGlow, "VehiclesButtonGlow",
+                          "OnVehiclesOffersButtonClick", "Buses", At(0.5f, 0.79f, 180, 54),
+                          Op(&M::OnVehiclesOffersButtonClick), false),
+                   Choice(&M::MegaOffersButtonGlow, "MegaOffersButtonGlow",
+                          "OnMegaOffersButtonClick", "Offers", At(0.75f, 0.79f, 180, 54),
+                          Op(&M::OnMegaOffersButtonClick), false),
+                   Element(
+                       "CoinsOffersPanel", page,
+                       {
+                           ShopRow(0.85f, "1,000 coins", &M::CoinsBundleOneInLocalCurrencyText,
+                                   "CoinsBundleOneInLocalCurrencyText", "$0.99",
+                                   "BuyCoinsBundleOne", &M::BuyCoinsBundleOne),
+                           ShopRow(0.6f, "5,000 coins", &M::CoinsBundleTwoInLocalCurrencyText,
+                                   "CoinsBundleTwoInLocalCurrencyText", "$3.99",
+                                   "BuyCoinsBundleTwo", &M::BuyCoinsBundleTwo),
+                           ShopRow(0.35f, "12,000 coins", &M::CoinsBundleThreeInLocalCurrencyText,
+                                   "CoinsBundleThreeInLocalCurrencyText", "$7.99",
+                                   "BuyCoinsBundleThree", &M::BuyCoinsBundleThree),
+                           ShopRow(0.1f, "30,000 coins", &M::CoinsBundleFourInLocalCurrencyText,
+                                   "CoinsBundleFourInLocalCurrencyText", "$14.99",
+                                   "BuyCoinsBundleFour", &M::BuyCoinsBundleFour),
+                       })
+                       .Into(Field(&M::CoinsOffersPanel)),
+                   Element("VehiclesOffersPanel", page,
+                           {
+                               ShopRow(0.75f, "Bus 2", &M::VehicleTwoInLocalCurrencyText,
+                                       "VehicleTwoInLocalCurrencyText", "$1.99", "BuyBusTwo",
+                                       &M::BuyBusTwo),
+                               ShopRow(0.45f, "Bus 3", &M::VehicleThreeInLocalCurrencyText,
+                                       "VehicleThreeInLocalCurrencyText", "$2.99", "BuyBusThree",
+                                       &M::BuyBusThree),
+                           })
+                       .Off()
+                       .Into(Field(&M::VehiclesOffersPanel)),
+                   Element("MegaOffersPanel", page,
+                           {
+                               ShopRow(0.85f, "Mega offer", &M::MegaOfferInLocalCurrencyText,
+                                       "MegaOfferInLocalCurrencyText", "$19.99", "BuyMegaOffer",
+                                       &M::BuyMegaOffer),
+                               ShopRow(0.6f, "Remove ads", &M::RemoveAdsInLocalCurrencyText,
+                                       "RemoveAdsInLocalCurrencyText", "$2.99", "BuyRemoveAds",
+                                       &M::BuyRemoveAds),
+                               ShopRow(0.35f, "Best pack", &M::BestPackInLocalCurrencyText,
+                                       "BestPackInLocalCurrencyText", "$9.99", "BuyBestPack",
+                                       &M::BuyBestPack),
+                               ShopRow(0.1f, "Value pack", &M::ValuePackInLocalCurrencyText,
+                                       "ValuePackInLocalCurrencyText", "$4.99", "BuyValuePack",
+                                       &M::BuyValuePack),
+                           })
+                       .Off()
+                       .Into(Field(&M::MegaOffersPanel)),
+                   Label("Note", "The store is not open yet: nothing is charged.",
+                         At(0.5f, 0.1f, 600, 30), 20),
+                   Button("OnBackClick(3)", "Close", At(0.88f, 0.92f, 140, 50),
+                          Op(&M::OnBackClick, 3)),
+               },
+               SlideIn(SlideType::FromBottom))
+        .Into(Field(&M::ShopPanel));
+}
 
-    SceneObject* loading =
-        Panel(canvas, "LoadingPanel", false, FullScreen(), {0.05f, 0.06f, 0.09f, 1});
-    m->LoadingPanel = loading;
-    Label(loading, "Title", "rallybus", At(0.5f, 0.62f, 600, 90), 64);
-    Label(loading, "Text", "Loading...", At(0.5f, 0.45f, 400, 60), 36);
+// A notification of the popup strip, hidden until the menu shows it.
+Row Message(Ref<SceneObject> MainMenu::*field, std::string name, std::string text) {
+    return Label(std::move(name), std::move(text), FullScreen(), 30).Off().Into(Field(field));
+}
+
+Row Overlays() {
+    using M = MainMenu;
+    return Group({
+        Overlay("FreeCoinsPanel", 620, 300,
+                {
+                    Label("Title", "Free coins", At(0.5f, 0.84f, 400, 56), 40),
+                    Label("Question", "Watch a short video for 300 coins?",
+                          At(0.5f, 0.58f, 560, 50), 28),
+                    Button("OnFreeCoinsYesNoBtnClick(Yes)", "Watch", At(0.7f, 0.2f, 200, 62),
+                           Op(&M::OnFreeCoinsYesNoBtnClick, std::string("Yes"))),
+                    Button("OnFreeCoinsYesNoBtnClick(No)", "No thanks", At(0.3f, 0.2f, 200, 62),
+                           Op(&M::OnFreeCoinsYesNoBtnClick, std::string("No"))),
+                })
+            .Into(Field(&M::FreeCoinsPanel)),
+        Overlay("ExitPanel", 560, 280,
+                {
+                    Label("Question", "Leave the game?", At(0.5f, 0.7f, 500, 60), 36),
+                    Button("YesButtonOnExit", "", At(0.3f, 0.25f, 200, 62),
+                           Op(&M::OnExitYesNoButtonClick, std::string("Yes")))
+                        .Into(Field(&M::YesButtonOnExit))
+                        .Holding({Text26("TimerOnYesButton", "Yes", FullScreen())
+                                      .Tint(kDarkText)
+                                      .Into(Field(&M::TimerOnYesButton))}),
+                    Button("OnExitYesNoButtonClick(No)", "No", At(0.7f, 0.25f, 200, 62),
+                           Op(&M::OnExitYesNoButtonClick, std::string("No"))),
+                })
+            .Into(Field(&M::ExitPanel)),
+        Overlay("RewardedInterPopup", 600, 300,
+                {
+                    Label("Title", "Free coins", At(0.5f, 0.84f, 400, 56), 40),
+                    Label("Offer", "A video earns you 300 coins", At(0.5f, 0.62f, 540, 44), 28),
+                    Label("RewardedInterTimerText", "", At(0.5f, 0.44f, 400, 44), 30)
+                        .Into(Field(&M::RewardedInterTimerText)),
+                    Button("OnSkipRewardedInterBtnClick", "Skip", At(0.5f, 0.17f, 180, 56),
+                           Op(&M::OnSkipRewardedInterBtnClick)),
+                })
+            .Into(Field(&M::RewardedInterPopup)),
+        // Messages over a strip at the top; only the strip takes presses while one shows.
+        Box("PopupPanel", At(0.5f, 0.8f, 660, 90),
+            {
+                Message(&M::CoinsPackOne, "CoinsPackOne", "1,000 coins added"),
+                Message(&M::CoinsPackTwo, "CoinsPackTwo", "5,000 coins added"),
+                Message(&M::CoinsPackThree, "CoinsPackThree", "12,000 coins added"),
+                Message(&M::CoinsPackFour, "CoinsPackFour", "30,000 coins added"),
+                Message(&M::NewVehicleUnlocked, "NewVehicleUnlocked", "New bus unlocked!"),
+                Message(&M::TryNewVehicle, "TryNewVehicle", "The bus is yours for your next rides"),
+                Message(&M::AdsRemoved, "AdsRemoved", "Ads removed"),
+                Message(&M::BestPack, "BestPack", "Best pack added"),
+                Message(&M::ValuePack, "ValuePack", "Value pack added"),
+                Message(&M::MegaOffer, "MegaOffer", "Mega offer added"),
+                Message(&M::EarnedCoins, "EarnedCoins", "You earned 300 coins!"),
+                Message(&M::NoAd, "NoAd", "No video is available right now"),
+                Message(&M::CannotProcessPurchasePopup, "CannotProcessPurchasePopup",
+                        "The purchase could not be completed"),
+            })
+            .Off()
+            .Into(Field(&M::PopupPanel)),
+        Panel("LoadingPanel", FullScreen(),
+              {
+                  Label("Title", "rallybus", At(0.5f, 0.62f, 600, 90), 64),
+                  Label("Text", "Loading...", At(0.5f, 0.45f, 400, 60), 36),
+              })
+            .Tint({0.05f, 0.06f, 0.09f, 1})
+            .Off()
+            .Into(Field(&M::LoadingPanel)),
+    });
 }
 
 }  // namespace
+
+const std::vector<Row>& MenuScreen() {
+    static const std::vector<Row> rows = {
+        CanvasRow("Canvas", {
+                                MainPanel(),
+                                ShowroomPanel(),
+                                LevelsPanel(),
+                                // Over the three main panels, under the overlays.
+                                Text26("CoinsLabel", "Coins", At(0.81f, 0.94f, 110, 44)),
+                                Label("TotalCash", "0", At(0.92f, 0.94f, 160, 50), 34)
+                                    .Into(Field(&MainMenu::TotalCash)),
+                                Picture("CoinIcon", At(0.74f, 0.94f, 40, 40))
+                                    .Tint({0.96f, 0.78f, 0.2f, 1})
+                                    .Then(Act(TweenActionType::ROTATE360)),
+                                SettingsPanel(),
+                                ShopPanel(),
+                                Overlays(),
+                                PromotionInterstitial(),
+                            })};
+    return rows;
+}
 
 void BuildMainMenuScene(engine::Scene&) {
     SceneObject* root = SceneObject::Create("MainMenu");
@@ -569,21 +629,7 @@ void BuildMainMenuScene(engine::Scene&) {
 
     BuildShowroom(menu);
     AddDemoMode();
-
-    SceneObject* canvas = MakeCanvas("Canvas", root);
-    BuildMainPanel(canvas, menu);
-    BuildShowroomPanel(canvas, menu);
-    BuildLevelsPanel(canvas, menu);
-    // Over the three main panels, under the overlays.
-    Label(canvas, "CoinsLabel", "Coins", At(0.81f, 0.94f, 110, 44), 26);
-    menu->TotalCash = MakeText(canvas, "TotalCash", "0", At(0.92f, 0.94f, 160, 50), 34);
-    engine::Image* coin = MakeImage(canvas, "CoinIcon", At(0.74f, 0.94f, 40, 40));
-    coin->color = {0.96f, 0.78f, 0.2f, 1};
-    Act(coin->Owner(), TweenActionType::ROTATE360);
-    BuildSettingsPanel(canvas, menu);
-    BuildShopPanel(canvas, menu);
-    BuildOverlays(canvas, menu);
-    BuildPromotion(canvas, menu);
+    BuildScreen(root, MenuScreen());
 }
 
 }  // namespace scenes

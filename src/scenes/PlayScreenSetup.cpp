@@ -23,7 +23,8 @@
 #include "packages/vehicle/MobileControls.h"
 #include "packages/vehicle/VehicleDashboard.h"
 #include "scenes/BehaviourSetup.h"
-#include "scenes/UiFactory.h"
+#include "scenes/ScreenBuilder.h"
+#include "scenes/ScreenTables.h"
 
 namespace scenes {
 
@@ -68,285 +69,303 @@ class HeldControl : public engine::Component, public engine::PointerTarget {
     }
 };
 
-engine::RectTransform* Layout(SceneObject* o) { return o->GetComponent<engine::RectTransform>(); }
+using Align = engine::Text::Align;
 
 // A highlight drawn over its button, hidden until the game lights it.
-SceneObject* Glow(SceneObject* parent, const std::string& name, bool on) {
-    engine::Image* glow = MakeImage(parent, name, FullScreen(), "glow");
-    glow->color = {1, 0.95f, 0.4f, 0.6f};
-    glow->raycastTarget = false;
-    glow->Owner()->SetActive(on);
-    return glow->Owner();
+Row Glow(std::string name, Ref<SceneObject> PlayUI::*field, bool on = false) {
+    return Picture(std::move(name), FullScreen(), "glow")
+        .Tint({1, 0.95f, 0.4f, 0.6f})
+        .NoRaycast()
+        .Into(Field(field))
+        .Active(on);
 }
 
-// A held driving button of the vehicle package (gas, brake, steer left or right).
-engine::RectTransform* DrivingButton(SceneObject* parent, const std::string& name,
-                                     const std::string& label, pkg::MobileButton kind, Rect r) {
-    engine::Image* image = MakeImage(parent, name, r, name);
-    image->color = {0.9f, 0.9f, 0.92f, 0.8f};
-    image->Owner()->AddComponent<pkg::MobileControlButton>()->Kind = kind;
-    image->Owner()->AddComponent<HeldControl>();
-    // Dark on the pale button: white was lost against it.
-    MakeText(image->Owner(), "Text", label, FullScreen(), 24)->color = {0.12f, 0.12f, 0.15f, 1};
-    return Layout(image->Owner());
+// A held driving button of the vehicle package (gas, brake, steer left or right), in the
+// left-hand layout's place; the layout controller and the controls view both hold it.
+Row DrivingButton(std::string name, std::string label, pkg::MobileButton kind, Rect r,
+                  Ref<engine::RectTransform> PlayUI::*layout,
+                  Ref<SceneObject> MobileControlsView::*view) {
+    const std::string sprite = name;
+    return Picture(std::move(name), r, sprite)
+        .Tint({0.9f, 0.9f, 0.92f, 0.8f})
+        .Then([kind](SceneObject* o) {
+            o->AddComponent<pkg::MobileControlButton>()->Kind = kind;
+            o->AddComponent<HeldControl>();
+        })
+        .Into(Field(layout))
+        .Into(Field(view))
+        // Dark on the pale button: white was lost against it.
+        .Holding(
+            {Label("Text", std::move(label), FullScreen(), 24).Tint({0.12f, 0.12f, 0.15f, 1})});
 }
 
 // Where a control goes in another layout: an empty rectangle of the control's size.
-engine::RectTransform* Placeholder(SceneObject* parent, const std::string& name, Rect r) {
-    return Layout(MakeElement(parent, name, r));
+Row Placeholder(std::string name, Rect r, Ref<engine::RectTransform> PlayUI::*field) {
+    return Element(std::move(name), r).Into(Field(field));
 }
 
-struct DashboardEntry {
-    DashboardKind kind;
-    const char* name;
-    const char* label;
-};
-
-constexpr DashboardEntry kDashboard[] = {
-    {DashboardKind::EngineStart, "EngineStart", "ENG"},
-    {DashboardKind::Headlights, "Headlights", "LAMP"},
-    {DashboardKind::LeftIndicator, "LeftIndicator", "<"},
-    {DashboardKind::HazardLights, "HazardLights", "/!\\"},
-    {DashboardKind::RightIndicator, "RightIndicator", ">"},
-    {DashboardKind::GearDown, "GearDown", "G-"},
-    {DashboardKind::Neutral, "Neutral", "N"},
-    {DashboardKind::GearUp, "GearUp", "G+"},
-    {DashboardKind::Abs, "Abs", "ABS"},
-    {DashboardKind::Esp, "Esp", "ESP"},
-    {DashboardKind::Tcs, "Tcs", "TCS"},
-    {DashboardKind::SteeringHelper, "SteeringHelper", "HELP"},
-    {DashboardKind::QualityLow, "QualityLow", "LOW"},
-    {DashboardKind::QualityMedium, "QualityMedium", "MED"},
-    {DashboardKind::QualityHigh, "QualityHigh", "HIGH"},
-    {DashboardKind::SlowMotion, "SlowMotion", "SLOW"},
-    {DashboardKind::Record, "Record", "REC"},
-    {DashboardKind::Replay, "Replay", "PLAY"},
-};
-
-// Three rows of small buttons in the top right corner, clear of the timer and the gauge.
-void BuildDashboard(SceneObject* playPanel, PlayUI* ui, PlayKeys* keys) {
-    SceneObject* dash =
-        MakeElement(playPanel, "Dashboard", {{0.64f, 0.78f}, {1, 1}, {0, 0}, {0, 0}});
-    keys->Dashboard = dash;
+// A button of the dashboard's grid: three rows of six small buttons, named after its kind.
+Row Dash(DashboardKind kind, const std::string& name, std::string label, int index) {
     constexpr int kPerRow = 6, kRows = 3;
-    int i = 0;
-    for (const DashboardEntry& e : kDashboard) {
-        const float x = (0.5f + static_cast<float>(i % kPerRow)) / kPerRow;
-        const float y = 1 - (0.5f + static_cast<float>(i / kPerRow)) / kRows;
-        const std::string name = std::string("DashboardButton(") + e.name + ")";
-        engine::Button* b = MakeButton(dash, name, e.label, nullptr, At(x, y, 70, 44));
-        // Four letters at the buttons' usual size run past a button this narrow.
-        b->Owner()->GetComponentInChildren<engine::Text>(true)->fontSize = 20;
-        auto* dashboard = b->Owner()->AddComponent<DashboardButton>();
-        dashboard->Kind = e.kind;
-        Ref<DashboardButton> press(dashboard);
-        b->AddListener([press] {
-            if (press) press->Press();
-        });
-        if (e.kind == DashboardKind::RightIndicator) keys->RightIndicator = dashboard;
-        if (e.kind == DashboardKind::LeftIndicator) keys->LeftIndicator = dashboard;
-        if (e.kind == DashboardKind::HazardLights) keys->HazardLights = dashboard;
-        if (e.kind == DashboardKind::RightIndicator)
-            ui->RightSignalGlow = Glow(b->Owner(), "RightSignalGlow", false);
-        if (e.kind == DashboardKind::LeftIndicator)
-            ui->LeftSignalGlow = Glow(b->Owner(), "LeftSignalGlow", false);
-        if (e.kind == DashboardKind::HazardLights)
-            ui->HazardLightGlow = Glow(b->Owner(), "HazardLightGlow", false);
-        ++i;
-    }
+    const float x = (0.5f + static_cast<float>(index % kPerRow)) / kPerRow;
+    const float y = 1 - (0.5f + static_cast<float>(index / kPerRow)) / kRows;
+    // Four letters at the buttons' usual size run past a button this narrow.
+    return Button("DashboardButton(" + name + ")", std::move(label), At(x, y, 70, 44),
+                  Op(&DashboardButton::Press))
+        .Size(20)
+        .Then([kind](SceneObject* o) { o->AddComponent<DashboardButton>()->Kind = kind; });
+}
+
+// Three rows of small buttons in the top right corner, clear of the timer and the gauge; the
+// indicators carry their glows and the play keys press them.
+Row Dashboard() {
+    using K = DashboardKind;
+    return Element("Dashboard", {{0.64f, 0.78f}, {1, 1}, {0, 0}, {0, 0}},
+                   {
+                       Dash(K::EngineStart, "EngineStart", "ENG", 0),
+                       Dash(K::Headlights, "Headlights", "LAMP", 1),
+                       Dash(K::LeftIndicator, "LeftIndicator", "<", 2)
+                           .Into(Field(&PlayKeys::LeftIndicator))
+                           .Holding({Glow("LeftSignalGlow", &PlayUI::LeftSignalGlow)}),
+                       Dash(K::HazardLights, "HazardLights", "/!\\", 3)
+                           .Into(Field(&PlayKeys::HazardLights))
+                           .Holding({Glow("HazardLightGlow", &PlayUI::HazardLightGlow)}),
+                       Dash(K::RightIndicator, "RightIndicator", ">", 4)
+                           .Into(Field(&PlayKeys::RightIndicator))
+                           .Holding({Glow("RightSignalGlow", &PlayUI::RightSignalGlow)}),
+                       Dash(K::GearDown, "GearDown", "G-", 5),
+                       Dash(K::Neutral, "Neutral", "N", 6),
+                       Dash(K::GearUp, "GearUp", "G+", 7),
+                       Dash(K::Abs, "Abs", "ABS", 8),
+                       Dash(K::Esp, "Esp", "ESP", 9),
+                       Dash(K::Tcs, "Tcs", "TCS", 10),
+                       Dash(K::SteeringHelper, "SteeringHelper", "HELP", 11),
+                       Dash(K::QualityLow, "QualityLow", "LOW", 12),
+                       Dash(K::QualityMedium, "QualityMedium", "MED", 13),
+                       Dash(K::QualityHigh, "QualityHigh", "HIGH", 14),
+                       Dash(K::SlowMotion, "SlowMotion", "SLOW", 15),
+                       Dash(K::Record, "Record", "REC", 16),
+                       Dash(K::Replay, "Replay", "PLAY", 17),
+                   })
+        .Into(Field(&PlayKeys::Dashboard));
+}
+
+// A mark above the gear slider, over the knob's place for that position, with its glow.
+Row GearMark(const std::string& label, int position, Ref<SceneObject> PlayUI::*glow) {
+    const float x = (0.5f + static_cast<float>(position)) / 3;
+    return Element(
+        label, At(x, 1.7f, 44, 44),
+        {Label("Text", label, FullScreen(), 24), Glow(label + "Glow", glow, position == 0)});
 }
 
 // The gear selector: a slider from D (0, left) through N (0.5) to R (1), with a glow per
 // position.
-SceneObject* BuildGearSelector(SceneObject* playPanel, PlayUI* ui, Rect r) {
-    engine::Slider* slider = MakeSlider(playPanel, "Gear", 0, 1, 0, r);
-    SceneObject* gear = slider->Owner();
-    gear->AddComponent<DashboardButton>()->Kind = DashboardKind::GearSelector;
-    const char* labels[] = {"D", "N", "R"};
-    Ref<SceneObject>* glows[] = {&ui->DGlow, &ui->NGlow, &ui->RGlow};
-    for (int p = 0; p < 3; ++p) {
-        // Above the slider, over the knob's place for that position.
-        const float x = (0.5f + static_cast<float>(p)) / 3;
-        SceneObject* mark = MakeElement(gear, labels[p], At(x, 1.7f, 44, 44));
-        MakeText(mark, "Text", labels[p], FullScreen(), 24);
-        *glows[p] = Glow(mark, std::string(labels[p]) + "Glow", p == 0);
-    }
-    return gear;
+Row GearSelector(Rect r) {
+    return SliderRow("Gear", 0, 1, 0, r)
+        .Then([](SceneObject* o) {
+            o->AddComponent<DashboardButton>()->Kind = DashboardKind::GearSelector;
+        })
+        .Into(Field(&PlayUI::Gear))
+        .Into(Field(&PlayKeys::GearSelector))
+        .Into(Field(&PlayKeys::GearSlider))
+        .Holding({
+            GearMark("D", 0, &PlayUI::DGlow),
+            GearMark("N", 1, &PlayUI::NGlow),
+            GearMark("R", 2, &PlayUI::RGlow),
+        });
 }
 
-template <class Op>
-engine::Button* Bound(SceneObject* parent, const std::string& name, const std::string& label,
-                      PlayUI* ui, Op op, Rect r) {
-    Ref<PlayUI> self(ui);
-    return MakeButton(
-        parent, name, label,
-        [self, op] {
-            if (PlayUI* p = self.Get()) (p->*op)();
-        },
-        r);
+Row EndPanel(std::string name, std::string title, std::vector<Row> content) {
+    std::vector<Row> rows;
+    rows.push_back(Label("Title", std::move(title), At(0.5f, 0.85f, 600, 70), 48));
+    for (Row& r : content) rows.push_back(std::move(r));
+    return Panel(std::move(name), At(0.5f, 0.5f, 640, 420), std::move(rows)).Off();
 }
 
-SceneObject* EndPanel(SceneObject* parent, const std::string& name, const std::string& title) {
-    SceneObject* panel = MakePanel(parent, name, false, At(0.5f, 0.5f, 640, 420));
-    MakeText(panel, "Title", title, At(0.5f, 0.85f, 600, 70), 48);
-    return panel;
-}
-
-void LeaveButtons(SceneObject* panel, PlayUI* ui, bool next) {
+Row LeaveButtons(bool next) {
     const float y = 0.18f;
-    Bound(panel, "OnReplay", "Replay", ui, &PlayUI::OnReplay, At(next ? 0.2f : 0.3f, y, 180, 64));
-    Bound(panel, "OnHomeClick", "Home", ui, &PlayUI::OnHomeClick,
-          At(next ? 0.5f : 0.7f, y, 180, 64));
-    if (next) Bound(panel, "OnNextLevel", "Next", ui, &PlayUI::OnNextLevel, At(0.8f, y, 180, 64));
+    Row rows = Group({
+        Button("OnReplay", "Replay", At(next ? 0.2f : 0.3f, y, 180, 64), Op(&PlayUI::OnReplay)),
+        Button("OnHomeClick", "Home", At(next ? 0.5f : 0.7f, y, 180, 64), Op(&PlayUI::OnHomeClick)),
+    });
+    if (next)
+        rows.children.push_back(
+            Button("OnNextLevel", "Next", At(0.8f, y, 180, 64), Op(&PlayUI::OnNextLevel)));
+    return rows;
 }
 
-void BuildDrivingScreen(SceneObject* root, PlayUI* ui, PlayKeys* keys) {
-    engine::Image* drag = MakeImage(root, "MobileDragPanel", FullScreen());
-    drag->color = {0, 0, 0, 0};  // invisible, under the controls
-    drag->Owner()->AddComponent<pkg::CameraDragArea>();
-    ui->MobileDragPanel = drag->Owner();
-
-    SceneObject* play = MakeElement(root, "PlayPanel", FullScreen());
-    ui->PlayPanel = play;
-    ui->TimeText = MakeText(play, "TimeText", "--:--", At(0.5f, 0.94f, 220, 56), 40);
-
-    Bound(play, "OnPauseClick", "II", ui, &PlayUI::OnPauseClick, At(0.04f, 0.93f, 72, 64));
-    engine::Button* lights = Bound(play, "OnHeadlightsOnOff", "Lights", ui,
-                                   &PlayUI::OnHeadlightsOnOff, At(0.12f, 0.93f, 110, 64));
-    ui->HeadlightButtonGlow = Glow(lights->Owner(), "HeadlightButtonGlow", false);
-    Bound(play, "OnChangeCameraClick", "Camera", ui, &PlayUI::OnChangeCameraClick,
-          At(0.22f, 0.93f, 110, 64));
-    // Held to sound the horn; the horn behaviour plays its clips on this object's source.
-    engine::Button* horn = MakeButton(play, "Horn", "Horn", nullptr, At(0.32f, 0.93f, 110, 64));
-    horn->Owner()->AddComponent<engine::AudioSource>();
-    AddHorn(horn->Owner());
-    keys->HornButton = horn->Owner()->GetComponent<Horn>();
-    // No operation shows the door button: boarding opens the door by itself.
-    engine::Button* door = Bound(play, "OpenGateButton", "Open door", ui,
-                                 &PlayUI::OnOpenBusDoorClick, At(0.5f, 0.72f, 220, 64));
-    door->Owner()->SetActive(false);
-    ui->OpenGateButton = door->Owner();
-
-    BuildDashboard(play, ui, keys);
-
-    // The left-hand layout: steering on the left, pedals on the right and the gears above
-    // them; everything stays clear of the minimap in the bottom right corner.
-    ui->LeftButton =
-        DrivingButton(play, "LeftButton", "<", pkg::MobileButton::Left, At(0.07f, 0.16f, 130, 130));
-    ui->RightButton = DrivingButton(play, "RightButton", ">", pkg::MobileButton::Right,
-                                    At(0.19f, 0.16f, 130, 130));
-    engine::Slider* wheel = MakeSlider(play, "Steering", -1, 1, 0, At(0.13f, 0.18f, 280, 90));
-    wheel->AddListener([](float turn) { pkg::MobileControls::SetSteeringWheel(turn); });
-    wheel->Owner()->AddComponent<HeldControl>();
-    ui->Steering = Layout(wheel->Owner());
-    ui->Brake =
-        DrivingButton(play, "Brake", "Brake", pkg::MobileButton::Brake, At(0.62f, 0.14f, 120, 150));
-    ui->Gas = DrivingButton(play, "Gas", "Gas", pkg::MobileButton::Gas, At(0.72f, 0.17f, 110, 200));
-    ui->Gear = BuildGearSelector(play, ui, At(0.9f, 0.52f, 210, 60));
-    keys->GearSelector = ui->Gear->GetComponent<DashboardButton>();
-    keys->GearSlider = ui->Gear->GetComponent<engine::Slider>();
-
-    // The other layouts' places: for the right-hand side the pedals and gears go to the left
-    // and the steering to the right; tilt has no steering controls, so its brake takes the
-    // corner on the other side from the accelerator.
-    ui->GasPositionInRightControl =
-        Placeholder(play, "GasPositionInRightControl", At(0.07f, 0.17f, 110, 200));
-    ui->BrakePositionInRightControl =
-        Placeholder(play, "BrakePositionInRightControl", At(0.17f, 0.14f, 120, 150));
-    ui->BrakePositionInTiltLeftControl =
-        Placeholder(play, "BrakePositionInTiltLeftControl", At(0.07f, 0.14f, 120, 150));
-    ui->BrakePositionInTiltRightControl =
-        Placeholder(play, "BrakePositionInTiltRightControl", At(0.72f, 0.14f, 120, 150));
-    ui->LeftButtonPositionInRightControl =
-        Placeholder(play, "LeftButtonPositionInRightControl", At(0.6f, 0.16f, 130, 130));
-    ui->RightButtonPositionInRightControl =
-        Placeholder(play, "RightButtonPositionInRightControl", At(0.71f, 0.16f, 130, 130));
-    ui->SteeringPositionInRightControl =
-        Placeholder(play, "SteeringPositionInRightControl", At(0.655f, 0.18f, 280, 90));
-    ui->GearPositionInRightControl =
-        Placeholder(play, "GearPositionInRightControl", At(0.1f, 0.52f, 210, 60));
-
-    auto* view = play->AddComponent<MobileControlsView>();
-    view->Gas = ui->Gas->Owner();
-    view->Brake = ui->Brake->Owner();
-    view->LeftButton = ui->LeftButton->Owner();
-    view->RightButton = ui->RightButton->Owner();
-    view->Steering = ui->Steering->Owner();
+// The completion panels drop in from the top, also while game time stands still.
+void DropIn(SceneObject* panel) {
+    auto* slide = panel->AddComponent<UI_SlideIn>();
+    slide->slideType = SlideType::FromTop;
+    slide->smooth = 0.3f;
 }
 
-void BuildEndPanels(SceneObject* root, PlayUI* ui) {
-    SceneObject* pause = EndPanel(root, "PausePanel", "Paused");
-    Bound(pause, "OnResumeClick", "Resume", ui, &PlayUI::OnResumeClick, At(0.5f, 0.5f, 240, 64));
-    // Back to the play, then out of the bus on foot.
-    MakeButton(
-        pause, "FreeWalk", "Walk",
-        [self = engine::Ref<PlayUI>(ui)] {
-            if (PlayUI* screen = self.Get()) screen->OnResumeClick();
-            if (auto* walk = engine::FindObjectOfType<FreeWalk>()) walk->Enter();
-        },
-        At(0.5f, 0.34f, 240, 64));
-    LeaveButtons(pause, ui, false);
-    ui->PausePanel = pause;
+Row DrivingScreen() {
+    using View = MobileControlsView;
+    return Group({
+        Picture("MobileDragPanel", FullScreen())
+            .Tint({0, 0, 0, 0})  // invisible, under the controls
+            .Then([](SceneObject* o) { o->AddComponent<pkg::CameraDragArea>(); })
+            .Into(Field(&PlayUI::MobileDragPanel)),
+        Element(
+            "PlayPanel", FullScreen(),
+            {
+                Label("TimeText", "--:--", At(0.5f, 0.94f, 220, 56), 40)
+                    .Into(Field(&PlayUI::TimeText)),
+                Button("OnPauseClick", "II", At(0.04f, 0.93f, 72, 64), Op(&PlayUI::OnPauseClick)),
+                Button("OnHeadlightsOnOff", "Lights", At(0.12f, 0.93f, 110, 64),
+                       Op(&PlayUI::OnHeadlightsOnOff))
+                    .Holding({Glow("HeadlightButtonGlow", &PlayUI::HeadlightButtonGlow)}),
+                Button("OnChangeCameraClick", "Camera", At(0.22f, 0.93f, 110, 64),
+                       Op(&PlayUI::OnChangeCameraClick)),
+                // Held to sound the horn; the horn behaviour plays its clips on this object's
+                // source.
+                Button("Horn", "Horn", At(0.32f, 0.93f, 110, 64))
+                    .Then([](SceneObject* o) {
+                        o->AddComponent<engine::AudioSource>();
+                        AddHorn(o);
+                    })
+                    .Into(Field(&PlayKeys::HornButton)),
+                // No operation shows the door button: boarding opens the door by itself.
+                Button("OpenGateButton", "Open door", At(0.5f, 0.72f, 220, 64),
+                       Op(&PlayUI::OnOpenBusDoorClick))
+                    .Off()
+                    .Into(Field(&PlayUI::OpenGateButton)),
+                Dashboard(),
+                // The left-hand layout: steering on the left, pedals on the right and the gears
+                // above them; everything stays clear of the minimap in the bottom right corner.
+                DrivingButton("LeftButton", "<", pkg::MobileButton::Left,
+                              At(0.07f, 0.16f, 130, 130), &PlayUI::LeftButton, &View::LeftButton),
+                DrivingButton("RightButton", ">", pkg::MobileButton::Right,
+                              At(0.19f, 0.16f, 130, 130), &PlayUI::RightButton, &View::RightButton),
+                SliderRow("Steering", -1, 1, 0, At(0.13f, 0.18f, 280, 90))
+                    .Changes(OnChange(&pkg::MobileControls::SetSteeringWheel))
+                    .Then([](SceneObject* o) { o->AddComponent<HeldControl>(); })
+                    .Into(Field(&PlayUI::Steering))
+                    .Into(Field(&View::Steering)),
+                DrivingButton("Brake", "Brake", pkg::MobileButton::Brake,
+                              At(0.62f, 0.14f, 120, 150), &PlayUI::Brake, &View::Brake),
+                DrivingButton("Gas", "Gas", pkg::MobileButton::Gas, At(0.72f, 0.17f, 110, 200),
+                              &PlayUI::Gas, &View::Gas),
+                GearSelector(At(0.9f, 0.52f, 210, 60)),
+                // The other layouts' places: for the right-hand side the pedals and gears go to
+                // the left and the steering to the right; tilt has no steering controls, so its
+                // brake takes the corner on the other side from the accelerator.
+                Placeholder("GasPositionInRightControl", At(0.07f, 0.17f, 110, 200),
+                            &PlayUI::GasPositionInRightControl),
+                Placeholder("BrakePositionInRightControl", At(0.17f, 0.14f, 120, 150),
+                            &PlayUI::BrakePositionInRightControl),
+                Placeholder("BrakePositionInTiltLeftControl", At(0.07f, 0.14f, 120, 150),
+                            &PlayUI::BrakePositionInTiltLeftControl),
+                Placeholder("BrakePositionInTiltRightControl", At(0.72f, 0.14f, 120, 150),
+                            &PlayUI::BrakePositionInTiltRightControl),
+                Placeholder("LeftButtonPositionInRightControl", At(0.6f, 0.16f, 130, 130),
+                            &PlayUI::LeftButtonPositionInRightControl),
+                Placeholder("RightButtonPositionInRightControl", At(0.71f, 0.16f, 130, 130),
+                            &PlayUI::RightButtonPositionInRightControl),
+                Placeholder("SteeringPositionInRightControl", At(0.655f, 0.18f, 280, 90),
+                            &PlayUI::SteeringPositionInRightControl),
+                Placeholder("GearPositionInRightControl", At(0.1f, 0.52f, 210, 60),
+                            &PlayUI::GearPositionInRightControl),
+            })
+            .Then([](SceneObject* o) { o->AddComponent<MobileControlsView>(); })
+            .Into(Field(&PlayUI::PlayPanel)),
+    });
+}
 
-    SceneObject* fail = EndPanel(root, "LevelFailPanel", "Level failed");
-    LeaveButtons(fail, ui, false);
-    ui->LevelFailPanel = fail;
-
-    SceneObject* timeUp = EndPanel(root, "TimeUpPanel", "Time up");
-    LeaveButtons(timeUp, ui, false);
-    ui->TimeUpPanel = timeUp;
-
-    // The completion holder opens on the double-reward offer.
-    SceneObject* main = MakeElement(root, "LevelCompleteMainPanel", FullScreen());
-    main->SetActive(false);
-    ui->LevelCompleteMainPanel = main;
-
-    SceneObject* offer = EndPanel(main, "DoubleRewardPanel", "Level complete");
-    offer->SetActive(true);
-    MakeText(offer, "RewardLabel", "Reward", At(0.3f, 0.62f, 240, 44), 28);
-    ui->RewardTextOnRewardPanel =
-        MakeText(offer, "RewardTextOnRewardPanel", "0", At(0.3f, 0.5f, 240, 60), 44);
-    MakeText(offer, "DoubleRewardLabel", "Watch an ad for", At(0.7f, 0.62f, 260, 44), 28);
-    ui->DoubleRewardTextOnRewardPanel =
-        MakeText(offer, "DoubleRewardTextOnRewardPanel", "0", At(0.7f, 0.5f, 240, 60), 44);
-    Bound(offer, "OnDoubleRewardClick", "Double it", ui, &PlayUI::OnDoubleRewardClick,
-          At(0.7f, 0.2f, 240, 64));
-    Bound(offer, "OnCloseDoubleRewardPanel", "No thanks", ui, &PlayUI::OnCloseDoubleRewardPanel,
-          At(0.3f, 0.2f, 240, 64));
-    ui->DoubleRewardPanel = offer;
-
-    SceneObject* done = EndPanel(main, "LevelCompletePanel", "Level complete");
-    MakeText(done, "RewardLabel", "Reward", At(0.5f, 0.62f, 240, 44), 28);
-    ui->RewardText = MakeText(done, "RewardText", "0", At(0.5f, 0.5f, 300, 60), 44);
-    LeaveButtons(done, ui, true);
-    ui->LevelCompletePanel = done;
-    // The completion panels drop in from the top, also while game time stands still.
-    for (SceneObject* p : {offer, done}) {
-        auto* slide = p->AddComponent<UI_SlideIn>();
-        slide->slideType = SlideType::FromTop;
-        slide->smooth = 0.3f;
-    }
-
-    SceneObject* feedback = MakePanel(root, "FeedbackPanel", false, At(0.5f, 0.5f, 560, 300));
-    MakeText(feedback, "Message", "Enjoying the ride?\nRate us in the store.",
-             At(0.5f, 0.68f, 520, 110), 30);
-    Bound(feedback, "RateUs", "Rate", ui, &PlayUI::RateUs, At(0.7f, 0.2f, 200, 64));
-    Bound(feedback, "CloseFeedbackPanel", "Later", ui, &PlayUI::CloseFeedbackPanel,
-          At(0.3f, 0.2f, 200, 64));
-    ui->FeedbackPanel = feedback;
-
-    SceneObject* note = MakePanel(root, "NotificationPanel", false, At(0.5f, 0.12f, 620, 80));
-    engine::Text* doubled = MakeText(note, "DoubleRewardMsg", "Reward doubled!", FullScreen(), 30);
-    doubled->Owner()->SetActive(false);
-    ui->DoubleRewardMsg = doubled->Owner();
-    engine::Text* noAd =
-        MakeText(note, "NoAdMsg", "No ad is available right now", FullScreen(), 30);
-    noAd->Owner()->SetActive(false);
-    ui->NoAdMsg = noAd->Owner();
-    ui->NotificationPanel = note;
+Row EndPanels() {
+    return Group({
+        EndPanel(
+            "PausePanel", "Paused",
+            {
+                Button("OnResumeClick", "Resume", At(0.5f, 0.5f, 240, 64),
+                       Op(&PlayUI::OnResumeClick)),
+                // Back to the play, then out of the bus on foot.
+                Button("FreeWalk", "Walk", At(0.5f, 0.34f, 240, 64), Do<PlayUI>([](PlayUI& ui) {
+                           ui.OnResumeClick();
+                           if (auto* walk = engine::FindObjectOfType<FreeWalk>()) walk->Enter();
+                       })),
+                LeaveButtons(false),
+            })
+            .Into(Field(&PlayUI::PausePanel)),
+        EndPanel("LevelFailPanel", "Level failed", {LeaveButtons(false)})
+            .Into(Field(&PlayUI::LevelFailPanel)),
+        EndPanel("TimeUpPanel", "Time up", {LeaveButtons(false)}).Into(Field(&PlayUI::TimeUpPanel)),
+        // The completion holder opens on the double-reward offer.
+        Element(
+            "LevelCompleteMainPanel", FullScreen(),
+            {
+                EndPanel(
+                    "DoubleRewardPanel", "Level complete",
+                    {
+                        Label("RewardLabel", "Reward", At(0.3f, 0.62f, 240, 44), 28),
+                        Label("RewardTextOnRewardPanel", "0", At(0.3f, 0.5f, 240, 60), 44)
+                            .Into(Field(&PlayUI::RewardTextOnRewardPanel)),
+                        Label("DoubleRewardLabel", "Watch an ad for", At(0.7f, 0.62f, 260, 44), 28),
+                        Label("DoubleRewardTextOnRewardPanel", "0", At(0.7f, 0.5f, 240, 60), 44)
+                            .Into(Field(&PlayUI::DoubleRewardTextOnRewardPanel)),
+                        Button("OnDoubleRewardClick", "Double it", At(0.7f, 0.2f, 240, 64),
+                               Op(&PlayUI::OnDoubleRewardClick)),
+                        Button("OnCloseDoubleRewardPanel", "No thanks", At(0.3f, 0.2f, 240, 64),
+                               Op(&PlayUI::OnCloseDoubleRewardPanel)),
+                    })
+                    .Active(true)
+                    .Then(DropIn)
+                    .Into(Field(&PlayUI::DoubleRewardPanel)),
+                EndPanel("LevelCompletePanel", "Level complete",
+                         {
+                             Label("RewardLabel", "Reward", At(0.5f, 0.62f, 240, 44), 28),
+                             Label("RewardText", "0", At(0.5f, 0.5f, 300, 60), 44)
+                                 .Into(Field(&PlayUI::RewardText)),
+                             LeaveButtons(true),
+                         })
+                    .Then(DropIn)
+                    .Into(Field(&PlayUI::LevelCompletePanel)),
+            })
+            .Off()
+            .Into(Field(&PlayUI::LevelCompleteMainPanel)),
+        Panel("FeedbackPanel", At(0.5f, 0.5f, 560, 300),
+              {
+                  Label("Message", "Enjoying the ride?\nRate us in the store.",
+                        At(0.5f, 0.68f, 520, 110), 30),
+                  Button("RateUs", "Rate", At(0.7f, 0.2f, 200, 64), Op(&PlayUI::RateUs)),
+                  Button("CloseFeedbackPanel", "Later", At(0.3f, 0.2f, 200, 64),
+                         Op(&PlayUI::CloseFeedbackPanel)),
+              })
+            .Off()
+            .Into(Field(&PlayUI::FeedbackPanel)),
+        Panel("NotificationPanel", At(0.5f, 0.12f, 620, 80),
+              {
+                  Label("DoubleRewardMsg", "Reward doubled!", FullScreen(), 30)
+                      .Off()
+                      .Into(Field(&PlayUI::DoubleRewardMsg)),
+                  Label("NoAdMsg", "No ad is available right now", FullScreen(), 30)
+                      .Off()
+                      .Into(Field(&PlayUI::NoAdMsg)),
+              })
+            .Off()
+            .Into(Field(&PlayUI::NotificationPanel)),
+    });
 }
 
 }  // namespace
+
+const std::vector<Row>& PlayScreen() {
+    static const std::vector<Row> rows = {
+        DrivingScreen(),
+        EndPanels(),
+        // Over everything, opened and closed by its key only.
+        Panel("KeyHelpPanel", At(0.5f, 0.5f, 760, 520),
+              {
+                  Label("Title", "Keys", At(0.5f, 0.92f, 700, 60), 40),
+                  Label("Keys", KeyBindings::HelpText(), At(0.5f, 0.45f, 720, 420), 24),
+              })
+            .Off()
+            .Into(Field(&PlayKeys::HelpPanel)),
+    };
+    return rows;
+}
 
 PlayUI* BuildPlayScreen(SceneObject* canvas) {
     SceneObject* root = MakeElement(canvas, "PlayUI", FullScreen());
@@ -354,14 +373,8 @@ PlayUI* BuildPlayScreen(SceneObject* canvas) {
     // when it is built into a running scene.
     root->SetActive(false);
     auto* ui = root->AddComponent<PlayUI>();
-    auto* keys = root->AddComponent<PlayKeys>();
-    BuildDrivingScreen(root, ui, keys);
-    BuildEndPanels(root, ui);
-    // Over everything, opened and closed by its key only.
-    SceneObject* help = MakePanel(root, "KeyHelpPanel", false, At(0.5f, 0.5f, 760, 520));
-    MakeText(help, "Title", "Keys", At(0.5f, 0.92f, 700, 60), 40);
-    MakeText(help, "Keys", KeyBindings::HelpText(), At(0.5f, 0.45f, 720, 420), 24);
-    keys->HelpPanel = help;
+    root->AddComponent<PlayKeys>();
+    BuildScreen(root, PlayScreen());
     root->SetActive(true);
     return ui;
 }

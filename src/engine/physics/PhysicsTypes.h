@@ -95,7 +95,6 @@ struct RaycastHit {
     BodyId body;  // none for a static collider
     Vector3 point, normal;
     float distance = 0;
-    const void* native = nullptr;  // the Bullet object hit, for packages built on Bullet
 };
 
 // What a character move touched.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/physics/PhysicsNative.h"
+
 namespace engine {
 namespace {
 
@@ -816,51 +818,52 @@ uint8_t PhysicsWorld::MoveCharacter(BodyId id, Vector3 displacement, float slope
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction,
                                                 float maxDistance, bool hitTriggers,
                                                 BodyId ignore) const {
+    return PhysicsNative::Raycast(*this, origin, direction, maxDistance, hitTriggers, ignore,
+                                  nullptr);
+}
+
+std::optional<RaycastHit> PhysicsNative::Raycast(const PhysicsWorld& world, Vector3 origin,
+                                                 Vector3 direction, float maxDistance,
+                                                 bool hitTriggers, BodyId ignore,
+                                                 const btCollisionObject** object) {
+    PhysicsWorld::Impl& m = *world.impl_;
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCallback cb(from, to, hitTriggers, impl_->Body(ignore));
+    RayCallback cb(from, to, hitTriggers, m.Body(ignore));
     BroadphaseRay walk(cb, from, to);
-    impl_->broadphase.rayTest(from, to, walk);
+    m.broadphase.rayTest(from, to, walk);
     if (!cb.hasHit()) return std::nullopt;
     RaycastHit hit;
-    hit.collider = impl_->ColliderAt(cb.m_collisionObject, cb.child);
+    hit.collider = m.ColliderAt(cb.m_collisionObject, cb.child);
     BodyRec* b = BodyOf(cb.m_collisionObject);
     hit.body = b ? b->id : BodyId{};
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld);
     hit.distance = float(cb.m_closestHitFraction) * maxDistance;
-    hit.native = cb.m_collisionObject;
+    if (object) *object = cb.m_collisionObject;
     return hit;
 }
 
-btDiscreteDynamicsWorld* PhysicsWorld::Native() const { return &impl_->world; }
-
-btRigidBody* PhysicsWorld::NativeBody(BodyId id) const {
-    BodyRec* b = impl_->Body(id);
+btRigidBody* PhysicsNative::Body(const PhysicsWorld& world, BodyId id) {
+    BodyRec* b = world.impl_->Body(id);
     return b ? b->rb.get() : nullptr;
 }
 
-void PhysicsWorld::AttachAction(BodyId id, btActionInterface* action) {
-    BodyRec* b = impl_->Body(id);
+void PhysicsNative::AttachAction(PhysicsWorld& world, BodyId id, btActionInterface* action) {
+    BodyRec* b = world.impl_->Body(id);
     if (!b || !action) return;
-    DetachAction(action);
+    DetachAction(world, action);
     b->actions.push_back(action);
-    if (b->inWorld) impl_->world.addAction(action);
+    if (b->inWorld) world.impl_->world.addAction(action);
 }
 
-void PhysicsWorld::DetachAction(btActionInterface* action) {
-    for (auto& [id, b] : impl_->bodies) {
+void PhysicsNative::DetachAction(PhysicsWorld& world, btActionInterface* action) {
+    for (auto& [id, b] : world.impl_->bodies) {
         if (std::find(b->actions.begin(), b->actions.end(), action) == b->actions.end()) continue;
         std::erase(b->actions, action);
-        if (b->inWorld) impl_->world.removeAction(action);
+        if (b->inWorld) world.impl_->world.removeAction(action);
     }
-}
-
-ColliderId PhysicsWorld::ColliderOfNative(const void* collisionObject, int childIndex) const {
-    return collisionObject ? impl_->ColliderAt(
-                                 static_cast<const btCollisionObject*>(collisionObject), childIndex)
-                           : ColliderId{};
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Rigid bodies, colliders, trigger volumes and character moves on Bullet, run in fixed steps.
+// Rigid bodies, colliders, trigger volumes and character moves, run in fixed steps.
 #pragma once
 
 #include <memory>
@@ -6,10 +6,6 @@
 #include <vector>
 
 #include "engine/physics/PhysicsTypes.h"
-
-class btActionInterface;
-class btDiscreteDynamicsWorld;
-class btRigidBody;
 
 namespace engine {
 
@@ -77,17 +73,8 @@ class PhysicsWorld {
     std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
                                       bool hitTriggers = false, BodyId ignore = {}) const;
 
-    // For packages built on Bullet directly (the raycast vehicle).
-    btDiscreteDynamicsWorld* Native() const;
-    btRigidBody* NativeBody(BodyId id) const;
-    // A per-step action that lives with the body: it runs only while the body is active and
-    // leaves the world when the body is destroyed. The caller keeps ownership.
-    void AttachAction(BodyId id, btActionInterface* action);
-    void DetachAction(btActionInterface* action);
-    // The collider that a Bullet object and child index stand for (none if unknown).
-    ColliderId ColliderOfNative(const void* collisionObject, int childIndex) const;
-
   private:
+    friend struct PhysicsNative;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -12,19 +12,36 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
-#include "platform/desktop/AdOverlay.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "platform/desktop/FrameCapture.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/KeyNames.h"
 #include "platform/desktop/TextCache.h"
 #include "platform/desktop/UiPainter.h"
-#include "sdk/ads/AdNetwork.h"
 
 namespace engine {
 
 namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-}
+
+// The registered screen overlays paint with the UI painter.
+class OverlayPen : public OverlayPainter {
+  public:
+    explicit OverlayPen(UiPainter& painter) : painter_(painter) {}
+    void FillRect(const Rect& r, const Color& c) override { painter_.FillRect(r, c); }
+    void DrawText(const Rect& r, const std::string& text, int pixelSize, const Color& c) override {
+        painter_.DrawText(r, text, pixelSize, c);
+    }
+    void DrawTexture(const Rect& r, const std::shared_ptr<const Texture>& texture,
+                     const Color& c) override {
+        painter_.DrawTexture(r, texture, c);
+    }
+
+  private:
+    UiPainter& painter_;
+};
+}  // namespace
 
 double ResidentMiB() {
     std::ifstream statm("/proc/self/statm");
@@ -132,14 +149,11 @@ void DesktopPlatform::RequestScreenshot(std::filesystem::path file, double atRea
     shotDone_ = false;
 }
 
+OverlayScreen DesktopPlatform::Screen() const {
+    return {static_cast<float>(width_), static_cast<float>(height_), UiScale()};
+}
+
 void DesktopPlatform::GamepadButton(int button) {
-    sdk::AdNetwork& network = sdk::AdNetwork::Instance();
-    if (network.Showing()) {
-        // A or B is the close mark of a shown ad.
-        if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B)
-            network.CloseShowingAd();
-        return;
-    }
     if (!World::HasCurrent()) return;
     const auto layout = UiLayout::Collect(World::Current(), static_cast<float>(width_),
                                           static_cast<float>(height_));
@@ -185,8 +199,6 @@ void DesktopPlatform::PaintFrameRate(float scale) {
 }
 
 void DesktopPlatform::PointerDown(Vector2 p) {
-    const float s = UiScale();
-    if (AdOverlay::Press(p, static_cast<float>(width_), static_cast<float>(height_), s)) return;
     if (!World::HasCurrent()) return;
     pointer_.Down(UiLayout::Collect(World::Current(), static_cast<float>(width_),
                                     static_cast<float>(height_)),
@@ -237,9 +249,13 @@ bool DesktopPlatform::PumpEvents() {
             case SDL_MOUSEBUTTONUP: {
                 e.button.x = static_cast<Sint32>(e.button.x * kx);
                 e.button.y = static_cast<Sint32>(e.button.y * ky);
+                Vector2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                // An overlay that takes a press takes it from the scene's input too.
+                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+                    ScreenOverlay::OfferPress(p, Screen()))
+                    break;
                 input_.Handle(e);
                 if (e.button.button != SDL_BUTTON_LEFT) break;
-                Vector2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     PointerDown(p);
                 } else {
@@ -248,10 +264,17 @@ bool DesktopPlatform::PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat) FunctionKey(e.key.keysym.sym);
+                if (!e.key.repeat) {
+                    FunctionKey(e.key.keysym.sym);
+                    const std::string name = KeyNames::ForKey(e.key.keysym.sym);
+                    if (!name.empty() && ScreenOverlay::OfferKey(name)) break;
+                }
                 input_.Handle(e);
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
+                if (input_.IsActivePad(e.cbutton.which) &&
+                    ScreenOverlay::OfferPadButton(KeyNames::ForGamepadButton(e.cbutton.button)))
+                    break;
                 input_.Handle(e);
                 if (input_.IsActivePad(e.cbutton.which)) GamepadButton(e.cbutton.button);
                 break;
@@ -267,12 +290,8 @@ bool DesktopPlatform::PumpEvents() {
 void DesktopPlatform::Render(World& world) {
     const float s = UiScale();
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
-    sdk::AdNetwork& network = sdk::AdNetwork::Instance();
-    const int lw = static_cast<int>(w / s), lh = static_cast<int>(h / s);
-    // A minimised window has no size; the network keeps the last one.
-    if (lw > 0 && lh > 0 && (network.ScreenWidth() != lw || network.ScreenHeight() != lh)) {
-        network.SetScreen(lw, lh);
-    }
+    const OverlayScreen screen = Screen();
+    ScreenOverlay::LayoutAll(screen);
 
     drawList_.Build(world);
     const RenderQuality quality = RenderQuality::ForLevel(Application::QualityLevel());
@@ -283,7 +302,8 @@ void DesktopPlatform::Render(World& world) {
     painter_->PaintElements(layout);
     if (const UiLayout::Element* f = focus_.Focused(layout))
         painter_->Outline(f->rect, 3 * s, {1, 1, 1, 1});
-    AdOverlay::Paint(*painter_, w, h, s);
+    OverlayPen pen(*painter_);
+    ScreenOverlay::PaintAll(pen, screen);
     const Uint64 ticks = SDL_GetPerformanceCounter();
     if (lastFrameTicks_) {
         const double dt = static_cast<double>(ticks - lastFrameTicks_) /

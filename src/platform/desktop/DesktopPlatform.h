@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Platform.h"
+#include "engine/ui/ScreenOverlay.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/NetworkProbe.h"
@@ -68,12 +69,13 @@ class DesktopPlatform : public Platform {
     // Frames not drawn because they would have shown what the window already shows.
     uint64_t SkippedFrames() const { return skippedFrames_; }
 
-    // Window pixels per unit of the ad network's screen (and of a 1280x720 canvas).
+    // Window pixels per unit of the overlays' screen (and of a 1280x720 canvas).
     float UiScale() const;
 
   private:
     DesktopPlatform() = default;
     void SizeChanged();
+    OverlayScreen Screen() const;
     void PointerDown(Vector2 p);
     void GamepadButton(int button);
     void FunctionKey(SDL_Keycode key);

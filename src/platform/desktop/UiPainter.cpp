@@ -241,6 +241,11 @@ void UiPainter::DrawPicture(const UiLayout::Rect& r, const VectorPicture& pictur
 
 void UiPainter::FillRect(const UiLayout::Rect& r, const Color& c) { Quad(r, c, 0); }
 
+void UiPainter::DrawTexture(const UiLayout::Rect& r, const std::shared_ptr<const Texture>& texture,
+                            const Color& c) {
+    if (texture && texture->width > 0 && texture->height > 0) Quad(r, c, PictureTexture(texture));
+}
+
 void UiPainter::Outline(const UiLayout::Rect& r, float t, const Color& c) {
     FillRect({r.x - t, r.y - t, r.w + 2 * t, t}, c);
     FillRect({r.x - t, r.y + r.h, r.w + 2 * t, t}, c);

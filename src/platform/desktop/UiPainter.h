@@ -38,6 +38,9 @@ class UiPainter {
                   Text::Align align = Text::Align::Center);
     // A vector picture stretched over `r` and clipped to it.
     void DrawPicture(const UiLayout::Rect& r, const VectorPicture& picture);
+    // A texture stretched over `r`, tinted by `c`; nothing for an empty texture.
+    void DrawTexture(const UiLayout::Rect& r, const std::shared_ptr<const Texture>& texture,
+                     const Color& c);
     void PaintElements(const std::vector<UiLayout::Element>& elements);
     // Draws what was painted since Begin().
     void End();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdk/ads/AdNetworkPump.h"
+#include "sdk/ads/AdScreenOverlay.h"
 #include "sdk/ads/FullScreenAd.h"
 
 namespace sdk {
@@ -29,7 +30,12 @@ AdNetwork& AdNetwork::Instance() {
     return network;
 }
 
-AdNetwork::AdNetwork() : mainThread_(std::this_thread::get_id()), rng_(behaviour_.seed) {}
+AdNetwork::AdNetwork()
+    : mainThread_(std::this_thread::get_id()),
+      rng_(behaviour_.seed),
+      overlay_(std::make_unique<AdScreenOverlay>(*this)) {
+    engine::ScreenOverlay::Register(overlay_.get());
+}
 
 AdNetwork::~AdNetwork() { StopWorker(); }
 

@@ -19,6 +19,7 @@
 
 namespace sdk {
 
+class AdScreenOverlay;
 class FullScreenAd;
 
 class AdNetwork {
@@ -155,6 +156,8 @@ class AdNetwork {
     double showLength_ = 0;
     std::vector<std::weak_ptr<BannerView::State>> banners_;
     std::function<void(AdKind, ScreenEvent)> screenObserver_;
+    // What a window shows of the ads; registered with the engine for as long as the network lives.
+    std::unique_ptr<AdScreenOverlay> overlay_;
 };
 
 }  // namespace sdk

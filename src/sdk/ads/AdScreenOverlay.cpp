@@ -1,30 +1,31 @@
-#include "platform/desktop/AdOverlay.h"
+#include "sdk/ads/AdScreenOverlay.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
-#include "platform/desktop/UiPainter.h"
+#include "sdk/ads/AdNetwork.h"
 
-namespace engine {
+namespace sdk {
 
 namespace {
 
-bool Inside(const AdOverlay::Rect& r, Vector2 p) {
+bool Inside(const AdScreenOverlay::Rect& r, engine::Vector2 p) {
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
-bool OnScreen(const sdk::BannerView::State& b) { return b.visible && b.hasAd && !b.destroyed; }
+bool OnScreen(const BannerView::State& b) { return b.visible && b.hasAd && !b.destroyed; }
 
-std::string KindTitle(sdk::AdKind kind) {
+std::string KindTitle(AdKind kind) {
     switch (kind) {
-        case sdk::AdKind::Interstitial:
+        case AdKind::Interstitial:
             return "Interstitial ad";
-        case sdk::AdKind::Rewarded:
+        case AdKind::Rewarded:
             return "Rewarded ad";
-        case sdk::AdKind::RewardedInterstitial:
+        case AdKind::RewardedInterstitial:
             return "Rewarded interstitial ad";
-        case sdk::AdKind::Banner:
+        case AdKind::Banner:
             return "Banner ad";
     }
     return "Ad";
@@ -32,55 +33,67 @@ std::string KindTitle(sdk::AdKind kind) {
 
 }  // namespace
 
-AdOverlay::Rect AdOverlay::BannerRect(const sdk::BannerView::State& b, float width, float height,
-                                      float scale) {
+AdScreenOverlay::Rect AdScreenOverlay::BannerRect(const BannerView::State& b, float width,
+                                                  float height, float scale) {
     float w = (b.size.width < 0 ? width / scale : static_cast<float>(b.size.width)) * scale;
     float h = static_cast<float>(b.size.height) * scale;
     float left = 0, centre = (width - w) * 0.5f, right = width - w;
     float top = 0, middle = (height - h) * 0.5f, bottom = height - h;
     switch (b.position) {
-        case sdk::AdPosition::Top:
+        case AdPosition::Top:
             return {centre, top, w, h};
-        case sdk::AdPosition::Bottom:
+        case AdPosition::Bottom:
             return {centre, bottom, w, h};
-        case sdk::AdPosition::TopLeft:
+        case AdPosition::TopLeft:
             return {left, top, w, h};
-        case sdk::AdPosition::TopRight:
+        case AdPosition::TopRight:
             return {right, top, w, h};
-        case sdk::AdPosition::BottomLeft:
+        case AdPosition::BottomLeft:
             return {left, bottom, w, h};
-        case sdk::AdPosition::BottomRight:
+        case AdPosition::BottomRight:
             return {right, bottom, w, h};
-        case sdk::AdPosition::Center:
+        case AdPosition::Center:
             return {centre, middle, w, h};
     }
     return {centre, top, w, h};
 }
 
-AdOverlay::Rect AdOverlay::CloseMark(float width, float, float scale) {
+AdScreenOverlay::Rect AdScreenOverlay::CloseMark(float width, float, float scale) {
     const float size = 56 * scale, margin = 20 * scale;
     return {width - size - margin, margin, size, size};
 }
 
-int AdOverlay::CountdownSeconds(double remaining) {
+int AdScreenOverlay::CountdownSeconds(double remaining) {
     return remaining <= 0 ? 0 : static_cast<int>(std::ceil(remaining - 1e-9));
 }
 
-bool AdOverlay::Press(Vector2 p, float width, float height, float scale) {
-    sdk::AdNetwork& network = sdk::AdNetwork::Instance();
-    if (network.Showing()) {
-        if (Inside(CloseMark(width, height, scale), p)) network.CloseShowingAd();
+void AdScreenOverlay::Layout(const engine::OverlayScreen& s) {
+    if (!(s.scale > 0)) return;
+    const int w = static_cast<int>(s.width / s.scale), h = static_cast<int>(s.height / s.scale);
+    if (w > 0 && h > 0 && (network_.ScreenWidth() != w || network_.ScreenHeight() != h))
+        network_.SetScreen(w, h);
+}
+
+bool AdScreenOverlay::Press(engine::Vector2 p, const engine::OverlayScreen& s) {
+    if (network_.Showing()) {
+        if (Inside(CloseMark(s.width, s.height, s.scale), p)) network_.CloseShowingAd();
         return true;
     }
-    for (const auto& b : network.Banners()) {
-        if (OnScreen(b) && Inside(BannerRect(b, width, height, scale), p)) return true;
+    for (const auto& b : network_.Banners()) {
+        if (OnScreen(b) && Inside(BannerRect(b, s.width, s.height, s.scale), p)) return true;
     }
     return false;
 }
 
-void AdOverlay::Paint(UiPainter& painter, float width, float height, float scale) {
-    sdk::AdNetwork& network = sdk::AdNetwork::Instance();
-    for (const auto& b : network.Banners()) {
+bool AdScreenOverlay::PadButton(const std::string& name) {
+    if (!network_.Showing()) return false;
+    if (name == "Gamepad A" || name == "Gamepad B") network_.CloseShowingAd();
+    return true;
+}
+
+void AdScreenOverlay::Paint(engine::OverlayPainter& painter, const engine::OverlayScreen& s) {
+    const float width = s.width, height = s.height, scale = s.scale;
+    for (const auto& b : network_.Banners()) {
         if (!OnScreen(b)) continue;
         Rect r = BannerRect(b, width, height, scale);
         painter.FillRect(r, {0.96f, 0.96f, 0.9f, 1});
@@ -90,7 +103,7 @@ void AdOverlay::Paint(UiPainter& painter, float width, float height, float scale
             r, "Ad  " + std::to_string(b.size.width) + "x" + std::to_string(b.size.height), px,
             {0.2f, 0.2f, 0.2f, 1});
     }
-    std::optional<sdk::AdNetwork::ShowingAd> ad = network.Showing();
+    std::optional<AdNetwork::ShowingAd> ad = network_.Showing();
     if (!ad) return;
     painter.FillRect({0, 0, width, height}, {0.05f, 0.06f, 0.09f, 1});
     painter.DrawText({0, height * 0.3f, width, 80 * scale}, KindTitle(ad->kind),
@@ -105,4 +118,4 @@ void AdOverlay::Paint(UiPainter& painter, float width, float height, float scale
     painter.DrawText(close, "X", static_cast<int>(std::lround(34 * scale)), {1, 1, 1, 1});
 }
 
-}  // namespace engine
+}  // namespace sdk
