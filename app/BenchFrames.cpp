@@ -25,6 +25,8 @@
 
 namespace app {
 
+#if RB_HAVE_DESKTOP
+
 namespace {
 
 bool ReadWhole(const char* name, long lo, long hi, long* out, std::ostream& err) {
@@ -57,8 +59,6 @@ bool ReadQuality(int* out, std::ostream& err) {
 }
 
 }  // namespace
-
-#if RB_HAVE_DESKTOP
 
 int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
                    engine::Platform* window, std::ostream& out, const std::atomic<bool>& stop) {

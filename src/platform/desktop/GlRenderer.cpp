@@ -41,12 +41,16 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform bool uTwoSided;
+// Only what the variant reads: every value passed on is interpolated for every pixel.
 out vec3 vToEye;
-out vec3 vAmbient;
+out vec4 vColor;  // lit by the sky, and by the sun too when there are no shadows
+#if SHADOW_TAPS > 0
 out vec3 vSunlight;
-out float vAlpha;
-out vec2 vUv;
 out vec3 vShadow;
+#endif
+#if TEXTURED
+out vec2 vUv;
+#endif
 void main() {
     mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -58,51 +62,62 @@ void main() {
     vToEye = uEye - w.xyz;
     if (uTwoSided && dot(n, vToEye) < 0.0) n = -n;
     vec4 base = aColor * iColor;
-    vAmbient = base.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 ambient = base.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     float facing = dot(n, uSun);
-    vSunlight = base.rgb * uSunColor * max(facing, 0.0);
-    vAlpha = base.a;
-    vUv = aUv;
+    vec3 sunlight = base.rgb * uSunColor * max(facing, 0.0);
+#if SHADOW_TAPS > 0
+    vColor = vec4(ambient, base.a);
+    vSunlight = sunlight;
     // Pushed out along the normal by a texel or two so that lit faces do not shadow themselves;
     // faces turned from the sun are dark already and read as unshadowed (z below 0).
     vShadow = facing > 0.0 ? (uShadowMatrix * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz
                            : vec3(0.5, 0.5, -1.0);
+#else
+    vColor = vec4(ambient + sunlight, base.a);
+#endif
+#if TEXTURED
+    vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kSceneFragment = R"(
 in vec3 vToEye;
-in vec3 vAmbient;
+in vec4 vColor;
+#if SHADOW_TAPS > 0
 in vec3 vSunlight;
-in float vAlpha;
-in vec2 vUv;
 in vec3 vShadow;
+uniform float uShadowOffset;
+uniform sampler2DShadow uShadowMap;
+#endif
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // scale and offset of the distance
-uniform float uShadowOffset;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 out vec4 outColor;
 void main() {
-    vec3 c = vAmbient + vSunlight;
+    vec3 c = vColor.rgb;
 #if SHADOW_TAPS > 0
+    float lit = 1.0;
     if (vShadow.z > 0.0 && vShadow.z < 1.0) {
         vec3 s = vShadow - vec3(0.0, 0.0, 0.0015);
 #if SHADOW_TAPS == 1
-        float lit = texture(uShadowMap, s);
+        lit = texture(uShadowMap, s);
 #else
         // Four filtered taps half a texel apart: a soft edge of about two texels.
         float o = uShadowOffset;
-        float lit = 0.25 * (texture(uShadowMap, s + vec3(-o, -o, 0.0)) +
-                            texture(uShadowMap, s + vec3(o, -o, 0.0)) +
-                            texture(uShadowMap, s + vec3(-o, o, 0.0)) +
-                            texture(uShadowMap, s + vec3(o, o, 0.0)));
+        lit = 0.25 * (texture(uShadowMap, s + vec3(-o, -o, 0.0)) +
+                      texture(uShadowMap, s + vec3(o, -o, 0.0)) +
+                      texture(uShadowMap, s + vec3(-o, o, 0.0)) +
+                      texture(uShadowMap, s + vec3(o, o, 0.0)));
 #endif
-        c = vAmbient + vSunlight * lit;
     }
+    c += vSunlight * lit;
 #endif
-    float alpha = vAlpha;
+    float alpha = vColor.a;
 #if TEXTURED
     vec4 t = texture(uTex, vUv);
     c *= t.rgb;
@@ -446,17 +461,16 @@ void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPas
         const GpuMesh& g = meshes_[r.slot];
         glBindVertexArray(g.vao);
         BindInstances(r.first);
+        if (g.cull) {
+            glEnable(GL_CULL_FACE);
+            const bool cw = (g.frontFace == GL_CW) != r.mirrored;
+            glFrontFace(cw ? GL_CW : GL_CCW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         if (shadowPass) {
-            // Both faces cast: open meshes and mirrored ones alike.
             stats_.shadowTriangles += long(g.indexCount / 3) * r.count;
         } else {
-            if (g.cull) {
-                glEnable(GL_CULL_FACE);
-                const bool cw = (g.frontFace == GL_CW) != r.mirrored;
-                glFrontFace(cw ? GL_CW : GL_CCW);
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
             glUniform1i(Use(g.texture != white_).twoSided, g.cull ? 0 : 1);
             glBindTexture(GL_TEXTURE_2D, g.texture);
             stats_.triangles += long(g.indexCount / 3) * r.count;
@@ -472,8 +486,9 @@ bool GlRenderer::EnsureShadowMap(int size) {
     if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
     if (!shadowDepth_) glGenTextures(1, &shadowDepth_);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits over the sun box's 400 m are under a centimetre: half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -610,7 +625,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         const float cy = std::floor(Vector3::Dot(center, up) / shadowTexel) * shadowTexel;
         const float cz = Vector3::Dot(center, kSunDirection);
         center = right * cx + up * cy + kSunDirection * cz;
-        const float depth = 300;
+        const float depth = 200;
         shadowViewProj = Mat4::Orthographic(r, 1, 1, 2 * depth) *
                          Mat4::View(center + kSunDirection * depth, lightRot);
         Mat4 bias = Mat4::Translate({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f});
@@ -665,14 +680,22 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
+        // Closed shapes cast with their faces turned from the sun: the ground, lit from above,
+        // casts nothing and costs no pixels, and lit faces do not shadow themselves.
+        glCullFace(GL_FRONT);
         glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
+        glPolygonOffset(1.0f, 2.0f);
         glUseProgram(shadow_.Id());
         glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
         identityInstance();
         for (const GpuChunk& c : chunks_) {
             if (!shadowView.BoxVisible(c.min, c.max)) continue;
+            if (c.twoSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(GL_CW);
+            }
             glBindVertexArray(c.vao);
             glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -680,6 +703,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         }
         DrawRanges(shadowRanges_.data(), shadowRanges_.data() + shadowRanges_.size(), true);
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glCullFace(GL_BACK);
     }
 
     const bool multisampled =
