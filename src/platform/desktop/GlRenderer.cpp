@@ -88,8 +88,8 @@ in vec4 vColor;
 #if SHADOW_TAPS > 0
 in vec3 vSunlight;
 in vec3 vShadow;
-uniform float uShadowOffset;
-uniform sampler2DShadow uShadowMap;
+uniform float uShadowSize;  // the map's side in texels
+uniform sampler2D uShadowMap;
 #endif
 #if TEXTURED
 in vec2 vUv;
@@ -101,18 +101,24 @@ out vec4 outColor;
 void main() {
     vec3 c = vColor.rgb;
 #if SHADOW_TAPS > 0
+    // Texels read whole and compared here: a software rasteriser's filtered depth-compare
+    // lookup costs several times more per pixel.
     float lit = 1.0;
-    if (vShadow.z > 0.0 && vShadow.z < 1.0) {
-        vec3 s = vShadow - vec3(0.0, 0.0, 0.0015);
+    vec2 at = vShadow.xy * uShadowSize - 0.5;
+    if (vShadow.z > 0.0 && vShadow.z < 1.0 && all(greaterThan(at, vec2(0.0))) &&
+        all(lessThan(at, vec2(uShadowSize - 2.0)))) {
+        float z = vShadow.z - 0.002;
+        ivec2 t = ivec2(at);
 #if SHADOW_TAPS == 1
-        lit = texture(uShadowMap, s);
+        lit = step(z, texelFetch(uShadowMap, t, 0).r);
 #else
-        // Four filtered taps half a texel apart: a soft edge of about two texels.
-        float o = uShadowOffset;
-        lit = 0.25 * (texture(uShadowMap, s + vec3(-o, -o, 0.0)) +
-                      texture(uShadowMap, s + vec3(o, -o, 0.0)) +
-                      texture(uShadowMap, s + vec3(-o, o, 0.0)) +
-                      texture(uShadowMap, s + vec3(o, o, 0.0)));
+        // The four texels around the point, blended by where it falls between them.
+        vec2 f = fract(at);
+        vec4 d = vec4(texelFetch(uShadowMap, t, 0).r, texelFetch(uShadowMap, t + ivec2(1, 0), 0).r,
+                      texelFetch(uShadowMap, t + ivec2(0, 1), 0).r,
+                      texelFetch(uShadowMap, t + ivec2(1, 1), 0).r);
+        vec4 l = step(vec4(z), d);
+        lit = mix(mix(l.x, l.y, f.x), mix(l.z, l.w, f.x), f.y);
 #endif
     }
     c += vSunlight * lit;
@@ -229,7 +235,7 @@ bool GlRenderer::Init() {
         sv.fog = g.Uniform("uFog");
         sv.shadowMatrix = g.Uniform("uShadowMatrix");
         sv.shadowTexel = g.Uniform("uShadowTexel");
-        sv.shadowOffset = g.Uniform("uShadowOffset");
+        sv.shadowSize = g.Uniform("uShadowSize");
         sv.twoSided = g.Uniform("uTwoSided");
         sv.tex = g.Uniform("uTex");
         sv.shadowMap = g.Uniform("uShadowMap");
@@ -491,8 +497,9 @@ bool GlRenderer::EnsureShadowMap(int size) {
                  GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
     glDrawBuffer(GL_NONE);
@@ -568,7 +575,7 @@ GlRenderer::SceneVariant& GlRenderer::Use(bool textured) {
     glUniformMatrix4fv(v.viewProj, 1, GL_FALSE, u.viewProj.m);
     glUniformMatrix4fv(v.shadowMatrix, 1, GL_FALSE, u.shadowMatrix.m);
     glUniform1f(v.shadowTexel, u.shadowTexel);
-    glUniform1f(v.shadowOffset, u.shadowOffset);
+    glUniform1f(v.shadowSize, u.shadowSize);
     glUniform3f(v.eye, u.eye.x, u.eye.y, u.eye.z);
     glUniform3f(v.sun, kSunDirection.x, kSunDirection.y, kSunDirection.z);
     glUniform3f(v.sunColor, 0.62f, 0.58f, 0.50f);
@@ -717,7 +724,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     u.viewProj = viewProj;
     u.shadowMatrix = shadowMatrix;
     u.shadowTexel = shadowTexel;
-    u.shadowOffset = shadows ? 0.5f / static_cast<float>(shadowSize_) : 0.0f;
+    u.shadowSize = shadows ? static_cast<float>(shadowSize_) : 0.0f;
     u.eye = eye;
     // Linear from a third of the way to nothing but haze at the draw distance.
     const float fogStart = farZ * 0.35f, fogSpan = std::max(farZ - fogStart, 1.0f);
@@ -728,10 +735,6 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    quality.shadowFilterTaps > 1 ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                    quality.shadowFilterTaps > 1 ? GL_LINEAR : GL_NEAREST);
     glActiveTexture(GL_TEXTURE0);
 
     identityInstance();

@@ -102,13 +102,13 @@ class GlRenderer {
     struct SceneVariant {
         GlProgram program;
         GLint viewProj = -1, eye = -1, sun = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1,
-              fogColor = -1, fog = -1, shadowMatrix = -1, shadowTexel = -1, shadowOffset = -1,
+              fogColor = -1, fog = -1, shadowMatrix = -1, shadowTexel = -1, shadowSize = -1,
               twoSided = -1, tex = -1, shadowMap = -1;
         uint64_t frame = 0;  // the frame its uniforms were set for
     };
     struct FrameUniforms {
         Mat4 viewProj, shadowMatrix;
-        float shadowTexel = 0, shadowOffset = 0, fogScale = 0, fogOffset = 0;
+        float shadowTexel = 0, shadowSize = 0, fogScale = 0, fogOffset = 0;
         Vector3 eye;
     };
     // The scene program for this frame's shadow filter, with or without a texture, in use and
