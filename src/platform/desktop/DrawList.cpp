@@ -79,21 +79,27 @@ void AddRenderer(DrawList& list, const Mat4& world, const MeshRenderer& r) {
     }
 }
 
+// Components and children are read in place: a copy of each list per object and frame would
+// allocate thousands of times a frame.
 void Walk(DrawList& list, SceneObject* o, const Mat4& parent) {
     if (o->IsDestroyed() || !o->ActiveSelf()) return;
     const Mat4 world = parent * Mat4::Trs(o->LocalPosition(), o->LocalRotation(), o->LocalScale());
-    for (MeshRenderer* r : o->GetComponents<MeshRenderer>()) {
-        if (r->Enabled()) AddRenderer(list, world, *r);
+    for (const auto& c : o->AllComponents()) {
+        if (c->IsDestroyed()) continue;
+        auto* r = dynamic_cast<const MeshRenderer*>(c.get());
+        if (r && r->Enabled()) AddRenderer(list, world, *r);
     }
-    for (SceneObject* c : o->Children()) Walk(list, c, world);
+    for (size_t i = 0; i < o->ChildCount(); ++i) Walk(list, o->Child(i), world);
 }
 
 void FindCameras(SceneObject* o, Camera*& best) {
     if (o->IsDestroyed() || !o->ActiveSelf()) return;
-    for (Camera* c : o->GetComponents<Camera>()) {
-        if (c->Enabled() && (!best || c->depth > best->depth)) best = c;
+    for (const auto& component : o->AllComponents()) {
+        if (component->IsDestroyed()) continue;
+        auto* c = dynamic_cast<Camera*>(component.get());
+        if (c && c->Enabled() && (!best || c->depth > best->depth)) best = c;
     }
-    for (SceneObject* c : o->Children()) FindCameras(c, best);
+    for (size_t i = 0; i < o->ChildCount(); ++i) FindCameras(o->Child(i), best);
 }
 
 }  // namespace

@@ -292,9 +292,10 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
                          {0.2f, 0.45f, 0.9f, 1});
             }
         }
-        for (auto* c : e.object->GetComponents<Component>()) {
+        for (const auto& component : e.object->AllComponents()) {
+            Component* c = component.get();
             auto* source = dynamic_cast<VectorPictureSource*>(c);
-            if (!source || !c->Enabled()) continue;
+            if (!source || c->IsDestroyed() || !c->Enabled()) continue;
             VectorPicture picture;
             if (source->DrawPicture(picture)) DrawPicture(e.rect, picture);
         }
