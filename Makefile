@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # make install PREFIX=/usr [DESTDIR=/tmp/stage]: the game, its data, desktop entry, icon and
 # AppStream file under PREFIX (inside DESTDIR when given).
 PREFIX ?= /usr/local
-.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke soak promo-demo clean install format
+.PHONY: play test build deps bench sanitize tsan fuzz fuzz-build fuzz-smoke soak promo-demo clean install format docs
 
 deps:
 	@scripts/install-deps.sh
@@ -67,3 +67,7 @@ format: deps
 
 clean:
 	rm -rf build build-sanitize build-tsan build-fuzz
+
+# The screens' object list in docs/scenarios.md, made again from the screen tables.
+docs: build
+	build/bin/screen-objects --update docs/scenarios.md

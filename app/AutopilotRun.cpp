@@ -24,15 +24,17 @@
 #include "game/play/LevelAutopilot.h"
 #include "game/play/LevelData.h"
 #include "game/play/RideKeeper.h"
+#include "game/state/DataProvider.h"
 #include "game/state/GameManager.h"
 #include "scenario/Runner.h"
 #include "scenario/ScenarioRegistry.h"
 
 namespace app {
 
-constexpr int kLevelCount = 15;
-
 namespace {
+
+// The catalogue's level count.
+int LevelCount() { return static_cast<int>(DataProvider::GetCityLevelsDataList().size()); }
 
 const std::string kMenu = "MainMenu/Canvas/";
 const std::string kPlay = "GamePlay:PlayUI/";
@@ -128,7 +130,7 @@ bool LaunchFromMenu(scenario::Runner& runner, std::ostringstream& log, int level
         return false;
     }
     const std::string wanted = kMenu + "LevelsPanel/Levels[" + std::to_string(level - 1) + "]";
-    for (int i = 0; i < kLevelCount && !Shown(runner, wanted); ++i) {
+    for (int i = 0; i < LevelCount() && !Shown(runner, wanted); ++i) {
         if (!Script(runner, log,
                     "click " + kMenu + "LevelsPanel/OnLevelSelectionRightArrowButtonClicked\n",
                     why)) {
@@ -155,6 +157,10 @@ bool StartGame(engine::World& world, scenario::Runner& runner, std::ostringstrea
         return false;
     }
     GameManager* gm = GameManager::Instance();
+    if (!gm) {
+        *why = "the menu opened without the game state";
+        return false;
+    }
     // A test drive plays the levels it is asked for, unlocked or not.
     for (int id : levels) {
         LevelItem& item = gm->LevelsDataList[id - 1];
@@ -179,8 +185,8 @@ LevelResult DriveLevel(scenario::Runner& runner, std::ostringstream& log, int le
     }
     NoteLoad(runner.World(), "GamePlay(" + std::to_string(level) + ")");
     GameManager* gm = GameManager::Instance();
-    LevelData* data = LevelData::Instance.Get();
-    if (!data || !Gameplay::Instance || !LevelAutopilot::AttachToActiveBus()) {
+    LevelData* data = LevelData::Instance();
+    if (!gm || !data || !Gameplay::Instance() || !LevelAutopilot::AttachToActiveBus()) {
         res.result = "not started: no level or bus in play";
         return res;
     }
@@ -194,7 +200,7 @@ LevelResult DriveLevel(scenario::Runner& runner, std::ostringstream& log, int le
         runner.Frames(1);
     }
     res.used = engine::Time::GameTime() - start;
-    if (Gameplay* bus = Gameplay::Instance.Get()) res.pickUps = bus->PickUps();
+    if (Gameplay* bus = Gameplay::Instance()) res.pickUps = bus->PickUps();
     if (!gm->IsGameEnded) {
         res.result = "stuck: the level never ended";
         return res;
@@ -271,7 +277,7 @@ bool ReadInt(const char* name, int lo, int hi, int* out, std::ostream& err) {
 int RunAutopilot(engine::World& world, engine::HeadlessPlatform& platform, double step,
                  std::ostream& out, const std::atomic<int>* stopSignal) {
     int level = 1, repeat = 1;
-    if (!ReadInt("level", 1, kLevelCount, &level, out) ||
+    if (!ReadInt("level", 1, LevelCount(), &level, out) ||
         !ReadInt("repeat", 1, 100000, &repeat, out)) {
         return 2;
     }
@@ -286,7 +292,7 @@ int RunAutopilot(engine::World& world, engine::HeadlessPlatform& platform, doubl
         return 2;
     }
     std::vector<int> levels;
-    for (int id = all ? 1 : level; id <= (all ? kLevelCount : level); ++id) levels.push_back(id);
+    for (int id = all ? 1 : level; id <= (all ? LevelCount() : level); ++id) levels.push_back(id);
 
     DemoMode::Allowed = false;  // this run drives the game itself
     // The run's traffic, as the settings panel would store it.

@@ -58,6 +58,11 @@ int RunReplay(engine::World& world, engine::HeadlessPlatform& platform, engine::
         return 1;
     }
     GameManager* gm = GameManager::Instance();
+    if (!gm) {
+        out << "replay: the level did not start: no game state\n";
+        RideKeeper::Replaying = nullptr;
+        return 1;
+    }
     const size_t total = ride->steps.size();
     if (window) {
         int after = 0;

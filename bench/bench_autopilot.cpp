@@ -85,7 +85,7 @@ void BM_AutopilotLevelAgainstItsReplay(benchmark::State& state) {
         GameManager* gm = GameManager::Instance();
         for (int f = 0; f < 50 * 400 && !gm->IsGameEnded; ++f) game.world->Frame(0.02);
         drive = Seconds(t0);
-        pkg::Ride ride = Gameplay::Instance->Owner()->GetComponent<RideKeeper>()->Ride();
+        pkg::Ride ride = Gameplay::Instance()->Owner()->GetComponent<RideKeeper>()->Ride();
         steps = ride.steps.size();
 
         // The same number of steps driven again from the recorded inputs.

@@ -78,11 +78,11 @@ void BM_PhysicsStepBusiestLevel(benchmark::State& state) {
     engine::Prefs::SetInt("Traffic", 1);
     game.LoadPlay();
     for (int i = 0; i < 150; ++i) game.world->Frame(0.02);  // traffic on after 2 s
-    LevelData* level = LevelData::Instance.Get();
+    LevelData* level = LevelData::Instance();
     for (auto& p : level->PickPoints) p->SetActive(true);
     level->DropPoint->SetActive(true);
     pkg::VehicleController::ActivePlayer()->HoldInputs({0.6f, 0.1f, 0, false});
-    int cars = static_cast<int>(LevelManager::Instance->CityTraffic->ChildCount());
+    int cars = static_cast<int>(LevelManager::Instance()->CityTraffic->ChildCount());
     // A frame of exactly one physics step: the step plus the frame's own small work.
     std::vector<double> us;
     for (auto _ : state) {

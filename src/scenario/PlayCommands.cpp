@@ -23,11 +23,8 @@ std::string Point(const engine::Vector3& p) {
 }
 
 GameManager* Store() {
-    try {
-        return GameManager::Instance();
-    } catch (const MissingStoreError& e) {
-        throw ScriptFailure(e.what());
-    }
+    if (GameManager* gm = GameManager::Instance()) return gm;
+    throw ScriptFailure(MissingStoreError().what());
 }
 
 }  // namespace
@@ -94,7 +91,7 @@ void RegisterPlayCommands(ScenarioRegistry& reg) {
                          if (a[0].text != "pickups")
                              throw ScriptError("gameplay knows only: gameplay pickups N");
                          int want = ArgInt(a, 1, "the pick-up count", 0);
-                         Gameplay* bus = Gameplay::Instance.Get();
+                         Gameplay* bus = Gameplay::Instance();
                          if (!bus) return {false, "no bus is in play"};
                          return {bus->PickUps() == want, std::to_string(bus->PickUps())};
                      });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Instances.h"
 #include "engine/store/Settings.h"
 #include "engine/web/WebRequest.h"
 #include "game/promo/CPManager.h"
@@ -96,7 +97,7 @@ void RegisterPromoCommands(ScenarioRegistry& reg) {
                              return {have == want, std::to_string(have)};
                          }
                          if (a[0].text == "ready") {
-                             CPManager* m = CPManager::Live();
+                             CPManager* m = engine::FindInstance<CPManager>();  // never makes one
                              const std::string& kind = a[1].text;
                              bool ready = false;
                              if (kind == "icon")

@@ -97,11 +97,6 @@ int ArgInt(const Args& args, size_t i, const char* what, int min, int max) {
     return static_cast<int>(ArgInteger(args, i, what, min, max));
 }
 
-const std::string& ArgText(const Args& args, size_t i, const char* what) {
-    if (i >= args.size()) throw ScriptError(std::string("missing ") + what);
-    return args[i].text;
-}
-
 void ExpectArgCount(const Args& args, size_t min, size_t max, const char* usage) {
     if (args.size() < min || args.size() > max) {
         throw ScriptError(std::string("usage: ") + usage);

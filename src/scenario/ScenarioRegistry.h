@@ -84,7 +84,6 @@ double ArgSeconds(const Args& args, size_t i, const char* what, double min = 0,
                   double max = kMaxWaitSeconds);
 long long ArgInteger(const Args& args, size_t i, const char* what, long long min, long long max);
 int ArgInt(const Args& args, size_t i, const char* what, int min = INT32_MIN, int max = INT32_MAX);
-const std::string& ArgText(const Args& args, size_t i, const char* what);
 void ExpectArgCount(const Args& args, size_t min, size_t max, const char* usage);
 
 // Fills the registry with every area's commands.

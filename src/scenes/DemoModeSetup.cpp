@@ -8,7 +8,7 @@
 namespace scenes {
 
 void AddDemoMode() {
-    if (DemoMode::Instance) return;
+    if (DemoMode::Instance()) return;
     engine::SceneObject* holder = engine::SceneObject::Create("DemoMode");
     engine::SceneObject* canvas = MakeCanvas("DemoCanvas", holder);
     engine::Text* label = MakeText(canvas, "DemoLabel", "Demo", At(0.16f, 0.8f, 260, 64), 48);

@@ -42,6 +42,7 @@
 #include "scenes/CrowdCheer.h"
 #include "scenes/FieldNames.h"
 #include "scenes/GateBarrier.h"
+#include "scenes/HudSetup.h"
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
 #include "scenes/WorkerGait.h"
@@ -55,7 +56,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kLevelCount = 15;
 constexpr float kZoneHeight = 4;   // trigger volumes of the stops reach this high
 constexpr float kWorkerSpeed = 4;  // m/s
 constexpr float kBusWidth = 2.5f;
@@ -374,6 +374,22 @@ std::shared_ptr<const Layouts> ReadLayouts(const std::string& dir) {
 
 }  // namespace
 
+LevelSummary SummarizeLevel(int id) {
+    const std::shared_ptr<const Layouts> read = ReadLayouts(LevelDataDir());
+    LevelSummary out;
+    const LevelLayout* layout = read->city.City ? read->levels.Find(id) : nullptr;
+    if (!layout) return out;
+    out.valid = true;
+    out.time = layout->LevelTime;
+    out.reward = layout->LevelReward;
+    out.roads = read->roads;
+    out.stops.push_back(layout->LevelStartPosition.Position);
+    for (const std::string& name : layout->MapDestinations)
+        if (const LevelLayout::Zone* zone = layout->Destination(name))
+            out.stops.push_back(zone->Position);
+    return out;
+}
+
 void BuildGamePlayScene(engine::Scene&) {
     const std::shared_ptr<const Layouts> read = ReadLayouts(LevelDataDir());
     const LayoutLoader::CityResult& city = read->city;
@@ -415,16 +431,20 @@ void BuildGamePlayScene(engine::Scene&) {
     engine::Image* gauge = MakeImage(canvas, "ParkingImage", At(0.5f, 0.82f, 320, 28));
     gauge->SetFillAmount(0);
     gauge->color = {0.2f, 0.85f, 0.3f, 1};
+    AddGaugeFrame(gauge, {320, 28});
     gauge->Owner()->SetActive(false);
-    engine::Image* map = MakeImage(canvas, "MiniMapRenderer", At(0.87f, 0.22f, 260, 260));
+    // Top right, under the dashboard's strip and over the gear selector.
+    engine::Image* map = MakeImage(canvas, "MiniMapRenderer", At(1, 1, 190, 190, -105, -195));
     map->Owner()->AddComponent<GameMiniMapDisplay>();
     // Created only by the settings step, after the bus has registered.
     map->Owner()->SetActive(false);
     manager->MiniMapRenderer = map->Owner();
     BuildPlayScreen(canvas);
 
-    manager->LevelFaults.assign(kLevelCount, "");
-    for (int id = 1; id <= kLevelCount; ++id) {
+    // One level object per level of the catalogue, broken or not, so Id - 1 indexes them.
+    const int levelCount = static_cast<int>(DataProvider::GetCityLevelsDataList().size());
+    manager->LevelFaults.assign(static_cast<size_t>(levelCount), "");
+    for (int id = 1; id <= levelCount; ++id) {
         const size_t i = static_cast<size_t>(id - 1);
         const LevelLayout* layout = city.City ? levels.Find(id) : nullptr;
         if (layout) {

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/frontend/Loading.h"
 #include "game/frontend/PrivacyHandler.h"
+#include "scenes/HudSetup.h"
 #include "scenes/ScreenBuilder.h"
 
 namespace scenes {
@@ -10,7 +11,9 @@ namespace scenes {
 const std::vector<Row>& LoadingScreen() {
     static const std::vector<Row> rows = {CanvasRow(
         "Canvas", {
-                      Label("LoadingText", "loading", At(0.5f, 0.5f, 400, 60), 40),
+                      // The title and a bar that fills over the scene's wait.
+                      LoadingProgressRows(),
+                      Label("LoadingText", "loading", At(0.5f, 0.33f, 400, 60), 32),
                       Button("PrivacyPolicy", "Privacy policy", At(0.5f, 0.1f, 240, 50))
                           .Then([](engine::SceneObject* o) { o->AddComponent<PrivacyHandler>(); }),
                   })};

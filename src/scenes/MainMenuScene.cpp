@@ -1,6 +1,7 @@
 #include "scenes/MainMenuScene.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
@@ -15,11 +16,13 @@
 #include "game/frontend/ActionManager.h"
 #include "game/frontend/CameraRotate.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/ShowroomName.h"
 #include "game/frontend/UI_SlideIn.h"
 #include "game/state/DataProvider.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/DemoModeSetup.h"
 #include "scenes/FieldNames.h"
+#include "scenes/HudSetup.h"
 #include "scenes/PromoSetup.h"
 #include "scenes/ScreenBuilder.h"
 #include "scenes/ScreenTables.h"
@@ -194,9 +197,11 @@ Row Glow(std::string name, Rect button, bool on) {
 
 // A choice button with its glow; the glow is made first so that it shows around the button.
 Row Choice(Ref<SceneObject> MainMenu::*glowField, std::string glowName, std::string name,
-           std::string label, Rect r, ClickBinding click, bool on) {
-    return Group({Glow(std::move(glowName), r, on).Into(Field(glowField)),
-                  Button(std::move(name), std::move(label), r, std::move(click))});
+           std::string label, Rect r, ClickBinding click, bool on,
+           std::optional<Icon> icon = std::nullopt) {
+    Row button = Button(std::move(name), label, r, std::move(click));
+    if (icon) button = WithLeadingIcon(std::move(button), *icon, label);
+    return Group({Glow(std::move(glowName), r, on).Into(Field(glowField)), std::move(button)});
 }
 
 // A toggle: the button with a dark box at its right end and the green tick inside.
@@ -254,27 +259,40 @@ Row ShopRow(float y, std::string what, Ref<Text> MainMenu::*priceField, std::str
 size_t LevelCount() { return DataProvider::GetCityLevelsDataList().size(); }
 
 Row MainPanel() {
-    return Panel("MainMenuPanel", FullScreen(),
-                 {
-                     Label("Title", "rallybus", At(0.5f, 0.89f, 640, 96), 72),
-                     Button("OnMainMenuPlayClick", "Play", At(0.14f, 0.64f, 260, 84),
-                            Op(&MainMenu::OnMainMenuPlayClick))
-                         .Then(Act(TweenActionType::SCALE)),
-                     Button("OnSettingsClick", "Settings", At(0.14f, 0.51f, 240, 60),
-                            Op(&MainMenu::OnSettingsClick)),
-                     Button("OnShopButtonClick", "Shop", At(0.14f, 0.41f, 240, 60),
-                            Op(&MainMenu::OnShopButtonClick)),
-                     Button("OnFreeCoinsBtnClick", "Free coins", At(0.14f, 0.31f, 240, 60),
-                            Op(&MainMenu::OnFreeCoinsBtnClick)),
-                     Button("MoreGames", "More games", At(0.33f, 0.07f, 200, 54),
-                            Op(&MainMenu::MoreGames)),
-                     Button("RateUs", "Rate us", At(0.5f, 0.07f, 200, 54), Op(&MainMenu::RateUs)),
-                     Button("OnPrivacyClick", "Privacy", At(0.67f, 0.07f, 200, 54),
-                            Op(&MainMenu::OnPrivacyClick)),
-                     Button("OnExitButtonClick", "Exit", At(0.92f, 0.07f, 150, 54),
-                            Op(&MainMenu::OnExitButtonClick)),
-                     PromotionBanners(),
-                 })
+    return Panel(
+               "MainMenuPanel", FullScreen(),
+               {
+                   Label("Title", "rallybus", At(0.5f, 0.89f, 640, 96), 72),
+                   // Below the top left corner, where the big banner shows over the settings
+                   // and the exit question.
+                   WithLeadingIcon(Button("OnMainMenuPlayClick", "Play", At(0.14f, 0.52f, 260, 84),
+                                          Op(&MainMenu::OnMainMenuPlayClick)),
+                                   Icon::Play, "Choose a bus and a level")
+                       .Then(Act(TweenActionType::SCALE)),
+                   WithLeadingIcon(Button("OnSettingsClick", "Settings", At(0.14f, 0.39f, 240, 60),
+                                          Op(&MainMenu::OnSettingsClick)),
+                                   Icon::Settings, "Sound, controls, graphics"),
+                   WithLeadingIcon(Button("OnShopButtonClick", "Shop", At(0.14f, 0.29f, 240, 60),
+                                          Op(&MainMenu::OnShopButtonClick)),
+                                   Icon::Shop, "Coins, buses and offers"),
+                   WithLeadingIcon(
+                       Button("OnFreeCoinsBtnClick", "Free coins", At(0.14f, 0.19f, 240, 60),
+                              Op(&MainMenu::OnFreeCoinsBtnClick)),
+                       Icon::Coins, "Coins for a short video"),
+                   WithLeadingIcon(Button("MoreGames", "More games", At(0.31f, 0.07f, 230, 54),
+                                          Op(&MainMenu::MoreGames)),
+                                   Icon::MoreGames, "More games from us"),
+                   WithLeadingIcon(
+                       Button("RateUs", "Rate us", At(0.5f, 0.07f, 200, 54), Op(&MainMenu::RateUs)),
+                       Icon::Star, "Rate the game in the store"),
+                   WithLeadingIcon(Button("OnPrivacyClick", "Privacy", At(0.67f, 0.07f, 200, 54),
+                                          Op(&MainMenu::OnPrivacyClick)),
+                                   Icon::Privacy, "The privacy policy"),
+                   WithLeadingIcon(Button("OnExitButtonClick", "Exit", At(0.92f, 0.07f, 150, 54),
+                                          Op(&MainMenu::OnExitButtonClick)),
+                                   Icon::Exit, "Leave the game"),
+                   PromotionBanners(),
+               })
         .Tint(kClear)
         .Then(SlideIn(SlideType::FromBottom))
         .Into(Field(&MainMenu::MainMenuPanel));
@@ -285,8 +303,16 @@ Row ShowroomPanel() {
                "VehicleSelectionPanel", FullScreen(),
                {
                    Label("Title", "Choose your bus", At(0.5f, 0.9f, 600, 70), 48),
-                   Button("OnBackClick(0)", "Back", At(0.07f, 0.93f, 140, 56),
-                          Op(&MainMenu::OnBackClick, 0)),
+                   Label("BusName", "", At(0.5f, 0.81f, 600, 50), 34)
+                       .Tint({1, 0.85f, 0.3f, 1})
+                       .Then([](SceneObject* o) {
+                           o->AddComponent<ShowroomName>()->Names = {"City Hopper", "Metro Liner",
+                                                                     "Express Coach"};
+                       }),
+                   // Bottom left: the top left corner is the big banner's.
+                   WithLeadingIcon(Button("OnBackClick(0)", "Back", At(0.08f, 0.08f, 150, 56),
+                                          Op(&MainMenu::OnBackClick, 0)),
+                                   Icon::Back, "Back to the menu"),
                    Button("OnVehicleSelectionLeftArrowButtonClicked", "<", At(0.27f, 0.5f, 84, 84),
                           Op(&MainMenu::OnVehicleSelectionLeftArrowButtonClicked)),
                    Button("OnVehicleSelectionRightArrowButtonClicked", ">", At(0.73f, 0.5f, 84, 84),
@@ -326,22 +352,25 @@ Row LevelsPanel() {
                "LevelsPanel", FullScreen(),
                {
                    Label("Title", "Choose a level", At(0.5f, 0.9f, 600, 70), 48),
-                   Button("OnBackClick(1)", "Back", At(0.07f, 0.93f, 140, 56),
-                          Op(&MainMenu::OnBackClick, 1)),
+                   WithLeadingIcon(Button("OnBackClick(1)", "Back", At(0.08f, 0.08f, 150, 56),
+                                          Op(&MainMenu::OnBackClick, 1)),
+                                   Icon::Back, "Back to the buses"),
                    Button("OnLevelSelectionLeftArrowButtonClicked", "<", At(0.17f, 0.52f, 84, 84),
                           Op(&MainMenu::OnLevelSelectionLeftArrowButtonClicked)),
                    Button("OnLevelSelectionRightArrowButtonClicked", ">", At(0.83f, 0.52f, 84, 84),
                           Op(&MainMenu::OnLevelSelectionRightArrowButtonClicked)),
                    // One card per level of the catalogue.
-                   Box("Levels", At(0.5f, 0.52f, 760, 330),
-                       {
-                           Text26("Title", "Level {n}", At(0.5f, 0.84f, 500, 60)).Size(44),
-                           Text26("Description", "", At(0.5f, 0.46f, 700, 140)),
-                           Panel("Lock", At(0.5f, 0.12f, 300, 50),
-                                 {Label("Text", "Locked", FullScreen(), 28)})
-                               .Tint({0.6f, 0.15f, 0.12f, 0.95f})
-                               .Off(),
-                       })
+                   // Its map and numbers on the left and below the description.
+                   WithLevelContent(
+                       Box("Levels", At(0.5f, 0.52f, 760, 330),
+                           {
+                               Text26("Title", "Level {n}", At(0.5f, 0.86f, 500, 60)).Size(44),
+                               Text26("Description", "", At(0.66f, 0.64f, 470, 100)).Size(22),
+                               Panel("Lock", At(0.66f, 0.08f, 260, 40),
+                                     {Label("Text", "Locked", FullScreen(), 26)})
+                                   .Tint({0.6f, 0.15f, 0.12f, 0.95f})
+                                   .Off(),
+                           }))
                        .Off()
                        .Repeat(LevelCount)
                        .Into(Field(&MainMenu::Levels)),
@@ -463,13 +492,13 @@ Row ShopPanel() {
                    Label("Title", "Shop", At(0.5f, 0.92f, 400, 56), 40),
                    Choice(&M::CoinsButtonGlow, "CoinsButtonGlow", "OnCoinsOffersButtonClick",
                           "Coins", At(0.25f, 0.79f, 180, 54), Op(&M::OnCoinsOffersButtonClick),
-                          true),
+                          true, Icon::Coins),
                    Choice(&M::VehiclesButtonGlow, "VehiclesButtonGlow",
                           "OnVehiclesOffersButtonClick", "Buses", At(0.5f, 0.79f, 180, 54),
-                          Op(&M::OnVehiclesOffersButtonClick), false),
+                          Op(&M::OnVehiclesOffersButtonClick), false, Icon::Bus),
                    Choice(&M::MegaOffersButtonGlow, "MegaOffersButtonGlow",
                           "OnMegaOffersButtonClick", "Offers", At(0.75f, 0.79f, 180, 54),
-                          Op(&M::OnMegaOffersButtonClick), false),
+                          Op(&M::OnMegaOffersButtonClick), false, Icon::Offers),
                    Element(
                        "CoinsOffersPanel", page,
                        {
@@ -600,23 +629,25 @@ Row Overlays() {
 }  // namespace
 
 const std::vector<Row>& MenuScreen() {
-    static const std::vector<Row> rows = {
-        CanvasRow("Canvas", {
-                                MainPanel(),
-                                ShowroomPanel(),
-                                LevelsPanel(),
-                                // Over the three main panels, under the overlays.
-                                Text26("CoinsLabel", "Coins", At(0.81f, 0.94f, 110, 44)),
-                                Label("TotalCash", "0", At(0.92f, 0.94f, 160, 50), 34)
-                                    .Into(Field(&MainMenu::TotalCash)),
-                                Picture("CoinIcon", At(0.74f, 0.94f, 40, 40))
-                                    .Tint({0.96f, 0.78f, 0.2f, 1})
-                                    .Then(Act(TweenActionType::ROTATE360)),
-                                SettingsPanel(),
-                                ShopPanel(),
-                                Overlays(),
-                                PromotionInterstitial(),
-                            })};
+    static const std::vector<Row> rows = {CanvasRow(
+        "Canvas",
+        {
+            MainPanel(),
+            ShowroomPanel(),
+            LevelsPanel(),
+            // Over the three main panels, under the overlays.
+            Text26("CoinsLabel", "Coins", At(0.81f, 0.94f, 110, 44)),
+            Label("TotalCash", "0", At(0.92f, 0.94f, 160, 50), 34)
+                .Into(Field(&MainMenu::TotalCash)),
+            Picture("CoinIcon", At(0.74f, 0.94f, 40, 40))
+                .Tint(kClear)
+                .Then(Act(TweenActionType::ROTATE360))
+                .Then([](SceneObject* o) { o->AddComponent<IconImage>()->icon = Icon::Coins; }),
+            SettingsPanel(),
+            ShopPanel(),
+            Overlays(),
+            PromotionInterstitial(),
+        })};
     return rows;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Tooltip.h"
 #include "game/frontend/UI_SlideIn.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/FreeWalk.h"
@@ -23,6 +24,7 @@
 #include "packages/vehicle/MobileControls.h"
 #include "packages/vehicle/VehicleDashboard.h"
 #include "scenes/BehaviourSetup.h"
+#include "scenes/HudSetup.h"
 #include "scenes/ScreenBuilder.h"
 #include "scenes/ScreenTables.h"
 
@@ -86,12 +88,13 @@ Row DrivingButton(std::string name, std::string label, pkg::MobileButton kind, R
                   Ref<engine::RectTransform> PlayUI::*layout,
                   Ref<SceneObject> MobileControlsView::*view) {
     const std::string sprite = name;
-    return Picture(std::move(name), r, sprite)
-        .Tint({0.9f, 0.9f, 0.92f, 0.8f})
-        .Then([kind](SceneObject* o) {
-            o->AddComponent<pkg::MobileControlButton>()->Kind = kind;
-            o->AddComponent<HeldControl>();
-        })
+    return Lit(Picture(std::move(name), r, sprite)
+                   .Tint({0.9f, 0.9f, 0.92f, 0.8f})
+                   .Then([kind](SceneObject* o) {
+                       o->AddComponent<pkg::MobileControlButton>()->Kind = kind;
+                       o->AddComponent<HeldControl>();
+                   }),
+               kind)
         .Into(Field(layout))
         .Into(Field(view))
         // Dark on the pale button: white was lost against it.
@@ -104,57 +107,70 @@ Row Placeholder(std::string name, Rect r, Ref<engine::RectTransform> PlayUI::*fi
     return Element(std::move(name), r).Into(Field(field));
 }
 
-// A button of the dashboard's grid: three rows of six small buttons, named after its kind.
-Row Dash(DashboardKind kind, const std::string& name, std::string label, int index) {
-    constexpr int kPerRow = 6, kRows = 3;
-    const float x = (0.5f + static_cast<float>(index % kPerRow)) / kPerRow;
-    const float y = 1 - (0.5f + static_cast<float>(index / kPerRow)) / kRows;
-    // Four letters at the buttons' usual size run past a button this narrow.
-    return Button("DashboardButton(" + name + ")", std::move(label), At(x, y, 70, 44),
-                  Op(&DashboardButton::Press))
-        .Size(20)
+// The dashboard's strip: two rows of nine small icon buttons in the top right corner.
+constexpr int kDashPerRow = 9, kDashRows = 2;
+constexpr float kDashCell = 44;
+
+// A button of the dashboard's strip, named after its kind, with its picture and tip.
+Row Dash(DashboardKind kind, const std::string& name, Icon icon, std::string tip, int index) {
+    const float x = (0.5f + static_cast<float>(index % kDashPerRow)) / kDashPerRow;
+    const float y = 1 - (0.5f + static_cast<float>(index / kDashPerRow)) / kDashRows;
+    return IconButton("DashboardButton(" + name + ")", icon, std::move(tip), At(x, y, 40, 40),
+                      Op(&DashboardButton::Press))
         .Then([kind](SceneObject* o) { o->AddComponent<DashboardButton>()->Kind = kind; });
 }
 
-// Three rows of small buttons in the top right corner, clear of the timer and the gauge; the
-// indicators carry their glows and the play keys press them.
+// The strip clear of the timer and the minimap under it; the indicators carry their glows and
+// the play keys press them. Beside it, a button folds it away as Tab does.
 Row Dashboard() {
     using K = DashboardKind;
-    return Element("Dashboard", {{0.64f, 0.78f}, {1, 1}, {0, 0}, {0, 0}},
-                   {
-                       Dash(K::EngineStart, "EngineStart", "ENG", 0),
-                       Dash(K::Headlights, "Headlights", "LAMP", 1),
-                       Dash(K::LeftIndicator, "LeftIndicator", "<", 2)
-                           .Into(Field(&PlayKeys::LeftIndicator))
-                           .Holding({Glow("LeftSignalGlow", &PlayUI::LeftSignalGlow)}),
-                       Dash(K::HazardLights, "HazardLights", "/!\\", 3)
-                           .Into(Field(&PlayKeys::HazardLights))
-                           .Holding({Glow("HazardLightGlow", &PlayUI::HazardLightGlow)}),
-                       Dash(K::RightIndicator, "RightIndicator", ">", 4)
-                           .Into(Field(&PlayKeys::RightIndicator))
-                           .Holding({Glow("RightSignalGlow", &PlayUI::RightSignalGlow)}),
-                       Dash(K::GearDown, "GearDown", "G-", 5),
-                       Dash(K::Neutral, "Neutral", "N", 6),
-                       Dash(K::GearUp, "GearUp", "G+", 7),
-                       Dash(K::Abs, "Abs", "ABS", 8),
-                       Dash(K::Esp, "Esp", "ESP", 9),
-                       Dash(K::Tcs, "Tcs", "TCS", 10),
-                       Dash(K::SteeringHelper, "SteeringHelper", "HELP", 11),
-                       Dash(K::QualityLow, "QualityLow", "LOW", 12),
-                       Dash(K::QualityMedium, "QualityMedium", "MED", 13),
-                       Dash(K::QualityHigh, "QualityHigh", "HIGH", 14),
-                       Dash(K::SlowMotion, "SlowMotion", "SLOW", 15),
-                       Dash(K::Record, "Record", "REC", 16),
-                       Dash(K::Replay, "Replay", "PLAY", 17),
-                   })
-        .Into(Field(&PlayKeys::Dashboard));
+    const float w = kDashPerRow * kDashCell, h = kDashRows * kDashCell;
+    return Group({
+        IconButton("DashboardFold", Icon::Fold, "Fold the dashboard (Tab)",
+                   At(1, 1, 28, h, -4 - w - 20, -4 - h / 2), Do<PlayKeys>([](PlayKeys& keys) {
+                       keys.FoldDashboard(!keys.DashboardFolded());
+                   })),
+        Element(
+            "Dashboard", At(1, 1, w, h, -4 - w / 2, -4 - h / 2),
+            {
+                Dash(K::EngineStart, "EngineStart", Icon::Engine, "Engine on or off", 0),
+                Dash(K::Headlights, "Headlights", Icon::Headlights, "Headlights", 1),
+                Dash(K::LeftIndicator, "LeftIndicator", Icon::LeftIndicator,
+                     WithKey("Left indicator", static_cast<int>(KeyAction::LeftIndicator)), 2)
+                    .Into(Field(&PlayKeys::LeftIndicator))
+                    .Holding({Glow("LeftSignalGlow", &PlayUI::LeftSignalGlow)}),
+                Dash(K::HazardLights, "HazardLights", Icon::Hazard,
+                     WithKey("Hazard lights", static_cast<int>(KeyAction::Hazard)), 3)
+                    .Into(Field(&PlayKeys::HazardLights))
+                    .Holding({Glow("HazardLightGlow", &PlayUI::HazardLightGlow)}),
+                Dash(K::RightIndicator, "RightIndicator", Icon::RightIndicator,
+                     WithKey("Right indicator", static_cast<int>(KeyAction::RightIndicator)), 4)
+                    .Into(Field(&PlayKeys::RightIndicator))
+                    .Holding({Glow("RightSignalGlow", &PlayUI::RightSignalGlow)}),
+                Dash(K::GearDown, "GearDown", Icon::GearDown, "Gear down", 5),
+                Dash(K::Neutral, "Neutral", Icon::Neutral, "Neutral", 6),
+                Dash(K::GearUp, "GearUp", Icon::GearUp, "Gear up", 7),
+                Dash(K::Abs, "Abs", Icon::Abs, "Anti-lock brakes (ABS)", 8),
+                Dash(K::Esp, "Esp", Icon::Esp, "Stability control (ESP)", 9),
+                Dash(K::Tcs, "Tcs", Icon::Tcs, "Traction control (TCS)", 10),
+                Dash(K::SteeringHelper, "SteeringHelper", Icon::SteeringHelp, "Steering help", 11),
+                Dash(K::QualityLow, "QualityLow", Icon::QualityLow, "Graphics: low", 12),
+                Dash(K::QualityMedium, "QualityMedium", Icon::QualityMedium, "Graphics: medium",
+                     13),
+                Dash(K::QualityHigh, "QualityHigh", Icon::QualityHigh, "Graphics: high", 14),
+                Dash(K::SlowMotion, "SlowMotion", Icon::SlowMotion, "Slow motion", 15),
+                Dash(K::Record, "Record", Icon::Record, "Record the ride", 16),
+                Dash(K::Replay, "Replay", Icon::Replay, "Replay the recording", 17),
+            })
+            .Into(Field(&PlayKeys::Dashboard)),
+    });
 }
 
-// A mark above the gear slider, over the knob's place for that position, with its glow.
-Row GearMark(const std::string& label, int position, Ref<SceneObject> PlayUI::*glow) {
+// A mark on the gear slider's track, over the knob's place for that position, with its glow.
+Row GearMark(const std::string& label, int position, Ref<SceneObject> PlayUI::*glow, float side) {
     const float x = (0.5f + static_cast<float>(position)) / 3;
     return Element(
-        label, At(x, 1.7f, 44, 44),
+        label, At(x, 0.5f, side, side),
         {Label("Text", label, FullScreen(), 24), Glow(label + "Glow", glow, position == 0)});
 }
 
@@ -162,16 +178,19 @@ Row GearMark(const std::string& label, int position, Ref<SceneObject> PlayUI::*g
 // position.
 Row GearSelector(Rect r) {
     return SliderRow("Gear", 0, 1, 0, r)
+        .Tint({0.16f, 0.18f, 0.22f, 0.9f})
         .Then([](SceneObject* o) {
             o->AddComponent<DashboardButton>()->Kind = DashboardKind::GearSelector;
+            o->AddComponent<engine::Tooltip>()->text = "Gears: D, N, R (R key, or hold the brake)";
         })
         .Into(Field(&PlayUI::Gear))
         .Into(Field(&PlayKeys::GearSelector))
         .Into(Field(&PlayKeys::GearSlider))
         .Holding({
-            GearMark("D", 0, &PlayUI::DGlow),
-            GearMark("N", 1, &PlayUI::NGlow),
-            GearMark("R", 2, &PlayUI::RGlow),
+            GearMark("D", 0, &PlayUI::DGlow, r.size.y),
+            GearMark("N", 1, &PlayUI::NGlow, r.size.y),
+            GearMark("R", 2, &PlayUI::RGlow, r.size.y),
+            SpeedometerRow(r.size.y),
         });
 }
 
@@ -201,6 +220,12 @@ void DropIn(SceneObject* panel) {
     slide->smooth = 0.3f;
 }
 
+// The top left row's places: icon buttons of 60 x 56 from the corner.
+Rect TopLeft(int slot) { return At(0, 1, 60, 56, 42 + 68.0f * static_cast<float>(slot), -38); }
+Row TopLeftIcon(Row button, Icon icon, std::string tip) {
+    return WithIcon(std::move(button), icon, std::move(tip), 44);
+}
+
 Row DrivingScreen() {
     using View = MobileControlsView;
     return Group({
@@ -213,60 +238,70 @@ Row DrivingScreen() {
             {
                 Label("TimeText", "--:--", At(0.5f, 0.94f, 220, 56), 40)
                     .Into(Field(&PlayUI::TimeText)),
-                Button("OnPauseClick", "II", At(0.04f, 0.93f, 72, 64), Op(&PlayUI::OnPauseClick)),
-                Button("OnHeadlightsOnOff", "Lights", At(0.12f, 0.93f, 110, 64),
-                       Op(&PlayUI::OnHeadlightsOnOff))
+                // A row of icon buttons in the top left corner.
+                TopLeftIcon(Button("OnPauseClick", "", TopLeft(0), Op(&PlayUI::OnPauseClick)),
+                            Icon::Pause, WithKey("Pause", static_cast<int>(KeyAction::Pause))),
+                TopLeftIcon(
+                    Button("OnHeadlightsOnOff", "", TopLeft(1), Op(&PlayUI::OnHeadlightsOnOff)),
+                    Icon::Headlights,
+                    WithKey("Headlights", static_cast<int>(KeyAction::Headlights)))
                     .Holding({Glow("HeadlightButtonGlow", &PlayUI::HeadlightButtonGlow)}),
-                Button("OnChangeCameraClick", "Camera", At(0.22f, 0.93f, 110, 64),
-                       Op(&PlayUI::OnChangeCameraClick)),
+                TopLeftIcon(
+                    Button("OnChangeCameraClick", "", TopLeft(2), Op(&PlayUI::OnChangeCameraClick)),
+                    Icon::Camera, WithKey("Next camera", static_cast<int>(KeyAction::Camera))),
                 // Held to sound the horn; the horn behaviour plays its clips on this object's
                 // source.
-                Button("Horn", "Horn", At(0.32f, 0.93f, 110, 64))
+                TopLeftIcon(Button("Horn", "", TopLeft(3)), Icon::Horn,
+                            WithKey("Horn, held", static_cast<int>(KeyAction::Horn)))
                     .Then([](SceneObject* o) {
                         o->AddComponent<engine::AudioSource>();
                         AddHorn(o);
                     })
                     .Into(Field(&PlayKeys::HornButton)),
+                StopFinderRow(At(0, 1, 170, 48, 380, -38)),
                 // No operation shows the door button: boarding opens the door by itself.
                 Button("OpenGateButton", "Open door", At(0.5f, 0.72f, 220, 64),
                        Op(&PlayUI::OnOpenBusDoorClick))
                     .Off()
                     .Into(Field(&PlayUI::OpenGateButton)),
                 Dashboard(),
-                // The left-hand layout: steering on the left, pedals on the right and the gears
-                // above them; everything stays clear of the minimap in the bottom right corner.
+                // The left-hand layout: steering in the bottom left corner, pedals in the bottom
+                // right and the gears above them, under the minimap; the middle stays clear for
+                // the bus. Places go by corner (anchor (0, 0) or (1, 0) and the centre's offset),
+                // so a wider window only widens the middle.
                 DrivingButton("LeftButton", "<", pkg::MobileButton::Left,
-                              At(0.07f, 0.16f, 130, 130), &PlayUI::LeftButton, &View::LeftButton),
+                              At(0, 0, 120, 120, 84, 84), &PlayUI::LeftButton, &View::LeftButton),
                 DrivingButton("RightButton", ">", pkg::MobileButton::Right,
-                              At(0.19f, 0.16f, 130, 130), &PlayUI::RightButton, &View::RightButton),
-                SliderRow("Steering", -1, 1, 0, At(0.13f, 0.18f, 280, 90))
+                              At(0, 0, 120, 120, 228, 84), &PlayUI::RightButton,
+                              &View::RightButton),
+                SliderRow("Steering", -1, 1, 0, At(0, 0, 280, 90, 160, 70))
                     .Changes(OnChange(&pkg::MobileControls::SetSteeringWheel))
                     .Then([](SceneObject* o) { o->AddComponent<HeldControl>(); })
                     .Into(Field(&PlayUI::Steering))
                     .Into(Field(&View::Steering)),
                 DrivingButton("Brake", "Brake", pkg::MobileButton::Brake,
-                              At(0.62f, 0.14f, 120, 150), &PlayUI::Brake, &View::Brake),
-                DrivingButton("Gas", "Gas", pkg::MobileButton::Gas, At(0.72f, 0.17f, 110, 200),
+                              At(1, 0, 110, 140, -191, 82), &PlayUI::Brake, &View::Brake),
+                DrivingButton("Gas", "Gas", pkg::MobileButton::Gas, At(1, 0, 100, 180, -62, 102),
                               &PlayUI::Gas, &View::Gas),
-                GearSelector(At(0.9f, 0.52f, 210, 60)),
+                GearSelector(At(1, 0, 180, 44, -100, 280)),
                 // The other layouts' places: for the right-hand side the pedals and gears go to
                 // the left and the steering to the right; tilt has no steering controls, so its
                 // brake takes the corner on the other side from the accelerator.
-                Placeholder("GasPositionInRightControl", At(0.07f, 0.17f, 110, 200),
+                Placeholder("GasPositionInRightControl", At(0, 0, 100, 180, 62, 102),
                             &PlayUI::GasPositionInRightControl),
-                Placeholder("BrakePositionInRightControl", At(0.17f, 0.14f, 120, 150),
+                Placeholder("BrakePositionInRightControl", At(0, 0, 110, 140, 191, 82),
                             &PlayUI::BrakePositionInRightControl),
-                Placeholder("BrakePositionInTiltLeftControl", At(0.07f, 0.14f, 120, 150),
+                Placeholder("BrakePositionInTiltLeftControl", At(0, 0, 110, 140, 67, 82),
                             &PlayUI::BrakePositionInTiltLeftControl),
-                Placeholder("BrakePositionInTiltRightControl", At(0.72f, 0.14f, 120, 150),
+                Placeholder("BrakePositionInTiltRightControl", At(1, 0, 110, 140, -67, 82),
                             &PlayUI::BrakePositionInTiltRightControl),
-                Placeholder("LeftButtonPositionInRightControl", At(0.6f, 0.16f, 130, 130),
+                Placeholder("LeftButtonPositionInRightControl", At(1, 0, 120, 120, -228, 84),
                             &PlayUI::LeftButtonPositionInRightControl),
-                Placeholder("RightButtonPositionInRightControl", At(0.71f, 0.16f, 130, 130),
+                Placeholder("RightButtonPositionInRightControl", At(1, 0, 120, 120, -84, 84),
                             &PlayUI::RightButtonPositionInRightControl),
-                Placeholder("SteeringPositionInRightControl", At(0.655f, 0.18f, 280, 90),
+                Placeholder("SteeringPositionInRightControl", At(1, 0, 280, 90, -160, 70),
                             &PlayUI::SteeringPositionInRightControl),
-                Placeholder("GearPositionInRightControl", At(0.1f, 0.52f, 210, 60),
+                Placeholder("GearPositionInRightControl", At(0, 0, 180, 44, 100, 280),
                             &PlayUI::GearPositionInRightControl),
             })
             .Then([](SceneObject* o) { o->AddComponent<MobileControlsView>(); })
@@ -289,37 +324,44 @@ Row EndPanels() {
                 LeaveButtons(false),
             })
             .Into(Field(&PlayUI::PausePanel)),
-        EndPanel("LevelFailPanel", "Level failed", {LeaveButtons(false)})
+        Reporting(EndPanel("LevelFailPanel", "Level failed",
+                           {ReportLines(0.68f, true), LeaveButtons(false)}))
             .Into(Field(&PlayUI::LevelFailPanel)),
-        EndPanel("TimeUpPanel", "Time up", {LeaveButtons(false)}).Into(Field(&PlayUI::TimeUpPanel)),
+        Reporting(
+            EndPanel("TimeUpPanel", "Time up", {ReportLines(0.68f, true), LeaveButtons(false)}))
+            .Into(Field(&PlayUI::TimeUpPanel)),
         // The completion holder opens on the double-reward offer.
         Element(
             "LevelCompleteMainPanel", FullScreen(),
             {
-                EndPanel(
-                    "DoubleRewardPanel", "Level complete",
-                    {
-                        Label("RewardLabel", "Reward", At(0.3f, 0.62f, 240, 44), 28),
-                        Label("RewardTextOnRewardPanel", "0", At(0.3f, 0.5f, 240, 60), 44)
-                            .Into(Field(&PlayUI::RewardTextOnRewardPanel)),
-                        Label("DoubleRewardLabel", "Watch an ad for", At(0.7f, 0.62f, 260, 44), 28),
-                        Label("DoubleRewardTextOnRewardPanel", "0", At(0.7f, 0.5f, 240, 60), 44)
-                            .Into(Field(&PlayUI::DoubleRewardTextOnRewardPanel)),
-                        Button("OnDoubleRewardClick", "Double it", At(0.7f, 0.2f, 240, 64),
-                               Op(&PlayUI::OnDoubleRewardClick)),
-                        Button("OnCloseDoubleRewardPanel", "No thanks", At(0.3f, 0.2f, 240, 64),
-                               Op(&PlayUI::OnCloseDoubleRewardPanel)),
-                    })
+                Reporting(
+                    EndPanel(
+                        "DoubleRewardPanel", "Level complete",
+                        {
+                            CompletionLines(0.72f, 0.36f),
+                            Label("RewardLabel", "Reward", At(0.3f, 0.62f, 240, 44), 28),
+                            Label("RewardTextOnRewardPanel", "0", At(0.3f, 0.5f, 240, 60), 44)
+                                .Into(Field(&PlayUI::RewardTextOnRewardPanel)),
+                            Label("DoubleRewardLabel", "Watch an ad for", At(0.7f, 0.62f, 260, 44),
+                                  28),
+                            Label("DoubleRewardTextOnRewardPanel", "0", At(0.7f, 0.5f, 240, 60), 44)
+                                .Into(Field(&PlayUI::DoubleRewardTextOnRewardPanel)),
+                            Button("OnDoubleRewardClick", "Double it", At(0.7f, 0.2f, 240, 64),
+                                   Op(&PlayUI::OnDoubleRewardClick)),
+                            Button("OnCloseDoubleRewardPanel", "No thanks", At(0.3f, 0.2f, 240, 64),
+                                   Op(&PlayUI::OnCloseDoubleRewardPanel)),
+                        }))
                     .Active(true)
                     .Then(DropIn)
                     .Into(Field(&PlayUI::DoubleRewardPanel)),
-                EndPanel("LevelCompletePanel", "Level complete",
-                         {
-                             Label("RewardLabel", "Reward", At(0.5f, 0.62f, 240, 44), 28),
-                             Label("RewardText", "0", At(0.5f, 0.5f, 300, 60), 44)
-                                 .Into(Field(&PlayUI::RewardText)),
-                             LeaveButtons(true),
-                         })
+                Reporting(EndPanel("LevelCompletePanel", "Level complete",
+                                   {
+                                       CompletionLines(0.72f, 0.36f),
+                                       Label("RewardLabel", "Reward", At(0.5f, 0.62f, 240, 44), 28),
+                                       Label("RewardText", "0", At(0.5f, 0.5f, 300, 60), 44)
+                                           .Into(Field(&PlayUI::RewardText)),
+                                       LeaveButtons(true),
+                                   }))
                     .Then(DropIn)
                     .Into(Field(&PlayUI::LevelCompletePanel)),
             })

@@ -16,18 +16,28 @@ const std::vector<Row>& PlayScreen();
 
 struct ScreenEntry {
     std::string title;
-    std::string scene;   // the scene that builds it
-    std::string parent;  // the object its rows are built under, as a script names it
+    std::string scene;  // the scene that builds it
+    std::string root;   // the object its rows are built under, the first name of its paths
     const std::vector<Row>& (*rows)();
 };
 
 inline std::vector<ScreenEntry> AllScreens() {
     return {
-        {"Consent screen", "Consent", "PrivacyCheck", ConsentScreen},
-        {"Loading screen", "Loading", "Loading", LoadingScreen},
-        {"Menu", "MainMenu", "MainMenu", MenuScreen},
-        {"Play screen", "GamePlay", "GamePlay:PlayUI", PlayScreen},
+        {"The consent scene", "Consent", "PrivacyCheck", ConsentScreen},
+        {"The loading scene", "Loading", "Loading", LoadingScreen},
+        {"The menu", "MainMenu", "MainMenu", MenuScreen},
+        {"The play screen", "GamePlay", "PlayUI", PlayScreen},
     };
 }
+
+// The screens' objects as the scenario docs list them, made from the tables.
+std::string ScreenObjectList();
+// Every path below a screen's root that its table builds ("MainMenu/Canvas/TotalCash").
+std::vector<std::string> ScreenObjectPaths();
+// The lines that enclose the generated list in the docs.
+inline constexpr const char* kScreenListBegin =
+    "<!-- The screen objects below are generated from the screen tables (screen-objects "
+    "--update docs/scenarios.md); a test fails when they differ. -->";
+inline constexpr const char* kScreenListEnd = "<!-- End of the generated screen objects. -->";
 
 }  // namespace scenes

@@ -1,13 +1,11 @@
 #include "SoakPlayer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -168,9 +166,7 @@ bool SoakPlayer::Do(const std::string& line) {
 void SoakPlayer::Frame() {
     // Worker answers fall due on the wall clock; waiting for them between frames makes each one
     // land on the frame after it was asked for, so a seed gives the same run every time.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!sdk::AdNetwork::Instance().WorkerIdle() && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    sdk::AdNetwork::Instance().WaitWorkerIdle(2);
     if (++pendingFrames_ >= kFramesPerLine) FlushFrames();
     ++frame_;
     runner_.RunText("frames 1", "soak");
@@ -273,8 +269,8 @@ void SoakPlayer::OnScreenEvent(sdk::AdKind kind, sdk::AdNetwork::ScreenEvent eve
         if (!RewardReceivers::Menu()) return;
         c.vehicle = true;
     } else if (c.tag == "DoubleReward") {
-        if (!RewardReceivers::Play() || !LevelData::Instance) return;
-        c.expectedGain = LevelData::Instance->LevelReward;
+        if (!RewardReceivers::Play() || !LevelData::Instance()) return;
+        c.expectedGain = LevelData::Instance()->LevelReward;
         if (c.expectedGain <= 0) return;
     } else {
         return;
@@ -462,8 +458,8 @@ void SoakPlayer::Act() {
                                }});
         }
         // Straight to the next stop and brake there, so levels get to their end panels.
-        Gameplay* bus = Gameplay::Instance.Get();
-        LevelData* level = LevelData::Instance.Get();
+        Gameplay* bus = Gameplay::Instance();
+        LevelData* level = LevelData::Instance();
         engine::SceneObject* zone = nullptr;
         if (level) {
             for (const auto& p : level->PickPoints)

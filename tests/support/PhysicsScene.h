@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
+#include "support/PhysicsFloor.h"
 
 namespace testsupport {
 
@@ -48,9 +49,7 @@ class PhysicsScene {
     PhysicsScene() {
         engine::Input::Reset();
         world = std::make_unique<engine::World>();
-        floor = engine::SceneObject::Create("Floor");
-        floor->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({1000, 1, 1000});
+        floor = MakeFloor(1000);
     }
     ~PhysicsScene() { world.reset(); }
 

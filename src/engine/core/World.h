@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/time/Scheduler.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -30,7 +31,7 @@ struct Clock {
     uint64_t frameCount = 0;
     bool inFixedStep = false;
     double accumulator = 0;
-    static constexpr float kFixedDelta = 0.02f;
+    static constexpr float kFixedDelta = Time::FixedDeltaTime();
     static constexpr float kMaxDelta = 1.0f / 3.0f;  // a long stall does not run a hundred steps
 };
 

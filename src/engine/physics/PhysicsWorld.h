@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
 class PhysicsWorld {
   public:
-    static constexpr float kFixedStep = 0.02f;
+    static constexpr float kFixedStep = Time::FixedDeltaTime();
 
     PhysicsWorld();
     ~PhysicsWorld();

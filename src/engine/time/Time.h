@@ -13,6 +13,7 @@ class Time {
     static double RealTime();
     static float TimeScale();
     static void SetTimeScale(float scale);
+    // The physics step: the one place its length is set.
     static constexpr float FixedDeltaTime() { return 0.02f; }
     static uint64_t FrameCount();
 };

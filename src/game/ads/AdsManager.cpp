@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/Instances.h"
 #include "engine/store/Prefs.h"
 #include "engine/time/Time.h"
 #include "game/ads/RewardReceivers.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "sdk/ads/AdNetwork.h"
-
-engine::Ref<AdsManager> AdsManager::instance;
 
 namespace {
 
@@ -62,14 +61,15 @@ void AdsManager::LoadKind(std::shared_ptr<Ad> AdsManager::*field,
 }
 
 AdsManager* AdsManager::Instance() {
-    if (!instance) {
-        // A bare manager: no set-up. While a scene is being built its creation step runs later,
-        // so register it here; that step then finds itself registered, not a duplicate.
-        engine::SceneObject* object = engine::SceneObject::Create("AdsManager");
-        AdsManager* created = object->AddComponent<AdsManager>();
-        if (!instance && !created->IsDestroyed()) instance = created;
-    }
-    return instance.Get();
+    if (AdsManager* registered = engine::FindInstance<AdsManager>()) return registered;
+    if (!engine::World::HasCurrent()) return nullptr;
+    // A bare manager: no set-up. While a scene is being built its creation step runs later,
+    // so register it here; that step then finds itself registered, not a duplicate.
+    engine::SceneObject* object = engine::SceneObject::Create("AdsManager");
+    AdsManager* created = object->AddComponent<AdsManager>();
+    if (!engine::FindInstance<AdsManager>() && !created->IsDestroyed())
+        engine::SetInstance(created);
+    return engine::FindInstance<AdsManager>();
 }
 
 float AdsManager::RetryDelay(std::int32_t failures) {
@@ -77,11 +77,10 @@ float AdsManager::RetryDelay(std::int32_t failures) {
 }
 
 void AdsManager::Awake() {
-    if (instance && instance.Get() != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::DestroyImmediate(Owner());
         return;
     }
-    instance = this;
     engine::DontDestroyOnLoad(Owner());
     if (!engine::Prefs::HasKey(kAdRemovedKey)) engine::Prefs::SetString(kAdRemovedKey, "No");
     IsAdRemoved = GetRemoveAdsStatus();
@@ -90,7 +89,7 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    engine::ForgetInstance(this);
     // The ad objects and banner views are ours: let the network forget them.
     if (interstitialAd) interstitialAd->Destroy();
     if (rewardedAd) rewardedAd->Destroy();

@@ -100,6 +100,4 @@ class AdsManager : public engine::Component {
     KindFlow interstitialFlow;
     KindFlow rewardedFlow;
     KindFlow rewardedInterstitialFlow;
-
-    static engine::Ref<AdsManager> instance;
 };

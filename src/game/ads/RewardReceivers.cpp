@@ -1,37 +1,20 @@
 #include "game/ads/RewardReceivers.h"
 
-#include "engine/core/Ref.h"
+#include "engine/core/Instances.h"
 
-namespace {
-
-template <class Receiver>
-struct Registered {
-    engine::Ref<engine::Component> screen;
-    Receiver* receiver = nullptr;
-
-    Receiver* Get() const { return screen ? receiver : nullptr; }
-};
-
-Registered<MenuRewardReceiver>& MenuSlot() {
-    static Registered<MenuRewardReceiver> slot;
-    return slot;
-}
-
-Registered<PlayRewardReceiver>& PlaySlot() {
-    static Registered<PlayRewardReceiver> slot;
-    return slot;
-}
-
-}  // namespace
-
+// Kept with the current world's instances, under the receiver's class: a new world has none.
 void RewardReceivers::SetMenu(engine::Component* screen, MenuRewardReceiver* receiver) {
-    MenuSlot() = {screen, screen ? receiver : nullptr};
+    engine::SetInstance(typeid(MenuRewardReceiver), receiver ? screen : nullptr);
 }
 
 void RewardReceivers::SetPlay(engine::Component* screen, PlayRewardReceiver* receiver) {
-    PlaySlot() = {screen, screen ? receiver : nullptr};
+    engine::SetInstance(typeid(PlayRewardReceiver), receiver ? screen : nullptr);
 }
 
-MenuRewardReceiver* RewardReceivers::Menu() { return MenuSlot().Get(); }
+MenuRewardReceiver* RewardReceivers::Menu() {
+    return dynamic_cast<MenuRewardReceiver*>(engine::FindInstance(typeid(MenuRewardReceiver)));
+}
 
-PlayRewardReceiver* RewardReceivers::Play() { return PlaySlot().Get(); }
+PlayRewardReceiver* RewardReceivers::Play() {
+    return dynamic_cast<PlayRewardReceiver*>(engine::FindInstance(typeid(PlayRewardReceiver)));
+}

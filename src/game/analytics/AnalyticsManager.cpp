@@ -3,29 +3,27 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Instances.h"
 #include "engine/core/SceneObject.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CrashReporter.h"
 
-engine::Ref<AnalyticsManager> AnalyticsManager::instance;
-
 AnalyticsManager* AnalyticsManager::Instance() {
-    if (!instance) {
-        engine::SceneObject* holder = engine::SceneObject::Create("AnalyticsManager");
-        AnalyticsManager* created = holder->AddComponent<AnalyticsManager>();
-        instance = created;
-    }
-    return instance.Get();
+    if (AnalyticsManager* registered = engine::FindInstance<AnalyticsManager>()) return registered;
+    if (!engine::World::HasCurrent()) return nullptr;
+    engine::SceneObject* holder = engine::SceneObject::Create("AnalyticsManager");
+    AnalyticsManager* created = holder->AddComponent<AnalyticsManager>();
+    engine::SetInstance(created);
+    return engine::FindInstance<AnalyticsManager>();
 }
 
 void AnalyticsManager::Awake() {
     // The accessor registers its object before the creation step runs when a scene is being
     // built; that one is no duplicate.
-    if (instance && instance.Get() != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::DestroyImmediate(Owner());
         return;
     }
-    instance = this;
     engine::DontDestroyOnLoad(Owner());
 }
 

@@ -41,7 +41,6 @@ class AnalyticsManager : public engine::Component {
   private:
     void Report(const std::string& name);
 
-    static engine::Ref<AnalyticsManager> instance;
     // Last member: destroyed first, so a late answer never writes into a dead reporter.
     sdk::DependencyCheck check_;
 };

@@ -41,8 +41,6 @@ class DrivingSounds : public engine::Component {
     static constexpr float kRevsFollowRate = 6.0f;  // per second, towards the target revs
     static constexpr float kThudGap = 0.15f;        // game seconds between two thuds
 
-    float Revs() const { return revs_; }
-
     void Update() override;
     void FixedUpdate() override;
     void OnDisable() override;

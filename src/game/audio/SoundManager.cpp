@@ -1,6 +1,7 @@
 #include "game/audio/SoundManager.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -9,23 +10,12 @@
 
 using engine::Prefs;
 
-engine::Ref<SoundManager> SoundManager::_instance;
-
-SoundManager* SoundManager::Instance() {
-    if (!_instance) {
-        if (SoundManager* found = engine::FindObjectOfType<SoundManager>()) {
-            _instance = found;
-            engine::DontDestroyOnLoad(found->Owner());
-        }
-    }
-    return _instance.Get();
-}
+SoundManager* SoundManager::Instance() { return engine::FindOrAdoptInstance<SoundManager>(); }
 
 void SoundManager::Awake() {
-    if (!_instance) {
-        _instance = this;
+    if (engine::ClaimInstance(this)) {
         engine::DontDestroyOnLoad(Owner());
-    } else if (_instance.Get() != this) {
+    } else {
         engine::Destroy(Owner());
     }
 }
@@ -33,7 +23,7 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
     // A duplicate is removed at the end of this frame; it must not touch the volume or restart
     // the music of the one that stays.
-    if (_instance.Get() != this) return;
+    if (engine::FindInstance<SoundManager>() != this) return;
     CheckSoundStatus();
 }
 

@@ -45,6 +45,4 @@ class SoundManager : public engine::Component {
     engine::Co PlayClipRandom();
     // Puts a clip on the music source, plays it and waits its length in game time.
     engine::Co PlayAndWait(engine::AudioClipPtr clip);
-
-    static engine::Ref<SoundManager> _instance;
 };

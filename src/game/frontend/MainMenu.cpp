@@ -21,8 +21,6 @@
 using engine::Ref;
 using engine::SceneObject;
 
-engine::Ref<MainMenu> MainMenu::Instance;
-
 namespace {
 
 constexpr const char* kCurrency = "Curreny";
@@ -108,11 +106,12 @@ std::string MainMenu::StorePageLink() {
 
 void MainMenu::Awake() {
     engine::Time::SetTimeScale(1);
-    Instance = this;
+    engine::SetInstance(this);
     RewardReceivers::SetMenu(this);
     AdsManager::Instance()->HideBigBanner();
     ShowRandomBuilings();
     GameManager* gm = GameManager::Instance();
+    if (!gm) return;
     // The locks are reloaded before the stand is filled as well as after: a bus lent in the
     // last visit must not come back unlocked and become the stored selection.
     gm->SetVehiclesStatus();
@@ -143,6 +142,7 @@ void MainMenu::ShowRandomBuilings() {
 
 void MainMenu::SetData() {
     GameManager* gm = GameManager::Instance();
+    if (!gm) return;
     SelectedVehicleIndex = gm->SelectedVehicleIndex;
     SelectedLevelIndex = gm->SelectedLevelIndex;
     SetText(TotalCash, StoredCash());
@@ -158,7 +158,7 @@ void MainMenu::SetData() {
 
 void MainMenu::Update() {
     GameManager* gm = GameManager::Instance();
-    if (!gm->IsCurrencyUpdated) return;
+    if (!gm || !gm->IsCurrencyUpdated) return;
     SetText(TotalCash, StoredCash());
     gm->IsCurrencyUpdated = false;
 }
@@ -284,7 +284,8 @@ void MainMenu::RateUs() {
 
 void MainMenu::ShowVehicleOnStand() {
     if (SceneObject* stand = ObjectAt(Vehicles, SelectedVehicleIndex)) stand->SetActive(true);
-    const VehicleItem* vehicle = GameManager::Instance()->SelectedVehicle;
+    GameManager* gm = GameManager::Instance();
+    const VehicleItem* vehicle = gm ? gm->SelectedVehicle : nullptr;
     if (!vehicle) return;
     if (SpeedFillBar) SpeedFillBar->SetFillAmount(vehicle->Power);
     if (BrakeFillBar) BrakeFillBar->SetFillAmount(vehicle->Suspension);
@@ -296,7 +297,7 @@ void MainMenu::ShowVehicleOnStand() {
     } else {
         SetShown(PlayButtonOnVehicleSelection, true);
         SetShown(LockPanel, false);
-        GameManager::Instance()->UpdateSelectedVehicleIndex(SelectedVehicleIndex);
+        gm->UpdateSelectedVehicleIndex(SelectedVehicleIndex);
     }
 }
 
@@ -305,15 +306,17 @@ void MainMenu::HideVehicleOnStand() {
 }
 
 void MainMenu::UpdateVehicleTruckIndex(int value) {
-    const auto count = static_cast<int32_t>(GameManager::Instance()->VehiclesDataList.size());
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    const auto count = static_cast<int32_t>(gm->VehiclesDataList.size());
     SelectedVehicleIndex = StepIndex(SelectedVehicleIndex, value, count);
 }
 
 void MainMenu::ArrowToVehicle(int step) {
     HideVehicleOnStand();
     UpdateVehicleTruckIndex(step);
-    GameManager* gm = GameManager::Instance();
-    gm->SelectedVehicle = At(gm->VehiclesDataList, SelectedVehicleIndex);
+    if (GameManager* gm = GameManager::Instance())
+        gm->SelectedVehicle = At(gm->VehiclesDataList, SelectedVehicleIndex);
     ShowVehicleOnStand();
     Click();
 }
@@ -325,7 +328,7 @@ void MainMenu::OnVehicleSelectionRightArrowButtonClicked() { ArrowToVehicle(1); 
 void MainMenu::OnBuyVehicleButtonClicked() {
     Click();
     GameManager* gm = GameManager::Instance();
-    const VehicleItem* vehicle = gm->SelectedVehicle;
+    const VehicleItem* vehicle = gm ? gm->SelectedVehicle : nullptr;
     if (!vehicle || !vehicle->IsLocked) return;
     if (gm->Currency < vehicle->Price) {
         SetShown(FreeCoinsPanel, true);
@@ -336,7 +339,7 @@ void MainMenu::OnBuyVehicleButtonClicked() {
 
 void MainMenu::UnlockVehicleWithCoins() {
     GameManager* gm = GameManager::Instance();
-    VehicleItem* vehicle = gm->SelectedVehicle;
+    VehicleItem* vehicle = gm ? gm->SelectedVehicle : nullptr;
     if (!vehicle) return;
     engine::Prefs::SetInt(GameManager::LockKey(vehicle->Name), 0);
     gm->UpdateCurrencyStatus(-vehicle->Price);
@@ -358,7 +361,8 @@ void MainMenu::OnTryVehicleClick() {
 }
 
 void MainMenu::UnlockVehicleWithAd() {
-    VehicleItem* vehicle = GameManager::Instance()->SelectedVehicle;
+    GameManager* gm = GameManager::Instance();
+    VehicleItem* vehicle = gm ? gm->SelectedVehicle : nullptr;
     if (!vehicle) return;
     // In memory only: the next menu reloads the stored lock.
     vehicle->IsLocked = false;
@@ -382,7 +386,7 @@ void MainMenu::ShowLevel() {
     SceneObject* display = ObjectAt(Levels, SelectedLevelIndex);
     if (display) display->SetActive(true);
     GameManager* gm = GameManager::Instance();
-    const LevelItem* level = gm->SelectedLevel;
+    const LevelItem* level = gm ? gm->SelectedLevel : nullptr;
     if (!level) return;
     SceneObject* description = display ? display->FindChild("Description") : nullptr;
     if (auto* text = description ? description->GetComponent<engine::Text>() : nullptr)
@@ -403,15 +407,17 @@ void MainMenu::HideLevel() {
 }
 
 void MainMenu::UpdatLevelIndex(int value) {
-    const auto count = static_cast<int32_t>(GameManager::Instance()->LevelsDataList.size());
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    const auto count = static_cast<int32_t>(gm->LevelsDataList.size());
     SelectedLevelIndex = StepIndex(SelectedLevelIndex, value, count);
 }
 
 void MainMenu::ArrowToLevel(int step) {
     HideLevel();
     UpdatLevelIndex(step);
-    GameManager* gm = GameManager::Instance();
-    gm->SelectedLevel = At(gm->LevelsDataList, SelectedLevelIndex);
+    if (GameManager* gm = GameManager::Instance())
+        gm->SelectedLevel = At(gm->LevelsDataList, SelectedLevelIndex);
     ShowLevel();
     Click();
 }
@@ -472,6 +478,7 @@ void MainMenu::SetDefaultSettings() {
         const int m = sound->GetMusicTypeStatus();
         if (m == 1 || m == 0) Highlight({&DefaultGlow, &RandomGlow}, static_cast<size_t>(m));
     }
+    if (!gm) return;
     const int type = gm->GetControlType();
     if (const int mode = MobileControlModeFor(type); mode >= 0) {
         pkg::MobileControls::SetMode(mode);
@@ -520,7 +527,7 @@ void MainMenu::SetControl(int c) {
         pkg::MobileControls::SetMode(mode);
         Highlight({&TouchControlGlow, &SteeringControlGlow, &TiltControlGlow},
                   static_cast<size_t>(c));
-        GameManager::Instance()->UpdateControlType(c);
+        if (GameManager* gm = GameManager::Instance()) gm->UpdateControlType(c);
     }
     Click();
 }
@@ -528,7 +535,7 @@ void MainMenu::SetControl(int c) {
 void MainMenu::SetControlSide(int s) {
     if (s == 0 || s == 1) {
         Highlight({&LeftControlGlow, &RightControlGlow}, static_cast<size_t>(s));
-        GameManager::Instance()->UpdateControlSide(s);
+        if (GameManager* gm = GameManager::Instance()) gm->UpdateControlSide(s);
     }
     Click();
 }
@@ -537,7 +544,7 @@ void MainMenu::SetQuality(int q) {
     if (q >= 0 && q <= 2) {
         engine::Application::SetQualityLevel(q);
         Highlight({&LowGlow, &MediumGlow, &HighGlow}, static_cast<size_t>(q));
-        GameManager::Instance()->UpdateGraphicsSettings(q);
+        if (GameManager* gm = GameManager::Instance()) gm->UpdateGraphicsSettings(q);
     }
     Click();
 }
@@ -552,7 +559,7 @@ void MainMenu::OnCameraFarValueChange() {
 void MainMenu::ToggleSetting(int (GameManager::*get)(), void (GameManager::*set)(int),
                              const Ref<SceneObject>& tick) {
     GameManager* gm = GameManager::Instance();
-    const int value = (gm->*get)();
+    const int value = gm ? (gm->*get)() : -1;
     if (value == 0) {
         SetShown(tick, true);
         (gm->*set)(1);
@@ -606,7 +613,7 @@ void MainMenu::OnSkipRewardedInterBtnClick() {
 }
 
 void MainMenu::GiveRewardAfterRewardedInterAd() {
-    GameManager::Instance()->UpdateCurrencyStatus(kFreeCoins);
+    if (GameManager* gm = GameManager::Instance()) gm->UpdateCurrencyStatus(kFreeCoins);
     ShowNotification(EarnedCoins.Get());
 }
 
@@ -628,7 +635,7 @@ void MainMenu::OnFreeCoinsYesNoBtnClick(const std::string& FreeCoins) {
 
 void MainMenu::GiveRewardAfterRewardedVideoAd() {
     SetShown(FreeCoinsPanel, false);
-    GameManager::Instance()->UpdateCurrencyStatus(kFreeCoins);
+    if (GameManager* gm = GameManager::Instance()) gm->UpdateCurrencyStatus(kFreeCoins);
     ShowNotification(EarnedCoins.Get());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/time/Sequence.h"
@@ -24,7 +25,7 @@ class GameManager;
 class MainMenu : public engine::Component, public MenuRewardReceiver {
   public:
     // The live menu controller; empty while no menu scene is loaded.
-    static engine::Ref<MainMenu> Instance;
+    static MainMenu* Instance() { return engine::FindInstance<MainMenu>(); }
 
     engine::Ref<engine::SceneObject> LoadingPanel;
     engine::Ref<engine::SceneObject> MainMenuPanel;

@@ -4,12 +4,10 @@
 #include "game/play/Gameplay.h"
 #include "game/state/GameManager.h"
 
-engine::Ref<ArrowFollow> ArrowFollow::Instance;
-
 void ArrowFollow::Start() {
-    if (Gameplay* bus = Gameplay::Instance.Get()) PlayerTarget = bus->Owner();
+    if (Gameplay* bus = Gameplay::Instance()) PlayerTarget = bus->Owner();
     GameManager* gm = GameManager::Instance();
-    if (gm->SelectedVehicle && gm->SelectedVehicle->Id == 1)
+    if (gm && gm->SelectedVehicle && gm->SelectedVehicle->Id == 1)
         ArrowHeightFromPlayer = kFirstBusHeight;
 }
 

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
 class ArrowFollow : public engine::Component {
   public:
     // The arrow of the current play scene: the latest one created.
-    static engine::Ref<ArrowFollow> Instance;
+    static ArrowFollow* Instance() { return engine::FindInstance<ArrowFollow>(); }
 
     // The first bus is taller; its arrow floats at this height whatever the set-up gives.
     static constexpr float kFirstBusHeight = 3.0f;
@@ -19,7 +20,7 @@ class ArrowFollow : public engine::Component {
     bool ArrowLookAtTarget = false;
     float ArrowHeightFromPlayer = 2.25f;
 
-    void Awake() override { Instance = this; }
+    void Awake() override { engine::SetInstance(this); }
     void Start() override;
     void Update() override;
 };

@@ -21,7 +21,7 @@ void SetShown(const engine::Ref<engine::SceneObject>& object, bool active) {
 
 // The play screen's indicator glows: at most one is on.
 void IndicatorGlows(bool right, bool hazard, bool left) {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     if (!ui) return;
     SetShown(ui->RightSignalGlow, right);
     SetShown(ui->HazardLightGlow, hazard);
@@ -29,7 +29,7 @@ void IndicatorGlows(bool right, bool hazard, bool left) {
 }
 
 void GearGlows(bool d, bool n, bool r) {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     if (!ui) return;
     SetShown(ui->DGlow, d);
     SetShown(ui->NGlow, n);

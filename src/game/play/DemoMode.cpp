@@ -18,15 +18,13 @@
 #include "game/play/RideKeeper.h"
 #include "game/state/GameManager.h"
 
-engine::Ref<DemoMode> DemoMode::Instance;
 bool DemoMode::Allowed = true;
 
 void DemoMode::Awake() {
-    if (Instance && Instance.Get() != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::Destroy(Owner());
         return;
     }
-    Instance = this;
     engine::DontDestroyOnLoad(Owner());
     if (Label) Label->SetActive(false);
     presses_ = engine::Input::PressCount();
@@ -39,7 +37,7 @@ void DemoMode::OnDestroy() {
 bool DemoMode::InMainMenu() const {
     engine::Scene* scene = engine::World::Current().ActiveScene();
     if (!scene || scene->Name() != "MainMenu") return false;
-    MainMenu* menu = MainMenu::Instance.Get();
+    MainMenu* menu = MainMenu::Instance();
     return menu && menu->MainMenuPanel && menu->MainMenuPanel->Shown();
 }
 
@@ -52,9 +50,10 @@ void DemoMode::Update() {
             End();
             return;
         }
-        if (!driving_ && Gameplay::Instance && LevelAutopilot::AttachToActiveBus()) driving_ = true;
+        if (!driving_ && Gameplay::Instance() && LevelAutopilot::AttachToActiveBus())
+            driving_ = true;
         GameManager* gm = GameManager::Instance();
-        if (driving_ && gm->IsGameEnded) End();  // one level, then the menu again
+        if (driving_ && gm && gm->IsGameEnded) End();  // one level, then the menu again
         return;
     }
     if (!Allowed || !InMainMenu()) {
@@ -67,7 +66,7 @@ void DemoMode::Update() {
 
 void DemoMode::Begin() {
     GameManager* gm = GameManager::Instance();
-    if (gm->LevelsDataList.empty() || gm->VehiclesDataList.empty()) return;
+    if (!gm || gm->LevelsDataList.empty() || gm->VehiclesDataList.empty()) return;
     startedOnce_ = true;
     playing_ = true;
     driving_ = false;
@@ -114,12 +113,8 @@ void DemoMode::End() {
     std::error_code ec;
     if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
     engine::Time::SetTimeScale(1);
-    GameManager* gm = nullptr;
-    try {
-        gm = GameManager::Instance();
-    } catch (const MissingStoreError&) {
-        return;  // the game is shutting down
-    }
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;  // the game is shutting down
     {
         gm->Currency = saved_.currency;
         gm->LevelsDataList = saved_.levels;

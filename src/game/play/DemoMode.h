@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/PreferenceStore.h"
@@ -18,7 +19,7 @@
 
 class DemoMode : public engine::Component {
   public:
-    static engine::Ref<DemoMode> Instance;
+    static DemoMode* Instance() { return engine::FindInstance<DemoMode>(); }
     // Off for runs that drive the game themselves (the autopilot run, replays).
     static bool Allowed;
 

@@ -14,8 +14,6 @@
 
 using engine::SceneObject;
 
-engine::Ref<Gameplay> Gameplay::Instance;
-
 namespace {
 void SetShown(const engine::Ref<SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -23,7 +21,7 @@ void SetShown(const engine::Ref<SceneObject>& object, bool active) {
 }  // namespace
 
 void Gameplay::Awake() {
-    Instance = this;
+    engine::SetInstance(this);
     SetPlayerCamerasFarView();
     Invoke("SetEngineSoundVolume", 3.0f, [this] { SetEngineSoundVolume(); });
 }
@@ -127,7 +125,7 @@ void Gameplay::GetAllPassengers() {
     ProtestorsObject = nullptr;
     CurrentProtestors.clear();
     ProtestorsObjectCount = 0;
-    LevelData* level = LevelData::Instance.Get();
+    LevelData* level = LevelData::Instance();
     if (!level || PickPointCount < 0 ||
         PickPointCount >= static_cast<int32_t>(level->ProtestorsObjects.size()))
         return;
@@ -174,7 +172,7 @@ void Gameplay::ActiveBusControls() {
         SetShown(VehicleCamera, true);
     }
     PickPointCount = PickPointCount + 1;
-    LevelData* level = LevelData::Instance.Get();
+    LevelData* level = LevelData::Instance();
     if (!level) return;
     if (PickPointCount == level->NumberOfProtestorsPickPoints) {
         SetShown(level->DropPoint, true);

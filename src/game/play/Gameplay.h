@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -16,7 +17,7 @@
 class Gameplay : public engine::Component {
   public:
     // The active bus's behaviour, registered when the bus object is activated.
-    static engine::Ref<Gameplay> Instance;
+    static Gameplay* Instance() { return engine::FindInstance<Gameplay>(); }
 
     engine::Ref<engine::SceneObject> WayPointsObject;
     engine::Ref<engine::Image> ParkingImage;

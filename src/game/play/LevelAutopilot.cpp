@@ -11,8 +11,8 @@
 #include "packages/vehicle/Autopilot.h"
 
 LevelAutopilot* LevelAutopilot::AttachToActiveBus() {
-    Gameplay* play = Gameplay::Instance.Get();
-    LevelManager* manager = LevelManager::Instance.Get();
+    Gameplay* play = Gameplay::Instance();
+    LevelManager* manager = LevelManager::Instance();
     if (!play || !manager) return nullptr;
     engine::SceneObject* bus = play->Owner();
     auto* pilot = bus->GetComponent<pkg::Autopilot>();
@@ -35,8 +35,8 @@ LevelAutopilot* LevelAutopilot::AttachToActiveBus() {
 
 void LevelAutopilot::FixedUpdate() {
     pkg::Autopilot* pilot = autopilot.Get();
-    LevelData* level = LevelData::Instance.Get();
-    Gameplay* play = Gameplay::Instance.Get();
+    LevelData* level = LevelData::Instance();
+    Gameplay* play = Gameplay::Instance();
     if (!pilot || !level || !play || level->MapDestinations.empty()) return;
     size_t next = std::min<size_t>(play->PickUps(), level->MapDestinations.size() - 1);
     if (engine::SceneObject* stop = level->MapDestinations[next].Get()) {

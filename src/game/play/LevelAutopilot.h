@@ -12,7 +12,7 @@ class Autopilot;
 
 class LevelAutopilot : public engine::Component {
   public:
-    // Puts an autopilot on the bus of the loaded play scene (Gameplay::Instance) with the city's
+    // Puts an autopilot on the bus of the loaded play scene (Gameplay::Instance()) with the city's
     // roads and traffic, and this component beside it. Null when no bus is in play.
     static LevelAutopilot* AttachToActiveBus();
 

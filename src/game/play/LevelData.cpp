@@ -5,8 +5,6 @@
 #include "game/state/GameManager.h"
 #include "packages/minimap/MiniMapRoute.h"
 
-engine::Ref<LevelData> LevelData::Instance;
-
 void LevelData::UpdateMiniMap() {
     CurrentDestinaionCount = CurrentDestinaionCount + 1;
     // One destination per pick point plus the drop point; a call past the last one (only a
@@ -16,8 +14,10 @@ void LevelData::UpdateMiniMap() {
         return;
     engine::SceneObject* next = MapDestinations[CurrentDestinaionCount].Get();
     GameManager* gm = GameManager::Instance();
-    if (gm->GetArrowStatus() == 1 && ArrowFollow::Instance)
-        ArrowFollow::Instance->ArrowTarget = next;
-    if (gm->GetMiniMapStatus() == 1 && LevelManager::Instance && LevelManager::Instance->MiniMap)
-        LevelManager::Instance->MiniMap->SetDestinationPoint(next);
+    if (!gm) return;
+    if (gm->GetArrowStatus() == 1 && ArrowFollow::Instance())
+        ArrowFollow::Instance()->ArrowTarget = next;
+    if (gm->GetMiniMapStatus() == 1 && LevelManager::Instance() &&
+        LevelManager::Instance()->MiniMap)
+        LevelManager::Instance()->MiniMap->SetDestinationPoint(next);
 }

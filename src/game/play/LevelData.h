@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
 class LevelData : public engine::Component {
   public:
     // The LevelData of the active level, registered when its level object is activated.
-    static engine::Ref<LevelData> Instance;
+    static LevelData* Instance() { return engine::FindInstance<LevelData>(); }
 
     engine::Ref<engine::SceneObject> LevelStartPosition;
     std::vector<engine::Ref<engine::SceneObject>> PickPoints;
@@ -28,7 +29,7 @@ class LevelData : public engine::Component {
 
     int32_t CurrentDestinationIndex() const { return CurrentDestinaionCount; }
 
-    void Awake() override { Instance = this; }
+    void Awake() override { engine::SetInstance(this); }
 
   private:
     int32_t CurrentDestinaionCount = 0;

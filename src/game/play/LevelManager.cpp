@@ -7,12 +7,10 @@
 #include "game/play/LevelData.h"
 #include "game/state/GameManager.h"
 
-engine::Ref<LevelManager> LevelManager::Instance;
-
 void LevelManager::Awake() {
-    Instance = this;
+    engine::SetInstance(this);
     GameManager* gm = GameManager::Instance();
-    if (!gm->SelectedLevel || !gm->SelectedVehicle) {
+    if (!gm || !gm->SelectedLevel || !gm->SelectedVehicle) {
         Refuse("no level or bus is selected");
         return;
     }
@@ -35,7 +33,7 @@ void LevelManager::Awake() {
 
     Levels[level]->SetActive(true);
     engine::SceneObject* start =
-        LevelData::Instance ? LevelData::Instance->LevelStartPosition.Get() : nullptr;
+        LevelData::Instance() ? LevelData::Instance()->LevelStartPosition.Get() : nullptr;
     engine::SceneObject* vehicle = Vehicles[bus].Get();
     if (start) {
         vehicle->SetPosition(start->Position());
@@ -53,11 +51,12 @@ void LevelManager::Start() {
 
 void LevelManager::ApplyLevelSettings() {
     GameManager* gm = GameManager::Instance();
+    if (!gm) return;
     if (CityTraffic) CityTraffic->SetActive(gm->GetTrafficStatus() == 1);
 
     engine::SceneObject* first = nullptr;
-    if (LevelData::Instance && !LevelData::Instance->MapDestinations.empty())
-        first = LevelData::Instance->MapDestinations[0].Get();
+    if (LevelData::Instance() && !LevelData::Instance()->MapDestinations.empty())
+        first = LevelData::Instance()->MapDestinations[0].Get();
     engine::SceneObject* bus = Vehicles[SelectedVehicle].Get();
 
     bool minimap = gm->GetMiniMapStatus() == 1;

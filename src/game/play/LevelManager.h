@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "packages/minimap/MiniMapRoute.h"
 
 class LevelManager : public engine::Component {
   public:
-    static engine::Ref<LevelManager> Instance;
+    static LevelManager* Instance() { return engine::FindInstance<LevelManager>(); }
 
     engine::Ref<engine::SceneObject> CityEnvironment;
     engine::Ref<engine::SceneObject> CityTraffic;

@@ -1,23 +1,27 @@
 #include "game/play/LevelOutcome.h"
 
+#include "engine/core/Instances.h"
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
+#include "game/play/LevelResult.h"
 
 namespace {
-engine::Ref<engine::Component> g_screen;
-LevelOutcomeReceiver* g_receiver = nullptr;
 std::function<void()> g_completion;
 }  // namespace
 
+// Kept with the current world's instances, under the receiver's class: a new world has none.
 void LevelOutcome::SetReceiver(engine::Component* screen, LevelOutcomeReceiver* receiver) {
-    g_screen = screen;
-    g_receiver = screen ? receiver : nullptr;
+    engine::SetInstance(typeid(LevelOutcomeReceiver), receiver ? screen : nullptr);
 }
 
-LevelOutcomeReceiver* LevelOutcome::Receiver() { return g_screen ? g_receiver : nullptr; }
+LevelOutcomeReceiver* LevelOutcome::Receiver() {
+    return dynamic_cast<LevelOutcomeReceiver*>(engine::FindInstance(typeid(LevelOutcomeReceiver)));
+}
 
 void LevelOutcome::Fail(const std::string& reason) {
     engine::Log::Debug("LevelFail " + reason);
+    // The play screen's own clock says how long the ride took; the cause is known only here.
+    LevelResult::Record(LevelResult::FromFailReason(reason),
+                        Receiver() ? Receiver()->PlaySeconds() : 0);
     if (LevelOutcomeReceiver* r = Receiver()) r->LevelFail();
 }
 

@@ -17,7 +17,7 @@ void PassengerMove::Awake() {
 void PassengerMove::GetData() {
     wayPoints.clear();
     numberOfWaypoints = 0;
-    wayPointsObject = Gameplay::Instance ? Gameplay::Instance->WayPointsObject.Get() : nullptr;
+    wayPointsObject = Gameplay::Instance() ? Gameplay::Instance()->WayPointsObject.Get() : nullptr;
     if (!wayPointsObject) return;
     numberOfWaypoints = static_cast<int32_t>(wayPointsObject->ChildCount());
     for (engine::SceneObject* child : wayPointsObject->Children()) wayPoints.emplace_back(child);

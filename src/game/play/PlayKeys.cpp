@@ -4,6 +4,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Tooltip.h"
+#include "game/frontend/Icons.h"
 #include "game/play/DashboardButton.h"
 #include "game/play/FreeWalk.h"
 #include "game/play/Horn.h"
@@ -18,7 +20,7 @@ bool Shown(const engine::Ref<engine::SceneObject>& o) { return o && o->Shown(); 
 }  // namespace
 
 void PlayKeys::Update() {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     if (!ui) return;
     if (KeyBindings::Down(KeyAction::Help) && HelpPanel)
         HelpPanel->SetActive(!HelpPanel->ActiveSelf());
@@ -43,7 +45,7 @@ void PlayKeys::Update() {
 }
 
 void PlayKeys::DrivingKeys() {
-    PlayUI* ui = PlayUI::Instance.Get();
+    PlayUI* ui = PlayUI::Instance();
     if (KeyBindings::Down(KeyAction::Camera)) ui->OnChangeCameraClick();
     if (KeyBindings::Down(KeyAction::Headlights)) ui->OnHeadlightsOnOff();
     if (KeyBindings::Down(KeyAction::Horn) && HornButton) {
@@ -94,4 +96,8 @@ void PlayKeys::FoldDashboard(bool folded) {
         image->SetEnabled(!folded);
     for (engine::Text* text : Dashboard->GetComponentsInChildren<engine::Text>(true))
         text->SetEnabled(!folded);
+    for (IconImage* icon : Dashboard->GetComponentsInChildren<IconImage>(true))
+        icon->SetEnabled(!folded);
+    for (engine::Tooltip* tip : Dashboard->GetComponentsInChildren<engine::Tooltip>(true))
+        tip->SetEnabled(!folded);
 }

@@ -24,6 +24,8 @@ class PlayKeys : public engine::Component {
     static constexpr float kStandstillKmh = 1.0f;
 
     bool DashboardFolded() const { return folded_; }
+    // Folds the dashboard away or back (Tab, or its fold button).
+    void FoldDashboard(bool folded);
 
     void Update() override;
 
@@ -31,7 +33,6 @@ class PlayKeys : public engine::Component {
     void DrivingKeys();
     void Gears();
     void SelectGear(float sliderValue);
-    void FoldDashboard(bool folded);
 
     float brakeHeldFor_ = 0;
     bool folded_ = false;

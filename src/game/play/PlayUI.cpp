@@ -16,11 +16,10 @@
 #include "game/play/LevelData.h"
 #include "game/play/LevelManager.h"
 #include "game/play/LevelOutcome.h"
+#include "game/play/LevelResult.h"
 #include "game/state/GameManager.h"
 
 using engine::SceneObject;
-
-engine::Ref<PlayUI> PlayUI::Instance;
 
 namespace {
 
@@ -55,7 +54,7 @@ void MoveOnto(const engine::Ref<engine::RectTransform>& control,
 }
 
 int32_t PlayedLevelId() {
-    return LevelManager::Instance ? LevelManager::Instance->SelectedLevel : 0;
+    return LevelManager::Instance() ? LevelManager::Instance()->SelectedLevel : 0;
 }
 
 }  // namespace
@@ -71,18 +70,29 @@ std::string PlayUI::StorePageLink() {
 void PlayUI::Awake() {
     engine::Time::SetTimeScale(1);
     AdsManager::Instance()->HideBigBanner();
-    GameManager::Instance()->IsGameEnded = false;
+    if (GameManager* gm = GameManager::Instance()) gm->IsGameEnded = false;
     if (SoundManager* sound = SoundManager::Instance()) {
         if (sound->backgroundLoop) sound->backgroundLoop->SetVolume(0.3f);
     }
-    Instance = this;
+    engine::SetInstance(this);
+    LevelResult::Reset();
     LevelOutcome::SetReceiver(this);
     RewardReceivers::SetPlay(this);
     StopBeep();
     ApplySettings();
 }
 
-void PlayUI::Start() { StartSequence(LevelTimer()); }
+void PlayUI::Start() {
+    startedAt_ = engine::Time::GameTime();
+    StartSequence(LevelTimer());
+}
+
+int32_t PlayUI::PlaySeconds() const {
+    const double used = std::floor(engine::Time::GameTime() - startedAt_);
+    const int32_t limit = LevelData::Instance() ? LevelData::Instance()->LevelTime : 0;
+    if (used <= 0) return 0;
+    return limit > 0 && used > limit ? limit : static_cast<int32_t>(used);
+}
 
 engine::Co PlayUI::LevelTimer() {
     // Each tick is due a whole second after the first frame's time, not a second after the
@@ -93,8 +103,8 @@ engine::Co PlayUI::LevelTimer() {
     };
     co_await untilDue();
     // A level that could not be placed has no data and no time to run out.
-    if (!LevelData::Instance) co_return;
-    time = LevelData::Instance->LevelTime;
+    if (!LevelData::Instance()) co_return;
+    time = LevelData::Instance()->LevelTime;
     for (;;) {
         due += 1;
         co_await untilDue();
@@ -102,7 +112,8 @@ engine::Co PlayUI::LevelTimer() {
         min = static_cast<int32_t>(std::floor(static_cast<float>(time) / 60.0f));
         sec = time - 60 * min;
         if (TimeText) TimeText->text = FormatTime(min, sec);
-        if (time == 0 && !GameManager::Instance()->IsGameEnded) TimeUp();
+        GameManager* gm = GameManager::Instance();
+        if (time == 0 && gm && !gm->IsGameEnded) TimeUp();
     }
 }
 
@@ -125,7 +136,7 @@ engine::Co PlayUI::AdWait(AdWaitFor end) {
             SetShown(LevelCompleteMainPanel, true);
             break;
     }
-    if (!LevelManager::Instance) co_return;
+    if (!LevelManager::Instance()) co_return;
     AnalyticsManager* analytics = AnalyticsManager::Instance();
     if (!analytics) co_return;
     const int32_t level = PlayedLevelId();
@@ -135,7 +146,7 @@ engine::Co PlayUI::AdWait(AdWaitFor end) {
 }
 
 void PlayUI::SetEngineSound(bool on) {
-    if (Gameplay* bus = Gameplay::Instance.Get()) SetShown(bus->EngineSound, on);
+    if (Gameplay* bus = Gameplay::Instance()) SetShown(bus->EngineSound, on);
 }
 
 void PlayUI::HideDrivingScreen() {
@@ -144,11 +155,12 @@ void PlayUI::HideDrivingScreen() {
 }
 
 int32_t PlayUI::Reward() const {
-    return LevelData::Instance ? LevelData::Instance->LevelReward : 0;
+    return LevelData::Instance() ? LevelData::Instance()->LevelReward : 0;
 }
 
 void PlayUI::TimeUp() {
-    GameManager::Instance()->IsGameEnded = true;
+    LevelResult::Record(LevelResult::Cause::TimeUp, PlaySeconds());
+    if (GameManager* gm = GameManager::Instance()) gm->IsGameEnded = true;
     SetEngineSound(false);
     StartSequence(AdWait(AdWaitFor::TimeUp));
     HideDrivingScreen();
@@ -157,7 +169,7 @@ void PlayUI::TimeUp() {
 
 void PlayUI::LevelFail() {
     GameManager* gm = GameManager::Instance();
-    if (gm->IsGameEnded) return;
+    if (!gm || gm->IsGameEnded) return;
     SetShown(MobileDragPanel, false);
     SetEngineSound(false);
     gm->IsGameEnded = true;
@@ -168,8 +180,10 @@ void PlayUI::LevelFail() {
 
 void PlayUI::LevelComplete() {
     GameManager* gm = GameManager::Instance();
-    if (gm->IsGameEnded) return;
+    if (!gm || gm->IsGameEnded) return;
     const int32_t reward = Reward();
+    LevelResult::Record(LevelResult::Cause::Completed, PlaySeconds());
+    if (gm->SelectedLevel) LevelResult::OfferTime(gm->SelectedLevel->Name, LevelResult::TimeUsed());
     SetEngineSound(false);
     gm->IsGameEnded = true;
     HideDrivingScreen();
@@ -181,13 +195,13 @@ void PlayUI::LevelComplete() {
     if (RewardTextOnRewardPanel) RewardTextOnRewardPanel->text = std::to_string(reward);
     if (DoubleRewardTextOnRewardPanel)
         DoubleRewardTextOnRewardPanel->text = std::to_string(2 * reward);
-    if (LevelManager::Instance && PlayedLevelId() % 3 == 0) ShowFeedbackPanel();
+    if (LevelManager::Instance() && PlayedLevelId() % 3 == 0) ShowFeedbackPanel();
     engine::Time::SetTimeScale(0);
 }
 
 void PlayUI::SaveGameStatusInCityMode() {
     GameManager* gm = GameManager::Instance();
-    LevelItem* completed = gm->SelectedLevel;
+    LevelItem* completed = gm ? gm->SelectedLevel : nullptr;
     if (!completed) return;
     // The 1-based Id of the completed level is the 0-based place of the one after it.
     NextLevelIndex = completed->Id;
@@ -217,7 +231,7 @@ void PlayUI::GiveDoubleReward() {
     const int32_t reward = Reward();
     if (RewardText) RewardText->text = std::to_string(2 * reward);
     if (RewardTextOnRewardPanel) RewardTextOnRewardPanel->text = std::to_string(2 * reward);
-    GameManager::Instance()->UpdateCurrencyStatus(reward);
+    if (GameManager* gm = GameManager::Instance()) gm->UpdateCurrencyStatus(reward);
     IsRewardGiven = true;
     SetShown(LevelCompletePanel, true);
     SetShown(DoubleRewardPanel, false);
@@ -289,37 +303,38 @@ void PlayUI::OnReplay() {
 void PlayUI::OnHomeClick() {
     Click();
     StopBeep();
-    GameManager::Instance()->IsHomeButtonClick = true;
+    if (GameManager* gm = GameManager::Instance()) gm->IsHomeButtonClick = true;
     engine::SceneManager::LoadScene("MainMenu");
 }
 
 void PlayUI::OnNextLevel() {
     Click();
     StopBeep();
-    GameManager::Instance()->IsNextButtonClick = true;
+    if (GameManager* gm = GameManager::Instance()) gm->IsNextButtonClick = true;
     engine::SceneManager::LoadScene("MainMenu");
 }
 
 void PlayUI::OnHeadlightsOnOff() {
     IsHeadlightsOn = !IsHeadlightsOn;
-    if (Gameplay* bus = Gameplay::Instance.Get()) SetShown(bus->Headlights, IsHeadlightsOn);
+    if (Gameplay* bus = Gameplay::Instance()) SetShown(bus->Headlights, IsHeadlightsOn);
     SetShown(HeadlightButtonGlow, IsHeadlightsOn);
     Click();
 }
 
 void PlayUI::OnOpenBusDoorClick() {
     SetShown(OpenGateButton, false);
-    if (Gameplay* bus = Gameplay::Instance.Get()) bus->OpenDoor();
+    if (Gameplay* bus = Gameplay::Instance()) bus->OpenDoor();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayDoorSound();
 }
 
 void PlayUI::OnChangeCameraClick() {
-    if (Gameplay* bus = Gameplay::Instance.Get()) bus->ChangeCamera();
+    if (Gameplay* bus = Gameplay::Instance()) bus->ChangeCamera();
     Click();
 }
 
 void PlayUI::ApplySettings() {
     GameManager* gm = GameManager::Instance();
+    if (!gm) return;
     const int type = gm->GetControlType();
     const int side = gm->GetControlSide();
     engine::Ref<engine::RectTransform> gear;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/time/Sequence.h"
@@ -18,7 +19,7 @@
 class PlayUI : public engine::Component, public LevelOutcomeReceiver, public PlayRewardReceiver {
   public:
     // The play screen of the loaded play scene.
-    static engine::Ref<PlayUI> Instance;
+    static PlayUI* Instance() { return engine::FindInstance<PlayUI>(); }
 
     engine::Ref<engine::SceneObject> PlayPanel;
     engine::Ref<engine::SceneObject> PausePanel;
@@ -71,6 +72,7 @@ class PlayUI : public engine::Component, public LevelOutcomeReceiver, public Pla
 
     void LevelFail() override;
     void LevelComplete() override;
+    int32_t PlaySeconds() const override;
 
     void OnPauseClick();
     void OnResumeClick();
@@ -117,4 +119,5 @@ class PlayUI : public engine::Component, public LevelOutcomeReceiver, public Pla
     int32_t sec = 0;
     int32_t NextLevelIndex = 0;
     bool IsRewardGiven = false;
+    double startedAt_ = 0;  // game time of the first frame
 };

@@ -44,13 +44,14 @@ void RideKeeper::Start() {
         return;
     }
     if (!Enabled || !car || engine::DataDir::Path().empty()) return;
-    controller_ = car;
     GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    controller_ = car;
     ride_.level = gm->SelectedLevel ? gm->SelectedLevel->Id : 0;
     ride_.bus = gm->SelectedVehicle ? gm->SelectedVehicle->Id : 0;
     ride_.traffic = gm->GetTrafficStatus() == 1;
     ride_.seed = 1;
-    if (LevelManager* m = LevelManager::Instance.Get(); m && m->CityTraffic) {
+    if (LevelManager* m = LevelManager::Instance(); m && m->CityTraffic) {
         if (auto* t = m->CityTraffic->GetComponent<pkg::TrafficSystem>()) ride_.seed = t->seed;
     }
     // The clock keeps single precision: 1/n of a second is what the run was given.

@@ -19,7 +19,7 @@ engine::Rigidbody* CarBody(engine::Collider& other) {
 }  // namespace
 
 void TrafficHandler::Start() {
-    if (Gameplay* bus = Gameplay::Instance.Get()) Player = bus->Owner();
+    if (Gameplay* bus = Gameplay::Instance()) Player = bus->Owner();
 }
 
 void TrafficHandler::Update() {

@@ -8,7 +8,7 @@
 
 class TrafficHandler : public engine::Component {
   public:
-    // The bus whose placement the volume takes; from Gameplay::Instance before the first frame.
+    // The bus whose placement the volume takes; from Gameplay::Instance() before the first frame.
     engine::Ref<engine::SceneObject> Player;
 
     void Start() override;

@@ -37,7 +37,6 @@ class CPBannerAd : public engine::Component {
     void RemoveBannerFromList();
 
     bool Showing() const { return IsAdShowing; }
-    const std::string& StoreLink() const { return AdStoreLink; }
 
   private:
     engine::Co CheckForBannerAdCo(BannerAdType kind);

@@ -1,14 +1,13 @@
 #include "game/promo/CPManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/Settings.h"
 #include "engine/web/WebRequest.h"
 #include "game/ads/AdsManager.h"
 #include "game/promo/CPFeedFilter.h"
-
-engine::Ref<CPManager> CPManager::instance;
 
 namespace {
 std::string ServerBase() {
@@ -19,25 +18,23 @@ std::string ServerBase() {
 }  // namespace
 
 CPManager* CPManager::Instance() {
-    if (CPManager* live = instance.Get()) return live;
+    if (CPManager* live = engine::FindInstance<CPManager>()) return live;
+    if (!engine::World::HasCurrent()) return nullptr;
     engine::SceneObject* host = engine::SceneObject::Create("CPManager");
     return host->AddComponent<CPManager>();
 }
 
 void CPManager::Awake() {
-    if (instance && instance.Get() != this) {
+    if (!engine::ClaimInstance(this)) {
         engine::DestroyImmediate(Owner());
         return;
     }
-    instance = this;
     engine::DontDestroyOnLoad(Owner());
     const std::string base = ServerBase();
     CpAdsXmlFileLink = base.empty() ? std::string() : base + kFeedPath;
 }
 
-void CPManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-}
+void CPManager::OnDestroy() { engine::ForgetInstance(this); }
 
 void CPManager::Start() {
     Invoke("AutoInitializeCrossPromotion", 3, [this] { AutoInitializeCrossPromotion(); });

@@ -21,8 +21,6 @@ class CPManager : public engine::Component {
 
     // The live manager; creates one on an object of its own ("CPManager") when none exists.
     static CPManager* Instance();
-    // The live manager, or null; never creates one.
-    static CPManager* Live() { return instance.Get(); }
 
     void Awake() override;
     void Start() override;
@@ -41,8 +39,6 @@ class CPManager : public engine::Component {
         return InterstitialAdTexture;
     }
     const std::string& GetInterstitialAdStoreLink() const { return InterstitialAdStoreLink; }
-    // The address requested for the feed.
-    const std::string& FeedLink() const { return CpAdsXmlFileLink; }
 
   private:
     void AutoInitializeCrossPromotion();
@@ -60,6 +56,4 @@ class CPManager : public engine::Component {
     std::shared_ptr<const engine::Texture> InterstitialAdTexture;
     std::string InterstitialAdStoreLink;
     engine::SequenceHandle interstitialDownload_;
-
-    static engine::Ref<CPManager> instance;
 };

@@ -1,5 +1,7 @@
 #include "game/state/DataProvider.h"
 
+#include <iterator>
+
 std::vector<VehicleItem> DataProvider::GetVehiclesDataList() {
     return {
         VehicleItem(1, "Vehicle1", false, 0, 0.4f, 0.3f, 0.3f, 0.3f),
@@ -19,7 +21,7 @@ std::vector<LevelItem> DataProvider::GetCityLevelsDataList() {
         "pick kvr workers and go for case hearing against imported government \n outside "
         "supreme court";
     const char* lahoreJalsa = "pick kvr workers for lahore jalsa at minar-e-pakistan";
-    const char* texts[15] = {
+    const char* const texts[] = {
         karachi,
         assembly,
         "drive your vehicle and pick kvr workers for darna outside \n pm house",
@@ -38,8 +40,10 @@ std::vector<LevelItem> DataProvider::GetCityLevelsDataList() {
         "government",
     };
     std::vector<LevelItem> levels;
-    levels.reserve(15);
-    for (int i = 0; i < 15; ++i) {
+    // One level per description: the count of levels is this list's length.
+    constexpr int kCount = static_cast<int>(std::size(texts));
+    levels.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
         levels.emplace_back(i + 1, "CityLevel" + std::to_string(i + 1), texts[i], i != 0, false, 0);
     }
     return levels;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Application.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -14,22 +15,7 @@
 
 using engine::Prefs;
 
-engine::Ref<GameManager> GameManager::instance_;
-
-GameManager* GameManager::Instance() {
-    if (!instance_) {
-        if (GameManager* found = engine::FindObjectOfType<GameManager>()) {
-            instance_ = found;
-            engine::DontDestroyOnLoad(found->Owner());
-        }
-    }
-    if (!instance_) {
-        throw MissingStoreError(
-            "the game-state store (GameManager) is missing: no loaded scene holds one; the "
-            "consent scene must be loaded first");
-    }
-    return instance_.Get();
-}
+GameManager* GameManager::Instance() { return engine::FindOrAdoptInstance<GameManager>(); }
 
 std::string GameManager::LockKey(const std::string& itemName) {
     return itemName + GameUtils::TAG_IS_LOCKED;
@@ -41,10 +27,9 @@ std::string GameManager::CompletedKey(const std::string& itemName) {
 
 void GameManager::Awake() {
     engine::Log::Debug("Awake Called");
-    if (!instance_) {
-        instance_ = this;
+    if (engine::ClaimInstance(this)) {
         engine::DontDestroyOnLoad(Owner());
-    } else if (instance_.Get() != this) {
+    } else {
         engine::Destroy(Owner());
     }
 }

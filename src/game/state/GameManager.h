@@ -12,10 +12,14 @@
 #include "game/state/LevelItem.h"
 #include "game/state/VehicleItem.h"
 
-// Thrown when a scene asks for the store and none exists: a broken scene set-up, not a game flow.
+// Thrown when a scene that reads the store is loaded and none exists: a broken scene set-up, not
+// a game flow.
 class MissingStoreError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    MissingStoreError()
+        : std::runtime_error(
+              "the game-state store (GameManager) is missing: no loaded scene holds one; the "
+              "consent scene must be loaded first") {}
 };
 
 class GameManager : public engine::Component {
@@ -33,7 +37,7 @@ class GameManager : public engine::Component {
     bool IsNextButtonClick = false;
 
     // The registered store; finds one in the loaded scenes if none is registered yet, never
-    // creates one. Throws MissingStoreError when there is none anywhere.
+    // creates one. Null when there is none anywhere.
     static GameManager* Instance();
 
     void SetVehiclesStatus();
@@ -65,7 +69,4 @@ class GameManager : public engine::Component {
 
     void Awake() override;
     void Start() override;
-
-  private:
-    static engine::Ref<GameManager> instance_;
 };

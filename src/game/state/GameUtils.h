@@ -1,11 +1,10 @@
-// Preference key names of the game state, and one constant kept for reference.
+// Preference key names of the game state.
 #pragma once
 
 class GameUtils {
   public:
     GameUtils() = delete;
 
-    static constexpr const char* GAMESTATUS = "GameStatus";  // declared; never stored
     static constexpr const char* CONTROL_TYPE = "ControlType";
     static constexpr const char* CONTROL_SIDE = "ControlSide";
     static constexpr const char* TAG_GRAPHICS = "Graphics";
@@ -19,5 +18,4 @@ class GameUtils {
     static constexpr const char* SELECTED_VEHICLE = "SelectedVehicle";
     static constexpr const char* SELECTED_LEVEL = "SelectedLevel";
     static constexpr const char* TAG_IS_LOCKED = "IsLocked";
-    static constexpr int START_CURRENCY = 100;  // declared; a new player starts with 0
 };

@@ -42,12 +42,6 @@ Vector3 RoadGraph::Direction(int road) const {
     return d.Normalized();
 }
 
-Vector3 RoadGraph::PointOn(int road, float along) const {
-    const Road& r = roads_[road];
-    float t = r.length > 0 ? std::clamp(along / r.length, 0.0f, 1.0f) : 0.0f;
-    return Vector3::Lerp(nodes_[r.from], nodes_[r.to], t);
-}
-
 std::optional<RoadGraph::Spot> RoadGraph::Nearest(const Vector3& place) const {
     std::optional<Spot> best;
     for (int i = 0; i < static_cast<int>(roads_.size()); ++i) {

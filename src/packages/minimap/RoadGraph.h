@@ -38,7 +38,6 @@ class RoadGraph {
     const std::vector<int>& RoadsAt(int node) const { return roadsAt_[node]; }
     // Unit direction of a road from its `from` node to its `to` node.
     engine::Vector3 Direction(int road) const;
-    engine::Vector3 PointOn(int road, float along) const;
 
     std::optional<Spot> Nearest(const engine::Vector3& place) const;
 

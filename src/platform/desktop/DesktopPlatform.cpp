@@ -12,7 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
+#include "engine/input/Input.h"
 #include "engine/ui/ScreenOverlay.h"
+#include "engine/ui/Tooltip.h"
 #include "platform/desktop/FrameCapture.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlRenderer.h"
@@ -198,6 +200,25 @@ void DesktopPlatform::PaintFrameRate(float scale) {
     painter_->DrawText(r, text, static_cast<int>(16 * scale), {1, 1, 1, 1});
 }
 
+void DesktopPlatform::PaintTooltip(const std::vector<UiLayout::Element>& layout, float scale) {
+    // Not while a control is held or the mouse steers the camera.
+    if (pointer_.Pressing() || Input::CursorLocked()) return;
+    const Vector2 p = Input::MousePosition();
+    const Tooltip* tip = Tooltip::At(layout, p);
+    if (!tip) return;
+    const int px = static_cast<int>(18 * scale);
+    const float w = (static_cast<float>(tip->text.size()) * 0.55f * px) + 16 * scale;
+    const float h = 28 * scale;
+    // Below and right of the pointer, kept inside the window.
+    float x = std::min(p.x + 14 * scale, static_cast<float>(width_) - w - 2);
+    float y = p.y + 22 * scale;
+    if (y + h > static_cast<float>(height_)) y = p.y - h - 6 * scale;
+    const UiLayout::Rect r{std::max(2.0f, x), std::max(2.0f, y), w, h};
+    painter_->FillRect(r, {0.06f, 0.07f, 0.1f, 0.92f});
+    painter_->Outline(r, 1 * scale, {1, 1, 1, 0.5f});
+    painter_->DrawText(r, tip->text, px, {1, 1, 1, 1});
+}
+
 void DesktopPlatform::PointerDown(Vector2 p) {
     if (!World::HasCurrent()) return;
     pointer_.Down(UiLayout::Collect(World::Current(), static_cast<float>(width_),
@@ -302,6 +323,7 @@ void DesktopPlatform::Render(World& world) {
     painter_->PaintElements(layout);
     if (const UiLayout::Element* f = focus_.Focused(layout))
         painter_->Outline(f->rect, 3 * s, {1, 1, 1, 1});
+    PaintTooltip(layout, s);
     OverlayPen pen(*painter_);
     ScreenOverlay::PaintAll(pen, screen);
     const Uint64 ticks = SDL_GetPerformanceCounter();

@@ -80,6 +80,7 @@ class DesktopPlatform : public Platform {
     void GamepadButton(int button);
     void FunctionKey(SDL_Keycode key);
     void PaintFrameRate(float scale);
+    void PaintTooltip(const std::vector<UiLayout::Element>& layout, float scale);
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

@@ -271,6 +271,12 @@ bool AdNetwork::WorkerIdle() const {
     return jobs_.empty() && raising_ == 0;
 }
 
+bool AdNetwork::WaitWorkerIdle(double seconds) const {
+    std::unique_lock lock(mutex_);
+    return workerIdle_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                [this] { return jobs_.empty() && raising_ == 0; });
+}
+
 std::thread::id AdNetwork::MainThread() const {
     std::lock_guard lock(mutex_);
     return mainThread_;
@@ -371,6 +377,7 @@ void AdNetwork::WorkerLoop() {
         fn = nullptr;
         lock.lock();
         --raising_;
+        if (jobs_.empty() && raising_ == 0) workerIdle_.notify_all();
     }
 }
 

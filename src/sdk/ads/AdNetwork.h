@@ -90,6 +90,9 @@ class AdNetwork {
     // No answer is waiting on the worker or being raised by it: a caller that waits for this
     // between frames gets worker answers on the frame after they fall due, run after run.
     bool WorkerIdle() const;
+    // Blocks until the worker is idle, for at most `seconds`; true when it is. Not from a
+    // callback on the worker.
+    bool WaitWorkerIdle(double seconds) const;
     std::thread::id MainThread() const;
 
   private:
@@ -130,6 +133,7 @@ class AdNetwork {
 
     mutable std::mutex mutex_;
     std::condition_variable workerWake_;
+    mutable std::condition_variable workerIdle_;
     std::thread worker_;
     bool workerStop_ = false;
     int raising_ = 0;  // answers the worker took off the list and has not finished raising

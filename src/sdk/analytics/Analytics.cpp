@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,8 @@ struct Service {
     // Switched on by the dependency check's worker, read by every LogEvent on the main thread.
     std::atomic<bool> collection{false};
     std::atomic<std::size_t> answers{0};
+    std::mutex answersMutex;  // only for answered's waits
+    std::condition_variable answered;
     bool onRunClock = false;  // main thread only
 };
 
@@ -94,7 +97,11 @@ DependencyCheck Analytics::CheckDependencies(DependencyCheck::Done done) {
     }
     DependencyCheck::Done counted = [done = std::move(done)](DependencyState state) {
         if (done) done(state);
-        S().answers.fetch_add(1, std::memory_order_release);
+        {
+            std::lock_guard lock(S().answersMutex);
+            S().answers.fetch_add(1, std::memory_order_release);
+        }
+        S().answered.notify_all();
     };
     if (S().onRunClock)
         return DependencyCheck::OnRunClock(b.answer, b.delaySeconds, std::move(counted));
@@ -104,6 +111,13 @@ DependencyCheck Analytics::CheckDependencies(DependencyCheck::Done done) {
 void Analytics::SetAnswerOnRunClock(bool onRunClock) { S().onRunClock = onRunClock; }
 
 std::size_t Analytics::AnswersGiven() { return S().answers.load(std::memory_order_acquire); }
+
+bool Analytics::WaitForAnswers(std::size_t count, double seconds) {
+    std::unique_lock lock(S().answersMutex);
+    return S().answered.wait_for(lock, std::chrono::duration<double>(seconds), [count] {
+        return S().answers.load(std::memory_order_acquire) >= count;
+    });
+}
 
 void Analytics::SetBehaviour(std::optional<AnalyticsBehaviour> behaviour) {
     std::lock_guard lock(S().mutex);

@@ -26,6 +26,9 @@ class Analytics {
     // Answers delivered so far (their callbacks have returned): lets tests and scripts know the
     // check is over, whatever it answered.
     static std::size_t AnswersGiven();
+    // Blocks until `count` answers have been delivered, for at most `seconds`; true when they
+    // have. Lets a caller wait for a worker's answer without polling.
+    static bool WaitForAnswers(std::size_t count, double seconds = 5);
 
     // Headless runs must repeat exactly: their checks then answer on the main thread, timed by
     // the world's real clock, instead of on a wall-clock worker. Main thread only.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
+#include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -13,22 +14,19 @@ namespace {
 // A service in the style the game uses: the first one registers and survives, later ones leave.
 class Service : public Component {
   public:
-    static Ref<Service> instance;
+    static Service* Instance() { return FindInstance<Service>(); }
     int value = 0;
     void Awake() override {
-        if (instance && instance.Get() != this) {
+        if (!ClaimInstance(this)) {
             Destroy(Owner());
             return;
         }
-        instance = this;
         DontDestroyOnLoad(Owner());
     }
 };
-Ref<Service> Service::instance;
 
 TEST(SceneLoad, SurvivorsStayAndDuplicateSingletonDestroysItself) {
     World world;
-    Service::instance.Reset();
     auto build = [](Scene&) {
         SceneObject::Create("Service")->AddComponent<Service>();
         SceneObject::Create("Local");
@@ -36,8 +34,8 @@ TEST(SceneLoad, SurvivorsStayAndDuplicateSingletonDestroysItself) {
     world.AddScene("A", build);
     world.AddScene("B", build);
     world.LoadSceneNow(0);
-    ASSERT_TRUE(Service::instance);
-    Service* first = Service::instance.Get();
+    ASSERT_TRUE(Service::Instance());
+    Service* first = Service::Instance();
     first->value = 42;
     Ref<SceneObject> local(world.ActiveScene()->FindRoot("Local"));
 
@@ -47,7 +45,7 @@ TEST(SceneLoad, SurvivorsStayAndDuplicateSingletonDestroysItself) {
     EXPECT_EQ(world.ActiveScene()->Name(), "B");
     EXPECT_FALSE(local) << "objects of the old scene are gone";
     world.Frame(0.02);
-    EXPECT_EQ(Service::instance.Get(), first);
+    EXPECT_EQ(Service::Instance(), first);
     EXPECT_EQ(first->value, 42);
     int count = 0;
     world.PersistentScene()->FindRoot("Service", &count);
@@ -58,11 +56,10 @@ TEST(SceneLoad, SurvivorsStayAndDuplicateSingletonDestroysItself) {
 
 TEST(SceneLoad, FindObjectOfTypeLooksInEveryLoadedScene) {
     World world;
-    Service::instance.Reset();
     world.AddScene("A", [](Scene&) { SceneObject::Create("Service")->AddComponent<Service>(); });
     world.LoadSceneNow(0);
     EXPECT_NE(FindObjectOfType<Service>(), nullptr);
-    Service::instance->Owner()->SetActive(false);
+    Service::Instance()->Owner()->SetActive(false);
     EXPECT_EQ(FindObjectOfType<Service>(), nullptr);
     EXPECT_NE(FindObjectOfType<Service>(true), nullptr);
 }

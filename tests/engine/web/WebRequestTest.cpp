@@ -16,12 +16,12 @@ using namespace engine;
 
 namespace {
 
-// Polls as the frame loop would, without a world.
+// Waits on the answer as a scripted run's first look does, without a world.
 bool WaitDone(const WebRequest& r, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!r.IsDone() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return r.IsDone();
+    WebRequest::SetSettleSeconds(seconds);
+    const bool done = r.IsDone();
+    WebRequest::SetSettleSeconds(0);
+    return done;
 }
 
 class WebRequestTest : public ::testing::Test {

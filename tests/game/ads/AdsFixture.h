@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -44,8 +42,8 @@ class AdsFixture : public ::testing::Test {
         sdk::CrashReporter::Reset();
         sdk::Analytics::Reset();
         sdk::Analytics::SetDataDir(dir);
-        RewardReceivers::SetMenu(nullptr, nullptr);
-        RewardReceivers::SetPlay(nullptr, nullptr);
+        // Answered by the frames, as in a headless run, so that readiness needs no waiting.
+        sdk::Analytics::SetAnswerOnRunClock(true);
         world = std::make_unique<engine::World>();
     }
 
@@ -122,10 +120,7 @@ class AdsFixture : public ::testing::Test {
     // The reporter, answered and ready, so that events reach the service's log.
     void ReadyAnalytics() {
         AnalyticsManager* a = AnalyticsManager::Instance();
-        Frames(kFrame);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!a->IsReadyToUse.load() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        Frames(2 * kFrame);
         ASSERT_TRUE(a->IsReadyToUse.load());
     }
 

@@ -34,7 +34,7 @@ class AnalyticsManagerFixture : public AnalyticsFixture {
         std::size_t before = sdk::Analytics::AnswersGiven();
         AnalyticsManager* m = AnalyticsManager::Instance();
         Frames(1);
-        EXPECT_TRUE(WaitUntil([&] { return sdk::Analytics::AnswersGiven() > before; }));
+        EXPECT_TRUE(sdk::Analytics::WaitForAnswers(before + 1));
         return m;
     }
 

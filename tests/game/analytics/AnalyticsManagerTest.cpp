@@ -85,7 +85,7 @@ TEST_F(AnalyticsManagerEvents, ReportsBeforeReadinessAreDroppedNotReplayed) {
     kEveryReport(*m);
     ASSERT_FALSE(m->IsReadyToUse.load());
 
-    ASSERT_TRUE(WaitUntil([&] { return m->IsReadyToUse.load(); }));
+    ASSERT_TRUE(Analytics::WaitForAnswers(1) && m->IsReadyToUse.load());
     Frames(5);
     EXPECT_TRUE(Analytics::LoggedEvents().empty());
     EXPECT_TRUE(CrashReporter::CustomKeys().empty());
@@ -123,7 +123,7 @@ TEST_F(AnalyticsManagerLife, TheAccessorCreatesOneReporterThatStartsItsOwnCheck)
     EXPECT_EQ(m->Owner()->GetScene(), world->PersistentScene());
     EXPECT_EQ(Analytics::AnswersGiven(), 0u);
     Frames(1);  // its start-up runs before its first frame
-    EXPECT_TRUE(WaitUntil([&] { return m->IsReadyToUse.load(); }));
+    EXPECT_TRUE(Analytics::WaitForAnswers(1) && m->IsReadyToUse.load());
 }
 
 TEST_F(AnalyticsManagerLife, ASecondReporterDestroysItselfAndTheFirstSurvivesSceneLoads) {
@@ -165,7 +165,7 @@ TEST_F(AnalyticsManagerLife, TheAccessorWorksWhileASceneIsBeingBuilt) {
     AnalyticsManager* asked = ref.Get();
     EXPECT_EQ(AnalyticsManager::Instance(), asked);
     EXPECT_EQ(asked->Owner()->GetScene(), world->PersistentScene());
-    EXPECT_TRUE(WaitUntil([&] { return asked->IsReadyToUse.load(); }));
+    EXPECT_TRUE(Analytics::WaitForAnswers(1) && asked->IsReadyToUse.load());
 }
 
 TEST_F(AnalyticsManagerLife, ALateAnswerAfterTheReporterIsGoneTouchesNothing) {
@@ -173,8 +173,7 @@ TEST_F(AnalyticsManagerLife, ALateAnswerAfterTheReporterIsGoneTouchesNothing) {
     AnalyticsManager::Instance();
     Frames(1);
     world.reset();  // destroys the reporter with its check still waiting
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Analytics::AnswersGiven(), 0u);
+    EXPECT_FALSE(Analytics::WaitForAnswers(1, 0.1));
     EXPECT_FALSE(Analytics::CollectionEnabled());
     NewWorld();
 }

@@ -14,13 +14,13 @@ using testsupport::MenuRig;
 
 TEST(MainMenuShell, InstanceAndRewardReceiverLiveExactlyAsLongAsTheMenuScene) {
     MenuRig rig;
-    EXPECT_FALSE(MainMenu::Instance);
+    EXPECT_FALSE(MainMenu::Instance());
     EXPECT_EQ(RewardReceivers::Menu(), nullptr);
     MainMenu* menu = rig.Open();
     ASSERT_TRUE(menu);
     EXPECT_EQ(RewardReceivers::Menu(), static_cast<MenuRewardReceiver*>(menu));
     rig.Play(1);
-    EXPECT_FALSE(MainMenu::Instance);
+    EXPECT_FALSE(MainMenu::Instance());
     EXPECT_EQ(RewardReceivers::Menu(), nullptr);
     // A new menu is a new controller with fresh counters.
     MainMenu* again = rig.Open();

@@ -28,7 +28,7 @@ struct MenuRig : PlayScreenRig {
         ctx.Frames(1);
         return Menu();
     }
-    static MainMenu* Menu() { return MainMenu::Instance.Get(); }
+    static MainMenu* Menu() { return MainMenu::Instance(); }
 
     // An object of the menu scene by its path below the "MainMenu" object (or "Showroom/...").
     static engine::SceneObject* Obj(const std::string& path) {

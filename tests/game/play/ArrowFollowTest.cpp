@@ -67,9 +67,9 @@ TEST(ArrowFollow, FloatsAboveTheBusAtTheHeightOfTheSelectedBus) {
 
 TEST(ArrowFollow, TheNewestArrowIsTheInstance) {
     ArrowRig rig(2);
-    EXPECT_EQ(ArrowFollow::Instance.Get(), rig.arrow);
+    EXPECT_EQ(ArrowFollow::Instance(), rig.arrow);
     auto* second = SceneObject::Create("Arrow2")->AddComponent<ArrowFollow>();
-    EXPECT_EQ(ArrowFollow::Instance.Get(), second);
+    EXPECT_EQ(ArrowFollow::Instance(), second);
 }
 
 // The turn comes before the move, so each frame's direction is seen from last frame's place.

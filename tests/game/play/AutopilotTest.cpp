@@ -37,8 +37,8 @@ Drive DriveLevel(testsupport::GameTestContext& ctx, int levelId) {
     ctx.Frames(1);
     engine::Log::ClearMemory();
     const double start = engine::Time::GameTime();
-    LevelData* level = LevelData::Instance.Get();
-    Gameplay* play = Gameplay::Instance.Get();
+    LevelData* level = LevelData::Instance();
+    Gameplay* play = Gameplay::Instance();
     if (!level || !play) return {false, 0, "not started"};
     if (!LevelAutopilot::AttachToActiveBus()) return {false, 0, "no autopilot"};
     const double limit = level->LevelTime;
@@ -67,7 +67,7 @@ TEST(Autopilot, EveryLevelIsFinishedWithinItsTime) {
         Drive d = DriveLevel(ctx, id);
         EXPECT_TRUE(d.finished) << "level " << id << ": " << d.how;
         if (d.finished) {
-            double limit = LevelData::Instance->LevelTime;
+            double limit = LevelData::Instance()->LevelTime;
             EXPECT_LT(d.seconds, limit * 0.9) << "level " << id << " leaves too little margin";
             std::printf("level %2d finished in %5.1f s of %3.0f\n", id, d.seconds, limit);
         }

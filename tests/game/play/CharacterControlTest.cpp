@@ -11,6 +11,7 @@
 #include "engine/physics/CharacterController.h"
 #include "game/play/CharacterControl.h"
 #include "support/GameTestContext.h"
+#include "support/PhysicsFloor.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ struct WalkerRig {
     CharacterControl* control = nullptr;
 
     WalkerRig() {
-        SceneObject* floor = SceneObject::Create("Floor");
-        floor->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({2000, 1, 2000});
+        testsupport::MakeFloor();
         walker = SceneObject::Create("Walker");
         walker->SetPosition({0, 1.05f, 0});
         walker->AddComponent<engine::CharacterController>();

@@ -1,5 +1,5 @@
-// The shipped city and levels load and hold together; every broken fixture gives its own fault,
-// naming the file, the level and the field, and leaves the other levels playable.
+// The shipped city and levels load and hold together; every broken copy of a good file gives its
+// own fault, naming the file, the level and the field, and leaves the other levels playable.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,94 +128,6 @@ TEST_F(Shipped, RoutesFollowTheLanesAndTheTimeLeavesAMargin) {
     }
 }
 
-struct BrokenLevel {
-    const char* file;
-    const char* field;
-    const char* message;
-};
-
-TEST(LevelFaults, EachBrokenCopyNamesFileLevelAndField) {
-    const CityLayout city = LoadOrFail(kFixtures + "city.json");
-    const BrokenLevel cases[] = {
-        {"levels_missing_level_time.json", "LevelTime", "missing"},
-        {"levels_level_time_text.json", "LevelTime", "expected a whole number, found \"90\""},
-        {"levels_destination_count.json", "MapDestinations",
-         "2 entries, expected 3 (pick points + 1)"},
-        {"levels_destination_order.json", "MapDestinations[0]",
-         "'DropPoint', expected 'PickPoints[0]'"},
-        {"levels_group_count.json", "ProtestorsObjects", "1 groups, expected 2"},
-        {"levels_pick_point_count.json", "NumberOfProtestorsPickPoints",
-         "2, but PickPoints has 1 entries"},
-        {"levels_no_pick_points.json", "PickPoints", "at least one pick point"},
-        {"levels_pick_in_building.json", "PickPoints[0]", "inside building 'Block'"},
-        {"levels_worker_in_building.json", "ProtestorsObjects[0][2]", "inside building 'Block'"},
-        {"levels_pick_off_road.json", "PickPoints[0]", "40.0 m from the nearest road, at most 7.0"},
-        {"levels_zone_size.json", "PickPoints[0].size", "must be more than 0"},
-        {"levels_position_shape.json", "LevelStartPosition.position", "expected [x, y, z]"},
-    };
-    for (const BrokenLevel& c : cases) {
-        SCOPED_TRACE(c.file);
-        LevelSet set = LayoutLoader::LoadLevels(kFixtures + c.file, city);
-        ASSERT_EQ(set.Errors.size(), 1u) << AllText(set.Errors);
-        const LayoutError& e = set.Errors[0];
-        EXPECT_EQ(e.Level, 1);
-        EXPECT_EQ(e.Field, c.field);
-        EXPECT_NE(e.Message.find(c.message), std::string::npos) << e.Message;
-        EXPECT_EQ(e.Text(), kFixtures + c.file + ": level 1: " + c.field + ": " + e.Message);
-        EXPECT_FALSE(set.Find(1));
-        EXPECT_EQ(set.Fault(1), e.Text());
-        EXPECT_TRUE(set.Find(2)) << "the valid level beside it still loads";
-    }
-}
-
-TEST(LevelFaults, WholeFileFaultsStopEveryLevel) {
-    const CityLayout city = LoadOrFail(kFixtures + "city.json");
-    struct Case {
-        const char* file;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"levels_not_json.json", "not valid JSON: parse error at line"},
-        {"levels_missing.json", "cannot be read: No such file or directory"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        LevelSet set = LayoutLoader::LoadLevels(kFixtures + c.file, city);
-        EXPECT_TRUE(set.Levels.empty());
-        ASSERT_EQ(set.Errors.size(), 1u) << AllText(set.Errors);
-        EXPECT_NE(set.Fault(2).find(kFixtures + c.file + ": " + c.message), std::string::npos)
-            << set.Fault(2);
-    }
-    LevelSet good = LayoutLoader::LoadLevels(kFixtures + "levels_good.json", city);
-    EXPECT_EQ(good.Fault(2), "");
-    EXPECT_EQ(good.Fault(7), kFixtures + "levels_good.json: level 7: not in the file");
-}
-
-TEST(LevelFaults, TwoEntriesWithOneIdAreBothRefused) {
-    const CityLayout city = LoadOrFail(kFixtures + "city.json");
-    LevelSet set = LayoutLoader::LoadLevels(kFixtures + "levels_duplicate_id.json", city);
-    EXPECT_FALSE(set.Find(1));
-    EXPECT_TRUE(set.Find(2));
-    ASSERT_EQ(set.Errors.size(), 2u) << AllText(set.Errors);
-    EXPECT_EQ(set.Errors[0].Text(),
-              kFixtures + "levels_duplicate_id.json: level 1: Id: used by 2 entries");
-}
-
-TEST(CityFaults, ABrokenCityNamesTheField) {
-    const BrokenLevel cases[] = {
-        {"city_unknown_node.json", "roads[2].to", "unknown node 'E'"},
-        {"city_no_ground.json", "ground", "missing"},
-        {"city_flat_building.json", "buildings[0].size", "every side must be more than 0"},
-    };
-    for (const BrokenLevel& c : cases) {
-        SCOPED_TRACE(c.file);
-        auto result = LayoutLoader::LoadCity(kFixtures + c.file);
-        EXPECT_FALSE(result.City);
-        ASSERT_EQ(result.Errors.size(), 1u) << AllText(result.Errors);
-        EXPECT_EQ(result.Errors[0].Text(), kFixtures + c.file + ": " + c.field + ": " + c.message);
-    }
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -252,6 +164,139 @@ json TwoLevels() {
     first["Id"] = 1;
     doc["levels"].insert(doc["levels"].begin(), first);
     return doc;
+}
+
+// A broken copy of a good file: the base with a JSON Patch (RFC 6902) applied.
+struct Broken {
+    const char* name;
+    const char* patch;
+    const char* field;
+    const char* message;
+};
+
+std::string Patched(const json& base, const char* patch) {
+    return base.patch(json::parse(patch)).dump(1);
+}
+
+TEST(LevelFaults, EachBrokenCopyNamesFileLevelAndField) {
+    const CityLayout city = LoadOrFail(kFixtures + "city.json");
+    const char* secondPick = R"({"position": [103, 0, 40], "yaw": 0, "size": [5, 14]})";
+    const std::string addPick =
+        std::string(R"({"op": "add", "path": "/levels/0/PickPoints/-", "value": )") + secondPick +
+        "}";
+    const std::string twoPicks =
+        R"({"op": "replace", "path": "/levels/0/NumberOfProtestorsPickPoints", "value": 2})";
+    const std::string destinationCount = "[" + twoPicks + ", " + addPick +
+                                         R"(, {"op": "add", "path": "/levels/0/ProtestorsObjects/-",
+                                               "value": []}])";
+    const std::string groupCount = "[" + twoPicks + ", " + addPick +
+                                   R"(, {"op": "add", "path": "/levels/0/MapDestinations/1",
+                                         "value": "PickPoints[1]"}])";
+    const std::string pickPointCount = "[" + twoPicks + "]";
+    const Broken cases[] = {
+        {"missing level time", R"([{"op": "remove", "path": "/levels/0/LevelTime"}])", "LevelTime",
+         "missing"},
+        {"level time as text",
+         R"([{"op": "replace", "path": "/levels/0/LevelTime", "value": "90"}])", "LevelTime",
+         "expected a whole number, found \"90\""},
+        {"destination count", destinationCount.c_str(), "MapDestinations",
+         "2 entries, expected 3 (pick points + 1)"},
+        {"destination order",
+         R"([{"op": "replace", "path": "/levels/0/MapDestinations", "value": ["DropPoint", "PickPoints[0]"]}])",
+         "MapDestinations[0]", "'DropPoint', expected 'PickPoints[0]'"},
+        {"group count", groupCount.c_str(), "ProtestorsObjects", "1 groups, expected 2"},
+        {"pick point count", pickPointCount.c_str(), "NumberOfProtestorsPickPoints",
+         "2, but PickPoints has 1 entries"},
+        {"no pick points",
+         R"([{"op": "replace", "path": "/levels/0/PickPoints", "value": []},
+             {"op": "replace", "path": "/levels/0/ProtestorsObjects", "value": []},
+             {"op": "replace", "path": "/levels/0/NumberOfProtestorsPickPoints", "value": 0},
+             {"op": "replace", "path": "/levels/0/MapDestinations", "value": ["DropPoint"]}])",
+         "PickPoints", "at least one pick point"},
+        {"pick in building",
+         R"([{"op": "replace", "path": "/levels/0/PickPoints/0/position", "value": [7, 0, 50]},
+             {"op": "replace", "path": "/levels/0/PickPoints/0/size/0", "value": 30}])",
+         "PickPoints[0]", "inside building 'Block'"},
+        {"worker in building",
+         R"([{"op": "add", "path": "/levels/0/ProtestorsObjects/0/-", "value": [30, 0, 50]}])",
+         "ProtestorsObjects[0][2]", "inside building 'Block'"},
+        {"pick off road",
+         R"([{"op": "replace", "path": "/levels/0/PickPoints/0/position", "value": [50, 0, -40]}])",
+         "PickPoints[0]", "40.0 m from the nearest road, at most 7.0"},
+        {"zone size", R"([{"op": "replace", "path": "/levels/0/PickPoints/0/size/0", "value": 0}])",
+         "PickPoints[0].size", "must be more than 0"},
+        {"position shape",
+         R"([{"op": "replace", "path": "/levels/0/LevelStartPosition/position", "value": [-2, 20]}])",
+         "LevelStartPosition.position", "expected [x, y, z]"},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelSet set =
+            LayoutLoader::ParseLevels(Patched(TwoLevels(), c.patch), "levels.json", city);
+        ASSERT_EQ(set.Errors.size(), 1u) << AllText(set.Errors);
+        const LayoutError& e = set.Errors[0];
+        EXPECT_EQ(e.Level, 1);
+        EXPECT_EQ(e.Field, c.field);
+        EXPECT_NE(e.Message.find(c.message), std::string::npos) << e.Message;
+        EXPECT_EQ(e.Text(), std::string("levels.json: level 1: ") + c.field + ": " + e.Message);
+        EXPECT_FALSE(set.Find(1));
+        EXPECT_EQ(set.Fault(1), e.Text());
+        EXPECT_TRUE(set.Find(2)) << "the valid level beside it still loads";
+    }
+}
+
+TEST(LevelFaults, WholeFileFaultsStopEveryLevel) {
+    const CityLayout city = LoadOrFail(kFixtures + "city.json");
+    struct Case {
+        std::string file;
+        const char* message;
+    };
+    // A file cut short in the middle of its first level.
+    const std::string cut = ::testing::TempDir() + "levels_cut_short.json";
+    std::ofstream(cut, std::ios::binary) << TwoLevels().dump(1).substr(0, 200);
+    const Case cases[] = {
+        {cut, "not valid JSON: parse error at line"},
+        {kFixtures + "levels_missing.json", "cannot be read: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LevelSet set = LayoutLoader::LoadLevels(c.file, city);
+        EXPECT_TRUE(set.Levels.empty());
+        ASSERT_EQ(set.Errors.size(), 1u) << AllText(set.Errors);
+        EXPECT_NE(set.Fault(2).find(c.file + ": " + c.message), std::string::npos) << set.Fault(2);
+    }
+    std::filesystem::remove(cut);
+    LevelSet good = LayoutLoader::LoadLevels(kFixtures + "levels_good.json", city);
+    EXPECT_EQ(good.Fault(2), "");
+    EXPECT_EQ(good.Fault(7), kFixtures + "levels_good.json: level 7: not in the file");
+}
+
+TEST(LevelFaults, TwoEntriesWithOneIdAreBothRefused) {
+    const CityLayout city = LoadOrFail(kFixtures + "city.json");
+    const char* patch = R"([{"op": "copy", "from": "/levels/0", "path": "/levels/1"}])";
+    LevelSet set = LayoutLoader::ParseLevels(Patched(TwoLevels(), patch), "levels.json", city);
+    EXPECT_FALSE(set.Find(1));
+    EXPECT_TRUE(set.Find(2));
+    ASSERT_EQ(set.Errors.size(), 2u) << AllText(set.Errors);
+    EXPECT_EQ(set.Errors[0].Text(), "levels.json: level 1: Id: used by 2 entries");
+}
+
+TEST(CityFaults, ABrokenCityNamesTheField) {
+    const json base = json::parse(ReadAll(kFixtures + "city.json"));
+    const Broken cases[] = {
+        {"unknown node", R"([{"op": "replace", "path": "/roads/2/to", "value": "E"}])",
+         "roads[2].to", "unknown node 'E'"},
+        {"no ground", R"([{"op": "remove", "path": "/ground"}])", "ground", "missing"},
+        {"flat building", R"([{"op": "replace", "path": "/buildings/0/size/1", "value": 0}])",
+         "buildings[0].size", "every side must be more than 0"},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = LayoutLoader::ParseCity(Patched(base, c.patch), "city.json");
+        EXPECT_FALSE(result.City);
+        ASSERT_EQ(result.Errors.size(), 1u) << AllText(result.Errors);
+        EXPECT_EQ(result.Errors[0].Text(), std::string("city.json: ") + c.field + ": " + c.message);
+    }
 }
 
 struct Edit {

@@ -134,7 +134,6 @@ struct PlayRig {
         bus->SetActive(true);
         ctx.Frames(1);
     }
-    ~PlayRig() { LevelOutcome::SetReceiver(nullptr, nullptr); }
 
     engine::Collider& Col(engine::SceneObject* o) { return *o->GetComponent<engine::Collider>(); }
     // One physics step with the bus inside `zone`.

@@ -53,19 +53,19 @@ struct PlayScene {
 TEST(LevelSetup, OnlyTheSelectedLevelAndBusAreActivatedAtTheLevelStart) {
     PlayScene s;
     s.Play(15, 1);
-    LevelManager* lm = LevelManager::Instance.Get();
+    LevelManager* lm = LevelManager::Instance();
     ASSERT_TRUE(lm);
     EXPECT_EQ(lm->SelectedLevel, 15);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(lm->Levels[i]->ActiveSelf(), i == 14) << "level " << i;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(lm->Vehicles[i]->ActiveSelf(), i == 0) << "bus " << i;
-    ASSERT_TRUE(LevelData::Instance);
-    EXPECT_EQ(LevelData::Instance->Owner(), lm->Levels[14].Get());
-    EXPECT_EQ(Gameplay::Instance->Owner(), lm->Vehicles[0].Get());
-    SceneObject* start = LevelData::Instance->LevelStartPosition.Get();
+    ASSERT_TRUE(LevelData::Instance());
+    EXPECT_EQ(LevelData::Instance()->Owner(), lm->Levels[14].Get());
+    EXPECT_EQ(Gameplay::Instance()->Owner(), lm->Vehicles[0].Get());
+    SceneObject* start = LevelData::Instance()->LevelStartPosition.Get();
     EXPECT_LT(engine::Vector3::Distance(lm->Vehicles[0]->Position(), start->Position()), 0.1f);
     EXPECT_GT(engine::Vector3::Dot(lm->Vehicles[0]->Forward(), start->Forward()), 0.999f);
-    EXPECT_EQ(LevelData::Instance->LevelTime, 370);
-    EXPECT_EQ(LevelData::Instance->MapDestinations.size(), 5u);
+    EXPECT_EQ(LevelData::Instance()->LevelTime, 370);
+    EXPECT_EQ(LevelData::Instance()->MapDestinations.size(), 5u);
 }
 
 TEST(LevelSetup, TrafficMinimapAndArrowFollowTheStoredSettingsAfterTwoSeconds) {
@@ -82,7 +82,7 @@ TEST(LevelSetup, TrafficMinimapAndArrowFollowTheStoredSettingsAfterTwoSeconds) {
         engine::Prefs::SetInt("MiniMap", c.minimap);
         engine::Prefs::SetInt("Arrow", c.arrow);
         s.Play(4, 2);
-        LevelManager* lm = LevelManager::Instance.Get();
+        LevelManager* lm = LevelManager::Instance();
         ASSERT_TRUE(lm);
         s.ctx.Run(1.9);
         // The scene's own state until then.
@@ -94,7 +94,7 @@ TEST(LevelSetup, TrafficMinimapAndArrowFollowTheStoredSettingsAfterTwoSeconds) {
         EXPECT_EQ(lm->MiniMapRenderer->ActiveSelf(), c.minimap == 1);
         EXPECT_EQ(lm->MiniMap->Owner()->ActiveSelf(), c.minimap == 1);
         EXPECT_EQ(lm->Arrow->ActiveSelf(), c.arrow == 1);
-        SceneObject* first = LevelData::Instance->MapDestinations[0].Get();
+        SceneObject* first = LevelData::Instance()->MapDestinations[0].Get();
         SceneObject* bus = lm->Vehicles[1].Get();
         if (c.minimap == 1) {
             EXPECT_EQ(lm->MiniMap->StartPoint(), bus);
@@ -113,8 +113,8 @@ TEST(LevelSetup, TrafficMinimapAndArrowFollowTheStoredSettingsAfterTwoSeconds) {
             EXPECT_EQ(lm->CityTraffic->ChildCount(), 30u);
         }
         // The next destination goes to whichever of the two is on.
-        LevelData::Instance->UpdateMiniMap();
-        SceneObject* second = LevelData::Instance->MapDestinations[1].Get();
+        LevelData::Instance()->UpdateMiniMap();
+        SceneObject* second = LevelData::Instance()->MapDestinations[1].Get();
         EXPECT_EQ(lm->MiniMap->DestinationPoint(), c.minimap == 1 ? second : nullptr);
         EXPECT_EQ(arrow->ArrowTarget.Get(), c.arrow == 1 ? second : nullptr);
     }
@@ -125,7 +125,7 @@ TEST(LevelSetup, TheSettingsWaitTwoSecondsOfGameTime) {
     engine::Prefs::SetInt("Traffic", 1);
     engine::Prefs::SetInt("Arrow", 0);
     s.Play(1, 1);
-    LevelManager* lm = LevelManager::Instance.Get();
+    LevelManager* lm = LevelManager::Instance();
     ASSERT_TRUE(lm);
     engine::Time::SetTimeScale(0);
     s.ctx.Run(5);
@@ -182,7 +182,7 @@ TEST(LevelSetup, ALevelWithBrokenDataIsNotStarted) {
 
         engine::Log::ClearMemory();
         s.Play(2, 1);
-        LevelManager* lm = LevelManager::Instance.Get();
+        LevelManager* lm = LevelManager::Instance();
         ASSERT_TRUE(lm);
         EXPECT_FALSE(lm->IsPlaced());
         for (const auto& l : lm->Levels) EXPECT_FALSE(l->ActiveSelf());
@@ -197,7 +197,7 @@ TEST(LevelSetup, ALevelWithBrokenDataIsNotStarted) {
         EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
 
         s.Play(1, 1);  // the other levels of the file still play, unless the file is spoilt
-        EXPECT_EQ(LevelManager::Instance->IsPlaced(), c.firstPlays);
+        EXPECT_EQ(LevelManager::Instance()->IsPlaced(), c.firstPlays);
     }
 }
 

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -48,6 +46,8 @@ struct PlayScreenRig {
         sdk::CrashReporter::Reset();
         sdk::Analytics::Reset();
         sdk::Analytics::SetDataDir(ctx.Dir());
+        // Answered by the frames, as in a headless run, so that readiness needs no waiting.
+        sdk::Analytics::SetAnswerOnRunClock(true);
         scenes::RegisterScenes(*ctx.world);
         ctx.world->AddScene("Boot", [](engine::Scene&) {
             engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
@@ -79,7 +79,7 @@ struct PlayScreenRig {
         startedAt = ctx.world->GetClock().gameTime;
         return Ui();
     }
-    static PlayUI* Ui() { return PlayUI::Instance.Get(); }
+    static PlayUI* Ui() { return PlayUI::Instance(); }
 
     // Runs frames until `seconds` of game time have passed since the play screen's first frame.
     void RunToGameTime(double seconds) {
@@ -91,7 +91,7 @@ struct PlayScreenRig {
     // Until the engine sound's holder has been found on the bus (3 s of game time).
     void UntilEngineSound() {
         RunToGameTime(3.1);
-        ASSERT_TRUE(Gameplay::Instance && Gameplay::Instance->EngineSound);
+        ASSERT_TRUE(Gameplay::Instance() && Gameplay::Instance()->EngineSound);
     }
     // Runs frames until `done` holds, at most `limit` real seconds.
     template <class Pred>
@@ -122,10 +122,7 @@ struct PlayScreenRig {
     // The analytics service answered ready, so that events reach its log.
     void ReadyAnalytics() {
         AnalyticsManager* a = AnalyticsManager::Instance();
-        ctx.Frames(1);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!a->IsReadyToUse.load() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ctx.Frames(2);
         ASSERT_TRUE(a->IsReadyToUse.load());
     }
     static std::vector<std::string> LevelEvents() {

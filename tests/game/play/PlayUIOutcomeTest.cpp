@@ -33,9 +33,9 @@ TEST(PlayUIEnds, EachPanelFollowsItsInterstitialWithTheGameFrozenAndTheBusSilent
         rig.ReadyAnalytics();
         rig.StartAds(2);
         rig.Play(2);
-        LevelData::Instance->LevelTime = 4;  // time up 5 s after the first frame
+        LevelData::Instance()->LevelTime = 4;  // time up 5 s after the first frame
         rig.UntilEngineSound();
-        engine::SceneObject* engineSound = Gameplay::Instance->EngineSound.Get();
+        engine::SceneObject* engineSound = Gameplay::Instance()->EngineSound.Get();
         ASSERT_TRUE(engineSound->ActiveSelf());
         ASSERT_TRUE(PlayScreenRig::Shown("PlayPanel") && PlayScreenRig::Shown("MobileDragPanel"));
 
@@ -126,7 +126,7 @@ TEST(PlayUIEnds, CompletionPaysTheRewardAndUnlocksTheNextLevelOnlyOnce) {
         rig.gm->SetVehiclesStatus();
         rig.gm->SetLevelsStatus();
         rig.Play(c.level);
-        const int reward = LevelData::Instance->LevelReward;
+        const int reward = LevelData::Instance()->LevelReward;
         ASSERT_GT(reward, 0);
         rig.ctx.Frames(5);
         PlayScreenRig::Ui()->LevelComplete();

@@ -171,7 +171,7 @@ TEST(PlayUIPause, PauseFreezesBehindAnInterstitialAndResumeDrivesOn) {
     PlayScreenRig rig;
     rig.Play(1);
     rig.UntilEngineSound();
-    engine::SceneObject* engineSound = Gameplay::Instance->EngineSound.Get();
+    engine::SceneObject* engineSound = Gameplay::Instance()->EngineSound.Get();
     const std::string before = PlayScreenRig::TextOf("PlayPanel/TimeText");
     PlayScreenRig::Press("PlayPanel/OnPauseClick");
     EXPECT_EQ(engine::Time::TimeScale(), 0);
@@ -200,7 +200,7 @@ TEST(PlayUIPause, PauseFreezesBehindAnInterstitialAndResumeDrivesOn) {
 TEST(PlayUIButtons, HeadlightsCameraAndDoor) {
     PlayScreenRig rig;
     rig.Play(1);
-    Gameplay* bus = Gameplay::Instance.Get();
+    Gameplay* bus = Gameplay::Instance();
     PlayUI* ui = PlayScreenRig::Ui();
     for (bool on : {true, false, true}) {
         const int clicks = rig.EffectsPlaying();
@@ -250,7 +250,7 @@ TEST(PlayUILeave, ReplayHomeAndNextLoadTheirSceneWithTheRightFlags) {
         const std::string button = c.button;
         if (button.rfind("LevelFail", 0) == 0) first->LevelFail();
         if (button.rfind("Pause", 0) == 0) PlayScreenRig::Press("PlayPanel/OnPauseClick");
-        if (button.rfind("TimeUp", 0) == 0) LevelData::Instance->LevelTime = 1;
+        if (button.rfind("TimeUp", 0) == 0) LevelData::Instance()->LevelTime = 1;
         if (button.rfind("LevelComplete", 0) == 0) {
             first->LevelComplete();
             ASSERT_TRUE(rig.RunUntil([] { return PlayScreenRig::Shown(kOffer); }, 2));

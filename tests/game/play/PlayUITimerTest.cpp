@@ -12,7 +12,7 @@ constexpr const char* kTimeText = "PlayPanel/TimeText";
 TEST(PlayUITimer, NinetySecondsCountDownFromTwoSecondsAfterTheFirstFrameToTimeUpAt91) {
     PlayScreenRig rig;
     rig.Play(1);
-    LevelData::Instance->LevelTime = 90;
+    LevelData::Instance()->LevelTime = 90;
     struct Sample {
         double at;  // game seconds after the play screen's first frame
         const char* text;
@@ -53,7 +53,7 @@ TEST(PlayUITimer, FirstTickShowsMinutesAndSecondsWithAtLeastTwoDigits) {
         SCOPED_TRACE(c.levelTime);
         PlayScreenRig rig;
         rig.Play(1);
-        LevelData::Instance->LevelTime = c.levelTime;
+        LevelData::Instance()->LevelTime = c.levelTime;
         rig.RunToGameTime(2.05);
         EXPECT_EQ(PlayScreenRig::TextOf(kTimeText), c.first);
     }
@@ -70,7 +70,7 @@ TEST(PlayUITimer, ReachingZeroAfterAnotherEndDoesNothing) {
         PlayScreenRig rig;
         rig.ReadyAnalytics();
         rig.Play(2);
-        LevelData::Instance->LevelTime = 4;
+        LevelData::Instance()->LevelTime = 4;
         rig.RunToGameTime(2.5);
         if (end == End::Fail)
             PlayScreenRig::Ui()->LevelFail();

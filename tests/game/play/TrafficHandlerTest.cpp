@@ -8,6 +8,7 @@
 #include "game/play/Gameplay.h"
 #include "game/play/TrafficHandler.h"
 #include "support/GameTestContext.h"
+#include "support/PhysicsFloor.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ struct TrafficRig {
     SceneObject* volume = nullptr;
 
     TrafficRig() {
-        SceneObject* floor = SceneObject::Create("Floor");
-        floor->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({2000, 1, 2000});
+        testsupport::MakeFloor();
 
         bus = SceneObject::Create("Bus");
         bus->SetPosition({0, 1.5f, 0});

@@ -9,6 +9,7 @@
 #include "game/play/VehicleExhaust.h"
 #include "packages/vehicle/VehicleController.h"
 #include "support/GameTestContext.h"
+#include "support/PhysicsFloor.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ struct ExhaustRig {
     ParticleEmitter* pipes[2] = {};
 
     ExhaustRig() {
-        SceneObject* floor = SceneObject::Create("Floor");
-        floor->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({500, 1, 500});
+        testsupport::MakeFloor(500);
         bus = SceneObject::Create("Bus");
         bus->SetActive(false);
         bus->SetPosition({0, 1.2f, 0});

@@ -10,6 +10,7 @@
 #include "engine/store/Prefs.h"
 #include "game/state/DataProvider.h"
 #include "game/state/GameManager.h"
+#include "scenes/SceneList.h"
 #include "support/GameTestContext.h"
 
 using engine::Prefs;
@@ -163,8 +164,13 @@ TEST_F(GameManagerTest, SecondStoreDestroysItselfAndFirstKeepsItsState) {
     EXPECT_EQ(ctx.world->ActiveScene()->FindRoot("GameManager"), nullptr);
 }
 
-TEST_F(GameManagerTest, MissingStoreIsAClearError) {
-    EXPECT_THROW(GameManager::Instance(), MissingStoreError);
+TEST_F(GameManagerTest, MissingStoreReadsAbsentAndAScreenThatReadsItIsAClearError) {
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    scenes::RegisterScenes(*ctx.world);
+    for (const char* scene : {"MainMenu", "GamePlay"}) {
+        SCOPED_TRACE(scene);
+        EXPECT_THROW(ctx.world->LoadSceneNow(ctx.world->BuildIndexOf(scene)), MissingStoreError);
+    }
 }
 
 TEST(DataProvider, CatalogueRecords) {

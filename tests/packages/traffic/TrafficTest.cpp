@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/traffic/TrafficSystem.h"
+#include "support/PhysicsFloor.h"
 
 namespace {
 
@@ -237,9 +238,7 @@ TEST(Traffic, AFarCarReappearsNearThePlayerButOutOfSight) {
 // where it was pushed to instead of jumping back.
 TEST(Traffic, AFreedCarIsLeftToPhysicsAndRejoinsItsLaneWhereItWasPushedTo) {
     TrafficRun run(1);
-    SceneObject* floor = SceneObject::Create("Floor");
-    floor->SetPosition({150, -0.5f, 150});
-    floor->AddComponent<engine::BoxCollider>()->SetSize({800, 1, 800});
+    testsupport::MakeFloor(800, {150, 0, 150});
     run.holder->SetActive(true);
     run.Seconds(3);
     const auto& car = run.traffic->Cars()[0];

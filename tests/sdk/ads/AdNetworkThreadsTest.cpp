@@ -25,17 +25,8 @@ class AdNetworkThreads : public ::testing::Test {
     }
     void TearDown() override { net.Reset(); }
 
-    // Waits in wall-clock time, pumping like frames do, until `done` or a generous limit.
-    template <class F>
-    bool PumpUntil(F done, bool pump = true) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            if (pump) net.Pump(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    // Every answer due on the worker has been raised (or queued for the main thread).
+    bool WorkerDone() { return net.WaitWorkerIdle(10); }
 };
 
 TEST_F(AdNetworkThreads, BeforeTheSwitchEventsArriveOnTheRaisingThread) {
@@ -46,8 +37,8 @@ TEST_F(AdNetworkThreads, BeforeTheSwitchEventsArriveOnTheRaisingThread) {
         EXPECT_TRUE(ad);
         answered = true;
     });
-    ASSERT_TRUE(PumpUntil([&] { return answered.load(); }, /*pump=*/false))
-        << "delivered without any pump";
+    ASSERT_TRUE(WorkerDone());
+    ASSERT_TRUE(answered.load()) << "delivered without any pump";
     EXPECT_FALSE(onMain.load());
 }
 
@@ -65,7 +56,8 @@ TEST_F(AdNetworkThreads, AfterTheSwitchEventsWaitForThePumpOnTheMainThread) {
         loadThread = std::this_thread::get_id();
     });
     // Without a pump both answers stay queued, however long we wait.
-    ASSERT_TRUE(PumpUntil([&] { return net.QueuedEvents() == 2; }, /*pump=*/false));
+    ASSERT_TRUE(WorkerDone());
+    ASSERT_EQ(net.QueuedEvents(), 2u);
     EXPECT_FALSE(answered);
     EXPECT_FALSE(initialised);
     net.Pump(1.0 / 60);
@@ -86,7 +78,8 @@ TEST_F(AdNetworkThreads, ACallbackOnTheWorkerMayCallTheNetworkAgain) {
                          });
     };
     load();
-    EXPECT_TRUE(PumpUntil([&] { return answers.load() == 5; }, /*pump=*/false));
+    ASSERT_TRUE(WorkerDone());
+    EXPECT_EQ(answers.load(), 5);
 }
 
 TEST_F(AdNetworkThreads, ResetDropsPendingWorkerAnswers) {

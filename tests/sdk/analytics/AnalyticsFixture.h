@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sdk/analytics/Analytics.h"
@@ -37,27 +35,6 @@ class AnalyticsFixture : public ::testing::Test {
         std::ifstream in(dir / "events.jsonl");
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
-    }
-
-    // Polls without flushing: what a person watching the file would see.
-    std::vector<std::string> WaitForFileLines(std::size_t count) const {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        std::vector<std::string> lines = FileLines();
-        while (lines.size() < count && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            lines = FileLines();
-        }
-        return lines;
-    }
-
-    template <class Pred>
-    static bool WaitUntil(Pred pred, double seconds = 5.0) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() >= until) return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
     }
 
     std::filesystem::path dir;

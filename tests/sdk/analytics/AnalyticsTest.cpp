@@ -1,7 +1,10 @@
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
 #include "AnalyticsFixture.h"
 #include "engine/core/Log.h"
@@ -13,20 +16,30 @@ using sdk::DependencyState;
 
 namespace {
 
+// The answer of one check, as the worker delivers it; Wait blocks until it has come.
 struct Answer {
     std::mutex mutex;
+    std::condition_variable arrived;
     std::optional<DependencyState> state;
     std::thread::id thread;
     std::chrono::steady_clock::time_point at;
     void Set(DependencyState s) {
-        std::lock_guard lock(mutex);
-        state = s;
-        thread = std::this_thread::get_id();
-        at = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(mutex);
+            state = s;
+            thread = std::this_thread::get_id();
+            at = std::chrono::steady_clock::now();
+        }
+        arrived.notify_all();
     }
     bool Has() {
         std::lock_guard lock(mutex);
         return state.has_value();
+    }
+    bool Wait(double seconds = 5) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, std::chrono::duration<double>(seconds),
+                                [&] { return state.has_value(); });
     }
 };
 
@@ -40,8 +53,10 @@ TEST_F(AnalyticsEvents, AppearInTheFileInOrderWhileTheGameRuns) {
                                             "completelevel03"};
     for (const auto& n : names) Analytics::LogEvent(n);
 
-    // No flush, no shutdown: the lines must reach the file on their own.
-    std::vector<std::string> lines = WaitForFileLines(names.size());
+    // No shutdown, and Flush only waits for the writer: the lines must reach the file on their
+    // own.
+    ASSERT_TRUE(Analytics::Flush());
+    std::vector<std::string> lines = FileLines();
     ASSERT_EQ(lines.size(), names.size());
     double lastT = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -103,7 +118,7 @@ TEST_F(AnalyticsCheck, AnswersAvailableOnAWorkerThreadByDefault) {
     Answer answer;
     sdk::DependencyCheck check =
         Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
-    ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
+    ASSERT_TRUE(answer.Wait());
     check.Cancel();
     EXPECT_EQ(answer.state, DependencyState::Available);
     EXPECT_NE(answer.thread, std::this_thread::get_id());
@@ -116,7 +131,7 @@ TEST_F(AnalyticsCheck, AnswersAsConfigured) {
     Answer answer;
     sdk::DependencyCheck check =
         Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
-    ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
+    ASSERT_TRUE(answer.Wait());
     EXPECT_EQ(answer.state, DependencyState::Disabled);
 }
 
@@ -127,7 +142,7 @@ TEST_F(AnalyticsCheck, ALateAnswerWaitsItsSecondsAndCanBeCancelled) {
     sdk::DependencyCheck check =
         Analytics::CheckDependencies([&](DependencyState s) { late.Set(s); });
     EXPECT_TRUE(check.Pending());
-    ASSERT_TRUE(WaitUntil([&] { return late.Has(); }));
+    ASSERT_TRUE(late.Wait());
     EXPECT_GE(late.at - started, std::chrono::milliseconds(300));
 
     Answer never;
@@ -135,8 +150,7 @@ TEST_F(AnalyticsCheck, ALateAnswerWaitsItsSecondsAndCanBeCancelled) {
         Analytics::CheckDependencies([&](DependencyState s) { never.Set(s); });
     cancelled.Cancel();
     EXPECT_FALSE(cancelled.Pending());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_FALSE(never.Has());
+    EXPECT_FALSE(never.Wait(0.4));
 }
 
 TEST_F(AnalyticsCheck, TheAnalyticsSettingChoosesTheAnswerAndABadOneIsReported) {
@@ -156,7 +170,7 @@ TEST_F(AnalyticsCheck, TheAnalyticsSettingChoosesTheAnswerAndABadOneIsReported) 
         Answer answer;
         sdk::DependencyCheck check =
             Analytics::CheckDependencies([&](DependencyState s) { answer.Set(s); });
-        ASSERT_TRUE(WaitUntil([&] { return answer.Has(); }));
+        ASSERT_TRUE(answer.Wait());
         EXPECT_EQ(answer.state, c.answer);
         EXPECT_EQ(engine::Log::Contains("bad analytics behaviour 'sometimes'"), c.complains);
     }
