@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -188,14 +189,20 @@ void DesktopPlatform::FunctionKey(SDL_Keycode key) {
 const FrameStats& DesktopPlatform::Stats() const { return renderer_->Stats(); }
 
 void DesktopPlatform::PaintFrameRate(float scale) {
-    char text[160];
+    char text[200];
     const double ms = frameSeconds_ * 1000;
     const FrameStats& st = renderer_->Stats();
-    std::snprintf(text, sizeof text, "%.0f fps  %.1f ms  %d draws  %ldk tris  %.0f MB",
-                  ms > 0 ? 1000 / ms : 0.0, ms, st.drawCalls, (st.triangles + 500) / 1000,
-                  ResidentMiB());
+    // The median and 99th percentile of the last frames, as --bench-frames reports them.
+    std::array<float, kRecentFrames> sorted = recent_;
+    const size_t n = std::min(recentCount_, sorted.size());
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
+    const float median = n ? sorted[n / 2] : 0, p99 = n ? sorted[(n - 1) * 99 / 100] : 0;
+    std::snprintf(text, sizeof text,
+                  "%.0f fps  %.1f ms (med %.1f, p99 %.1f)  %d draws  %ldk tris  %.0f MB",
+                  ms > 0 ? 1000 / ms : 0.0, ms, median, p99, st.drawCalls,
+                  (st.triangles + 500) / 1000, ResidentMiB());
     // Bottom left, under the touch controls' row and clear of the timer and minimap.
-    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 420 * scale, 22 * scale};
+    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 620 * scale, 22 * scale};
     painter_->FillRect(r, {0, 0, 0, 0.6f});
     painter_->DrawText(r, text, static_cast<int>(16 * scale), {1, 1, 1, 1});
 }
@@ -331,6 +338,7 @@ void DesktopPlatform::Render(World& world) {
         const double dt = static_cast<double>(ticks - lastFrameTicks_) /
                           static_cast<double>(SDL_GetPerformanceFrequency());
         frameSeconds_ = frameSeconds_ > 0 ? frameSeconds_ * 0.9 + dt * 0.1 : dt;
+        recent_[recentCount_++ % kRecentFrames] = static_cast<float>(dt * 1000);
     }
     lastFrameTicks_ = ticks;
     if (showFrameRate_) PaintFrameRate(s);

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,6 +103,9 @@ class DesktopPlatform : public Platform {
     bool showFrameRate_ = false;
     Uint64 lastFrameTicks_ = 0;
     double frameSeconds_ = 0;  // smoothed
+    static constexpr size_t kRecentFrames = 120;
+    std::array<float, kRecentFrames> recent_{};  // milliseconds, a ring
+    size_t recentCount_ = 0;
     uint64_t shownFingerprint_ = 0;
     bool redraw_ = true;
     uint64_t skippedFrames_ = 0;
