@@ -134,15 +134,19 @@ void UiPainter::QuadUv(const UiLayout::Rect& r, const Color& c, GLuint texture, 
 }
 
 GLuint UiPainter::PictureTexture(const std::shared_ptr<const Texture>& texture) {
+    // Fewer pixels than the size says would be read past their end: a plain fill instead.
+    if (!Drawable(*texture)) return 0;
     auto it = pictures_.find(texture.get());
     // A freed picture's address can come back for a new one: the weak handle tells them apart.
     if (it != pictures_.end() && it->second.source.lock() == texture) return it->second.id;
-    if (it != pictures_.end()) {
-        glDeleteTextures(1, &it->second.id);
-        pictures_.erase(it);
-    }
+    // The old name is kept for the new picture: a draw recorded earlier this frame may use it.
     Uploaded u{texture, 0};
-    glGenTextures(1, &u.id);
+    if (it != pictures_.end()) {
+        u.id = it->second.id;
+        pictures_.erase(it);
+    } else {
+        glGenTextures(1, &u.id);
+    }
     glBindTexture(GL_TEXTURE_2D, u.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
