@@ -97,7 +97,7 @@ int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
     const int warmUp = 150;
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
-    double drawCalls = 0, triangles = 0, shadowTriangles = 0;
+    double drawCalls = 0, triangles = 0, shadowTriangles = 0, culled = 0;
     using Clock = std::chrono::steady_clock;
     for (long i = 0; i < warmUp + frames && !stop && !world.QuitRequested(); ++i) {
         const auto t0 = Clock::now();
@@ -109,6 +109,7 @@ int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
         drawCalls += desktop.Stats().drawCalls;
         triangles += static_cast<double>(desktop.Stats().triangles);
         shadowTriangles += static_cast<double>(desktop.Stats().shadowTriangles);
+        culled += desktop.Stats().culled;
     }
     world.SetRenderHook(nullptr);
     if (ms.empty()) {
@@ -129,11 +130,12 @@ int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
                   "bench-frames: level %ld, quality %s, traffic on, %zu frames "
                   "(shadows %s, %d samples, draw distance %.0f m)\n"
                   "frame time: median %.2f ms, p99 %.2f ms, worst %.2f ms\n"
-                  "per frame: %.0f draw calls, %.0f triangles (and %.0f in the shadow pass)\n"
+                  "per frame: %.0f draw calls, %.0f triangles (and %.0f in the shadow pass), "
+                  "%.0f shapes left out of view\n"
                   "peak resident memory: %.1f MB\n",
                   level, names[quality], ms.size(), st.shadowPass ? "on" : "off", st.samples,
                   st.drawDistance, at(0.5), at(0.99), sorted.back(), drawCalls / n, triangles / n,
-                  shadowTriangles / n, engine::PeakResidentMiB());
+                  shadowTriangles / n, culled / n, engine::PeakResidentMiB());
     out << buf << std::flush;
     return 0;
 }
