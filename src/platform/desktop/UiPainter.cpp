@@ -104,20 +104,20 @@ void UiPainter::Emit(const float* corners, size_t count, const Color& c, GLuint 
         const float* p = corners + i * 4;
         vertices_.insert(vertices_.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
     }
-    // Runs that share a texture and a clip go to the GPU as one draw.
+    // Opaque fills need no blending, which costs a read of every pixel under them.
+    const bool blend = texture != 0 || c.a < 0.999f;
+    // Runs that share a texture, a clip and blending go to the GPU as one draw.
     if (!commands_.empty()) {
         Command& last = commands_.back();
-        if (last.texture == texture && last.clipped == clipped_ &&
+        if (last.texture == texture && last.blend == blend && last.clipped == clipped_ &&
             (!clipped_ || std::equal(clip_, clip_ + 4, last.clip))) {
             last.count += static_cast<GLsizei>(count);
             return;
         }
     }
-    Command cmd{texture,
-                clipped_,
-                {clip_[0], clip_[1], clip_[2], clip_[3]},
-                first,
-                static_cast<GLsizei>(count)};
+    Command cmd{texture,  blend,
+                clipped_, {clip_[0], clip_[1], clip_[2], clip_[3]},
+                first,    static_cast<GLsizei>(count)};
     commands_.push_back(cmd);
 }
 
@@ -324,7 +324,7 @@ uint64_t UiPainter::Fingerprint() const {
         mix(u);
     }
     for (const Command& c : commands_) {
-        mix(c.texture);
+        mix(c.texture * 2 + (c.blend ? 1 : 0));
         mix(static_cast<uint64_t>(c.first) << 32 | static_cast<uint32_t>(c.count));
         mix(c.clipped ? static_cast<uint64_t>(c.clip[0]) << 32 | static_cast<uint32_t>(c.clip[1])
                       : 0);
@@ -346,7 +346,16 @@ void UiPainter::End() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
                  vertices_.data(), GL_STREAM_DRAW);
+    bool blending = true;
     for (const Command& c : commands_) {
+        if (c.blend != blending) {
+            blending = c.blend;
+            if (blending) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
+        }
         if (c.clipped) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);

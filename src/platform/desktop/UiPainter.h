@@ -72,6 +72,7 @@ class UiPainter {
 
     struct Command {
         GLuint texture;
+        bool blend;
         bool clipped;
         GLint clip[4];
         GLint first;
