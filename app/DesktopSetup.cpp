@@ -73,9 +73,19 @@ int RunWindow(engine::World& world, engine::Platform& platform, double maxFrames
 
 void DrawScriptFrames(engine::World& world, engine::Platform& platform) {
     auto& window = static_cast<engine::DesktopPlatform&>(platform);
+    // Only the last moments before the screenshot are drawn: a script runs at its own pace and
+    // the frames before would be drawn for nobody.
     world.SetRenderHook([&window](engine::World& w) {
-        if (window.ScreenshotPending()) window.Render(w);
+        if (window.ScreenshotDueWithin(w.GetClock().realTime, 0.5)) window.Render(w);
     });
+}
+
+void FinishScriptShot(engine::World& world, engine::Platform& platform) {
+    auto& window = static_cast<engine::DesktopPlatform&>(platform);
+    world.SetRenderHook(nullptr);
+    if (!window.ScreenshotPending()) return;
+    window.ScreenshotNow();
+    window.Render(world);
 }
 
 // Frames of a fixed step from where the game stands, drawn and paced to the wall clock: a
@@ -111,6 +121,7 @@ int RunWindowFixed(engine::World&, engine::Platform&, double, const std::functio
     return 0;
 }
 void DrawScriptFrames(engine::World&, engine::Platform&) {}
+void FinishScriptShot(engine::World&, engine::Platform&) {}
 
 #endif
 

@@ -25,6 +25,8 @@ int RunWindow(engine::World& world, engine::Platform& window, double maxFrames,
 
 // A script run draws its frames into the window until its --screenshot is saved.
 void DrawScriptFrames(engine::World& world, engine::Platform& window);
+// A script that ended before its --screenshot fell due saves the picture of where it ended.
+void FinishScriptShot(engine::World& world, engine::Platform& window);
 
 // Frames of a fixed step, drawn and paced to the wall clock, while `more` holds, until the
 // window is closed or a --screenshot was saved.

@@ -32,19 +32,24 @@ const std::vector<OptionSpec>& AllOptions() {
         {"privacy-link", "URL", "the privacy policy's web address"},
         {"audio-out", "FILE.wav", "record the mixed sound (after the master volume) to a WAV file"},
         {"screenshot", "FILE.png",
-         "save the window's picture after --screenshot-at seconds, then quit (a script goes on)"},
+         "save the window's picture after --screenshot-at seconds, then quit (a script goes on; "
+         "one that ends first saves its last frame)"},
         {"screenshot-at", "SECONDS", "real time of the --screenshot (default 3)"},
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
         {"promo-server", "URL", "base address of the promotion feed server (none: no promotions)"},
         {"store-web-page", "URL", "page a market:// link opens on the desktop, before the app id"},
         {"autopilot", nullptr,
          "the autopilot plays from the menu; exit 0 only if every level was completed in time"},
-        {"level", "N", "the level the autopilot plays (default 1)"},
+        {"level", "N", "the level the autopilot plays (default 1; --bench-frames: 15)"},
         {"all-levels", nullptr, "the autopilot plays all fifteen levels"},
         {"traffic", "on|off", "the autopilot's run with or without city traffic (default on)"},
         {"repeat", "N", "the autopilot plays its levels N times"},
         {"demo", nullptr,
          "the autopilot drives a level as a demo until any key, click or pad button"},
+        {"bench-frames", "N",
+         "in a window, time N frames of a level with traffic and the bus driving; prints the "
+         "frame times, draw calls, triangles and peak memory"},
+        {"quality", "Q", "the --bench-frames quality level: low, medium (default) or high"},
         {"replay", "FILE", "drive a recorded ride (rides/levelNN.ride) again and check its poses"},
     };
     return options;

@@ -11,6 +11,7 @@
 
 #include "AudioSetup.h"
 #include "AutopilotRun.h"
+#include "BenchFrames.h"
 #include "ConfigFile.h"
 #include "DesktopSetup.h"
 #include "Options.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     }
     const bool autopilot = engine::Settings::Has("autopilot") && !hasScript;
     const bool replay = engine::Settings::Has("replay") && !hasScript && !autopilot;
+    const bool bench = engine::Settings::Has("bench-frames") && !hasScript && !autopilot && !replay;
     bool headless = engine::Settings::Has("headless") || hasScript || autopilot;
     double shotAt = 3;
     if (!ReadNumber("screenshot-at", 0, 1e6, &shotAt)) return 2;
@@ -174,8 +176,11 @@ int main(int argc, char** argv) {
                 scenario::Runner runner(world, platform, step, registry, std::cout);
                 runner.StopOn(&g_signal);
                 status = runner.RunFile(*engine::Settings::Get("script"));
+                if (window) app::FinishScriptShot(world, *window);
             } else if (autopilot) {
                 status = app::RunAutopilot(world, platform, step, std::cout, &g_signal);
+            } else if (bench) {
+                status = app::RunBenchFrames(world, platform, window.get(), std::cout, g_stop);
             } else if (replay) {
                 status = app::RunReplay(world, platform, window.get(), step, g_stop, std::cout);
             } else if (window) {

@@ -1,11 +1,13 @@
-// The desktop frame's CPU side for a city-sized scene: gathering what the 3D pass draws (2,000
-// buildings and road pieces, 30 cars, 60 workers as capsules, a bus with children) and laying out
-// a play screen of 60 UI elements. The GPU's share is not measured here.
+// The desktop frame for a city-sized scene (2,000 buildings and road pieces, 30 cars, 60 workers
+// as capsules, a bus with children, a play screen of 60 UI elements): gathering what the 3D pass
+// draws, laying out the UI, merging the static scenery, and whole frames drawn at each quality
+// level in a 1280x720 window on SDL's offscreen driver (software GL where no GPU is found).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -15,7 +17,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DrawList.h"
+#include "platform/desktop/PrimitiveMesh.h"
+#include "platform/desktop/StaticBatch.h"
 #include "platform/desktop/UiLayout.h"
 #include "platform/desktop/UiPointer.h"
 
@@ -25,8 +30,9 @@ namespace {
 
 struct City {
     std::unique_ptr<World> world = std::make_unique<World>();
+    SceneObject* bus = nullptr;
 
-    City() {
+    explicit City(bool fixed = false) {
         SceneObject* city = SceneObject::Create("City");
         for (int i = 0; i < 2000; ++i) {
             SceneObject* b = SceneObject::Create("B" + std::to_string(i), city);
@@ -34,7 +40,8 @@ struct City {
                 {static_cast<float>(i % 45) * 14 - 300, 5, static_cast<float>(i / 45) * 14 - 300});
             b->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box,
                                           Vector3{10, 10 + i % 7 * 4.0f, 10},
-                                          Color{0.6f, 0.55f, 0.5f, 1});
+                                          Color{0.6f, 0.55f, 0.5f, 1})
+                ->staticGeometry = fixed;
         }
         for (int i = 0; i < 30; ++i) {
             SceneObject* car = SceneObject::Create("Car" + std::to_string(i));
@@ -46,7 +53,7 @@ struct City {
             w->AddComponent<MeshRenderer>(MeshRenderer::Shape::Capsule, Vector3{0.7f, 1.8f, 0.7f},
                                           Color{0.9f, 0.4f, 0.1f, 1});
         }
-        SceneObject* bus = SceneObject::Create("Bus");
+        bus = SceneObject::Create("Bus");
         bus->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{2.5f, 3, 11},
                                         Color{0.95f, 0.75f, 0.1f, 1});
         for (int i = 0; i < 6; ++i) {
@@ -54,7 +61,10 @@ struct City {
             wheel->AddComponent<MeshRenderer>(MeshRenderer::Shape::Cylinder, Vector3{1, 0.4f, 1},
                                               Color{0.1f, 0.1f, 0.1f, 1});
         }
-        SceneObject::Create("Camera", bus)->AddComponent<Camera>();
+        SceneObject* eye = SceneObject::Create("Camera", bus);
+        eye->SetLocalPosition({0, 4, -12});
+        eye->SetLocalRotation(Quaternion::Euler(10, 0, 0));
+        eye->AddComponent<Camera>()->farClipPlane = 250;
 
         SceneObject* canvas = SceneObject::Create("Canvas");
         auto* rt = canvas->AddComponent<RectTransform>();
@@ -99,6 +109,51 @@ void BM_UiLayoutAndHitTest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiLayoutAndHitTest)->Unit(benchmark::kMicrosecond);
+
+// The once-per-scene-load merge of 2,000 static boxes.
+void BM_StaticBatchBuild(benchmark::State& state) {
+    const Mesh box = PrimitiveMesh::Box();
+    std::vector<StaticBatch::Piece> pieces;
+    for (int i = 0; i < 2000; ++i) {
+        pieces.push_back({&box,
+                          Mat4::Translate({static_cast<float>(i % 45) * 14 - 300, 5,
+                                           static_cast<float>(i / 45) * 14 - 300}) *
+                              Mat4::Scale({10, 10 + i % 7 * 4.0f, 10}),
+                          Color{0.6f, 0.55f, 0.5f, 1}});
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(StaticBatch::Build(pieces, 64).size());
+}
+BENCHMARK(BM_StaticBatchBuild)->Unit(benchmark::kMillisecond);
+
+// Whole frames of the city seen from the bus: arg 0 the quality level, arg 1 whether the
+// buildings are marked static (merged) or drawn as instances.
+void BM_DesktopFrame(benchmark::State& state) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string problem;
+    auto window = DesktopPlatform::Create(&problem, 1280, 720);
+    if (!window) {
+        state.SkipWithError(("no window: " + problem).c_str());
+        return;
+    }
+    City city(state.range(1) != 0);
+    SceneObject* bus = city.bus;
+    Application::SetQualityLevel(static_cast<int>(state.range(0)));
+    float z = -250;
+    for (auto _ : state) {
+        // The bus drives on, so no frame is the same as the last.
+        z += 0.3f;
+        bus->SetPosition({-3, 1.5f, z});
+        window->PumpEvents();
+        window->Render(*city.world);
+    }
+    state.counters["draws"] = window->Stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(window->Stats().triangles);
+    Application::SetQualityLevel(1);
+}
+BENCHMARK(BM_DesktopFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config git
       libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev
       libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
       clang clang-format-14 libclang-rt-14-dev desktop-file-utils appstream
-      xvfb xauth)
+      xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

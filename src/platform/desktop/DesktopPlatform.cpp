@@ -1,8 +1,13 @@
 #include "platform/desktop/DesktopPlatform.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -41,6 +46,23 @@ class OverlayPen : public OverlayPainter {
     UiPainter& painter_;
 };
 }  // namespace
+
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakResidentMiB() {
+    // VmHWM: the most this process has held in memory.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
 
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, int width,
                                                          int height) {
@@ -235,12 +257,23 @@ bool DesktopPlatform::NavigationKey(const SDL_KeyboardEvent& key) {
     }
 }
 
+const FrameStats& DesktopPlatform::Stats() const { return renderer_->Stats(); }
+
 void DesktopPlatform::PaintFrameRate(float scale) {
-    char text[48];
+    char text[200];
     const double ms = frameSeconds_ * 1000;
-    std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", ms > 0 ? 1000 / ms : 0.0, ms);
+    const FrameStats& st = renderer_->Stats();
+    // The median and 99th percentile of the last frames, as --bench-frames reports them.
+    std::array<float, kRecentFrames> sorted = recent_;
+    const size_t n = std::min(recentCount_, sorted.size());
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
+    const float median = n ? sorted[n / 2] : 0, p99 = n ? sorted[(n - 1) * 99 / 100] : 0;
+    std::snprintf(text, sizeof text,
+                  "%.0f fps  %.1f ms (med %.1f, p99 %.1f)  %d draws  %ldk tris  %.0f MB",
+                  ms > 0 ? 1000 / ms : 0.0, ms, median, p99, st.drawCalls,
+                  (st.triangles + 500) / 1000, ResidentMiB());
     // Bottom left, under the touch controls' row and clear of the timer and minimap.
-    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 170 * scale, 22 * scale};
+    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 620 * scale, 22 * scale};
     painter_->FillRect(r, {0, 0, 0, 0.6f});
     painter_->DrawText(r, text, static_cast<int>(16 * scale), {1, 1, 1, 1});
 }
@@ -294,6 +327,12 @@ bool DesktopPlatform::PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SizeChanged();
+                // What the window showed may be gone: the next frame is drawn whatever it holds.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    redraw_ = true;
+                }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     input_.ReleaseAll();
                     pointer_.Cancel();
@@ -358,7 +397,9 @@ void DesktopPlatform::Render(World& world) {
     ScreenOverlay::LayoutAll(screen);
 
     drawList_.Build(world);
-    renderer_->Draw(drawList_, width_, height_);
+    const RenderQuality quality = RenderQuality::ForLevel(Application::QualityLevel());
+    // The UI is painted first (recorded, not yet drawn) so the whole frame can be compared
+    // with the last one.
     painter_->Begin(width_, height_);
     const std::vector<UiLayout::Element> layout = UiLayout::Collect(world, w, h);
     painter_->PaintElements(layout);
@@ -372,9 +413,28 @@ void DesktopPlatform::Render(World& world) {
         const double dt = static_cast<double>(ticks - lastFrameTicks_) /
                           static_cast<double>(SDL_GetPerformanceFrequency());
         frameSeconds_ = frameSeconds_ > 0 ? frameSeconds_ * 0.9 + dt * 0.1 : dt;
+        recent_[recentCount_++ % kRecentFrames] = static_cast<float>(dt * 1000);
     }
     lastFrameTicks_ = ticks;
     if (showFrameRate_) PaintFrameRate(s);
+
+    // A frame that would show the same pixels as the one on screen is not drawn again: an idle
+    // menu costs the game's update only. A screenshot reads the drawn frame, so it always draws.
+    const bool shotDue =
+        keyShotPending_ || (ScreenshotPending() && world.GetClock().realTime >= shotAt_);
+    const uint64_t fingerprint = drawList_.Fingerprint() * 31 + painter_->Fingerprint() * 7 +
+                                 static_cast<uint64_t>(quality.level) * 131 +
+                                 static_cast<uint64_t>(width_) * 8191 +
+                                 static_cast<uint64_t>(height_);
+    if (!shotDue && !redraw_ && fingerprint == shownFingerprint_) {
+        painter_->Discard();
+        texts_->EndFrame();
+        ++skippedFrames_;
+        return;
+    }
+    redraw_ = false;
+    shownFingerprint_ = fingerprint;
+    renderer_->Draw(drawList_, width_, height_, quality);
     painter_->End();
     texts_->EndFrame();
 

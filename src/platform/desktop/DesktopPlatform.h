@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/NetworkProbe.h"
+#include "platform/desktop/RenderQuality.h"
 #include "platform/desktop/UiFocus.h"
 #include "platform/desktop/UiLayout.h"
 #include "platform/desktop/UiPointer.h"
@@ -25,6 +27,10 @@ namespace engine {
 class GlRenderer;
 class TextCache;
 class UiPainter;
+
+// Memory this process holds now, and the most it has held (MiB).
+double ResidentMiB();
+double PeakResidentMiB();
 
 class DesktopPlatform : public Platform {
   public:
@@ -58,10 +64,21 @@ class DesktopPlatform : public Platform {
     void RequestScreenshot(std::filesystem::path file, double atRealSeconds);
     bool ScreenshotPending() const { return !shotFile_.empty() && !shotDone_; }
     bool ScreenshotDone() const { return shotDone_; }
+    // Whether the screenshot falls due within `lead` seconds of `realTime`.
+    bool ScreenshotDueWithin(double realTime, double lead) const {
+        return ScreenshotPending() && realTime + lead >= shotAt_;
+    }
+    // The pending screenshot is saved on the next frame drawn, whatever the time.
+    void ScreenshotNow() { shotAt_ = 0; }
 
     // F12 saves the next frame into the data folder; F3 shows frames per second and frame time.
     const std::filesystem::path& LastKeyShot() const { return keyShotFile_; }
     bool FrameRateShown() const { return showFrameRate_; }
+
+    // The figures of the last 3D frame drawn.
+    const FrameStats& Stats() const;
+    // Frames not drawn because they would have shown what the window already shows.
+    uint64_t SkippedFrames() const { return skippedFrames_; }
 
     // Window pixels per unit of the overlays' screen (and of a 1280x720 canvas).
     float UiScale() const;
@@ -99,6 +116,12 @@ class DesktopPlatform : public Platform {
     Uint64 lastFrameTicks_ = 0;
     Uint64 lastInputMs_ = 0;
     double frameSeconds_ = 0;  // smoothed
+    static constexpr size_t kRecentFrames = 120;
+    std::array<float, kRecentFrames> recent_{};  // milliseconds, a ring
+    size_t recentCount_ = 0;
+    uint64_t shownFingerprint_ = 0;
+    bool redraw_ = true;
+    uint64_t skippedFrames_ = 0;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // What the 3D pass draws this frame: the camera it looks through and every shown mesh renderer
-// as a world matrix and a colour, grouped by primitive. Built on the CPU, no OpenGL here.
+// as a world matrix and a colour, grouped by primitive, with the meshes built by code apart and
+// the static scenery apart again (the renderer merges that once per scene load). Built on the
+// CPU, no OpenGL here; the lists keep their memory from frame to frame.
 #pragma once
 
 #include <array>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -24,14 +26,24 @@ class DrawList {
         Mat4 model;
         Color color;
     };
-    // A renderer that names a mesh, drawn as it is.
-    struct MeshItem {
+    // A renderer's mesh, valid while the frame is drawn.
+    struct MeshInstance {
         Mat4 model;
         Color color;
-        std::shared_ptr<const Mesh> mesh;
+        const Mesh* mesh = nullptr;
+    };
+    // A piece of static scenery: a mesh, or a primitive when `mesh` is null.
+    struct StaticPiece {
+        Mat4 model;
+        Color color;
+        const Mesh* mesh = nullptr;
+        int primitive = kBox;
     };
 
     void Build(World& world);
+
+    // Equal for frames that draw the same: the camera, every instance and mesh version.
+    uint64_t Fingerprint() const;
 
     // The shown, enabled camera with the highest depth (the first found among equals), or null.
     static Camera* PickCamera(World& world);
@@ -39,7 +51,11 @@ class DrawList {
     Camera* camera = nullptr;
     std::array<std::vector<Instance>, kPrimitiveCount> opaque;
     std::array<std::vector<Instance>, kPrimitiveCount> transparent;
-    std::vector<MeshItem> meshes, transparentMeshes;
+    std::vector<MeshInstance> meshes;  // opaque
+    std::vector<MeshInstance> transparentMeshes;
+    std::vector<StaticPiece> statics;  // opaque only; see-through scenery stays in the lists above
+    // Changes when the static set does (a scene load, a piece shown or hidden or changed).
+    uint64_t staticSignature = 0;
 };
 
 }  // namespace engine

@@ -1,301 +1,802 @@
 #include "platform/desktop/GlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "platform/desktop/PrimitiveMesh.h"
+#include "platform/desktop/SkyDome.h"
+#include "platform/desktop/StaticBatch.h"
 
 namespace engine {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 iModel0;
-layout(location = 2) in vec4 iModel1;
-layout(location = 3) in vec4 iModel2;
-layout(location = 4) in vec4 iModel3;
-layout(location = 5) in vec4 iColor;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vColor = iColor;
-    gl_Position = uViewProj * w;
-}
-)";
+static_assert(sizeof(MeshVertex) == 48, "uploaded as it is");
 
-// The face normal comes from the screen-space derivatives of the world position, so every
-// triangle is lit flat and the meshes need no normals.
-const char* kFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vColor;
-uniform vec3 uEye;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec2 uFog;
-out vec4 outColor;
-void main() {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 toEye = uEye - vWorld;
-    if (dot(n, toEye) < 0.0) n = -n;
-    float light = 0.42 + 0.5 * max(dot(n, uSun), 0.0) + 0.08 * max(n.y, 0.0);
-    float fog = clamp((length(toEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    outColor = vec4(mix(vColor.rgb * light, uSky, fog), vColor.a);
-}
-)";
-
-const char* kMeshVertex = R"(#version 330 core
+// Per-vertex attributes 0..3, per-instance 4..8 (a world matrix and a colour). The light is
+// worked out per vertex (flat faces have one normal anyway): a software rasteriser pays for every
+// instruction of the fragment shader on every pixel.
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform vec4 uColor;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;
+uniform vec3 uEye;
+uniform vec3 uSun;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform bool uTwoSided;
+// Only what the variant reads: every value passed on is interpolated for every pixel.
+out vec3 vToEye;
+out vec4 vColor;  // lit by the sky, and by the sun too when there are no shadows
+#if SHADOW_TAPS > 0
+out vec3 vSunlight;
+out vec3 vShadow;
+#endif
+#if TEXTURED
 out vec2 vUv;
+#endif
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(uModel) * aNormal;
-    vColor = aColor * uColor;
+    mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = m * vec4(aPos, 1.0);
+    mat3 a = mat3(m);
+    // Cofactors: the normal matrix up to a scale, without an inverse per vertex.
+    mat3 cof = mat3(cross(a[1], a[2]), cross(a[2], a[0]), cross(a[0], a[1]));
+    float det = dot(a[0], cross(a[1], a[2]));
+    vec3 n = normalize(cof * aNormal * (det < 0.0 ? -1.0 : 1.0));
+    vToEye = uEye - w.xyz;
+    if (uTwoSided && dot(n, vToEye) < 0.0) n = -n;
+    vec4 base = aColor * iColor;
+    vec3 ambient = base.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    float facing = dot(n, uSun);
+    vec3 sunlight = base.rgb * uSunColor * max(facing, 0.0);
+#if SHADOW_TAPS > 0
+    vColor = vec4(ambient, base.a);
+    vSunlight = sunlight;
+    // Pushed out along the normal by a texel or two so that lit faces do not shadow themselves;
+    // faces turned from the sun are dark already and read as unshadowed (z below 0).
+    vShadow = facing > 0.0 ? (uShadowMatrix * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz
+                           : vec3(0.5, 0.5, -1.0);
+#else
+    vColor = vec4(ambient + sunlight, base.a);
+#endif
+#if TEXTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+const char* kSceneFragment = R"(
+in vec3 vToEye;
 in vec4 vColor;
+#if SHADOW_TAPS > 0
+in vec3 vSunlight;
+in vec3 vShadow;
+uniform float uShadowSize;  // the map's side in texels
+uniform sampler2D uShadowMap;
+#endif
+#if TEXTURED
 in vec2 vUv;
-uniform vec3 uEye;
-uniform vec3 uSun;
-uniform vec3 uSky;
-uniform vec2 uFog;
-uniform int uHasTex;
 uniform sampler2D uTex;
+#endif
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // scale and offset of the distance
 out vec4 outColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = uEye - vWorld;
-    vec4 base = vColor;
-    if (uHasTex != 0) base *= texture(uTex, vUv);
-    float light = 0.42 + 0.5 * max(dot(n, uSun), 0.0) + 0.08 * max(n.y, 0.0);
-    float fog = clamp((length(toEye) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    outColor = vec4(mix(base.rgb * light, uSky, fog), base.a);
+    vec3 c = vColor.rgb;
+#if SHADOW_TAPS > 0
+    // Texels read whole and compared here: a software rasteriser's filtered depth-compare
+    // lookup costs several times more per pixel.
+    float lit = 1.0;
+    vec2 at = vShadow.xy * uShadowSize - 0.5;
+    if (vShadow.z > 0.0 && vShadow.z < 1.0 && all(greaterThan(at, vec2(0.0))) &&
+        all(lessThan(at, vec2(uShadowSize - 2.0)))) {
+        float z = vShadow.z - 0.002;
+        ivec2 t = ivec2(at);
+#if SHADOW_TAPS == 1
+        lit = step(z, texelFetch(uShadowMap, t, 0).r);
+#else
+        // The four texels around the point, blended by where it falls between them.
+        vec2 f = fract(at);
+        vec4 d = vec4(texelFetch(uShadowMap, t, 0).r, texelFetch(uShadowMap, t + ivec2(1, 0), 0).r,
+                      texelFetch(uShadowMap, t + ivec2(0, 1), 0).r,
+                      texelFetch(uShadowMap, t + ivec2(1, 1), 0).r);
+        vec4 l = step(vec4(z), d);
+        lit = mix(mix(l.x, l.y, f.x), mix(l.z, l.w, f.x), f.y);
+#endif
+    }
+    c += vSunlight * lit;
+#endif
+    float alpha = vColor.a;
+#if TEXTURED
+    vec4 t = texture(uTex, vUv);
+    c *= t.rgb;
+    alpha *= t.a;
+#endif
+    float fog = clamp(length(vToEye) * uFog.x + uFog.y, 0.0, 1.0);
+    outColor = vec4(mix(c, uFogColor, fog), alpha);
 }
 )";
 
-struct GpuInstance {
-    float model[16];
-    float color[4];
-};
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky dome around the eye, at the far plane: only pixels no geometry covered are painted.
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;  // without the eye's position
+out vec3 vColor;
+void main() {
+    vColor = aColor.rgb;
+    gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
+)";
+
+const Vector3 kSunDirection = Vector3{0.42f, 0.78f, -0.46f}.Normalized();
+constexpr Color kZenith{0.30f, 0.52f, 0.86f, 1};
+constexpr Color kHills{0.42f, 0.55f, 0.52f, 1};
+constexpr float kCellSize = 64;
+
+void Attrib(GLuint loc, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, size, type, norm, stride, reinterpret_cast<const void*>(offset));
+}
+
+void VertexLayout() {
+    Attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, position));
+    Attrib(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    Attrib(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, color));
+    Attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, u));
+}
+
+float MaxScale(const Mat4& m) {
+    float best = 0;
+    for (int c = 0; c < 3; ++c) {
+        const float s = m.At(0, c) * m.At(0, c) + m.At(1, c) * m.At(1, c) + m.At(2, c) * m.At(2, c);
+        best = std::max(best, s);
+    }
+    return std::sqrt(best);
+}
 
 }  // namespace
 
 GlRenderer::~GlRenderer() {
-    for (auto& [id, m] : gpuMeshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
+    for (GpuMesh& m : meshes_) Release(m);
+    for (GpuChunk& c : chunks_) {
+        glDeleteVertexArrays(1, &c.vao);
+        glDeleteBuffers(1, &c.vbo);
+        glDeleteBuffers(1, &c.ibo);
     }
-    for (auto& [key, t] : textures_) glDeleteTextures(1, &t);
-    if (instances_) glDeleteBuffers(1, &instances_);
-    for (GLuint b : vertices_) {
-        if (b) glDeleteBuffers(1, &b);
-    }
-    for (GLuint a : vao_) {
-        if (a) glDeleteVertexArrays(1, &a);
-    }
+    for (auto& t : textures_) glDeleteTextures(1, &t.second.id);
+    if (white_) glDeleteTextures(1, &white_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    Release(skyDome_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
+    if (msColor_) glDeleteRenderbuffers(1, &msColor_);
+    if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
 }
 
 bool GlRenderer::Init() {
-    if (!program_.Build("scene", kVertex, kFragment)) return false;
-    viewProj_ = program_.Uniform("uViewProj");
-    eye_ = program_.Uniform("uEye");
-    sun_ = program_.Uniform("uSun");
-    sky_ = program_.Uniform("uSky");
-    fog_ = program_.Uniform("uFog");
-    if (!meshProgram_.Build("mesh", kMeshVertex, kMeshFragment)) return false;
-    mViewProj_ = meshProgram_.Uniform("uViewProj");
-    mModel_ = meshProgram_.Uniform("uModel");
-    mColor_ = meshProgram_.Uniform("uColor");
-    mEye_ = meshProgram_.Uniform("uEye");
-    mSun_ = meshProgram_.Uniform("uSun");
-    mSky_ = meshProgram_.Uniform("uSky");
-    mFog_ = meshProgram_.Uniform("uFog");
-    mHasTex_ = meshProgram_.Uniform("uHasTex");
-
-    const std::vector<Vector3> meshes[DrawList::kPrimitiveCount] = {
-        PrimitiveMesh::Box(), PrimitiveMesh::Cylinder(), PrimitiveMesh::Sphere(),
-        PrimitiveMesh::Plane()};
-    glGenBuffers(1, &instances_);
-    glGenVertexArrays(DrawList::kPrimitiveCount, vao_.data());
-    glGenBuffers(DrawList::kPrimitiveCount, vertices_.data());
-    for (int p = 0; p < DrawList::kPrimitiveCount; ++p) {
-        glBindVertexArray(vao_[p]);
-        glBindBuffer(GL_ARRAY_BUFFER, vertices_[p]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshes[p].size() * sizeof(Vector3)),
-                     meshes[p].data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
-        vertexCount_[p] = static_cast<GLsizei>(meshes[p].size());
-
-        glBindBuffer(GL_ARRAY_BUFFER, instances_);
-        for (int i = 0; i < 5; ++i) {
-            GLuint loc = static_cast<GLuint>(1 + i);
-            glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(
-                loc, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
-                reinterpret_cast<const void*>(static_cast<std::size_t>(i * 4 * sizeof(float))));
-            glVertexAttribDivisor(loc, 1);
-        }
+    for (int v = 0; v < kVariants; ++v) {
+        // Shadow taps 0, 1 or 4, untextured and textured: no branch on a uniform per pixel.
+        const int taps[3] = {0, 1, 4};
+        const std::string head = "#version 330 core\n#define SHADOW_TAPS " +
+                                 std::to_string(taps[v / 2]) + "\n#define TEXTURED " +
+                                 std::to_string(v % 2) + "\n";
+        const std::string vs = head + kSceneVertex, fs = head + kSceneFragment;
+        SceneVariant& sv = variants_[v];
+        if (!sv.program.Build("scene", vs.c_str(), fs.c_str())) return false;
+        const GlProgram& g = sv.program;
+        sv.viewProj = g.Uniform("uViewProj");
+        sv.eye = g.Uniform("uEye");
+        sv.sun = g.Uniform("uSun");
+        sv.sunColor = g.Uniform("uSunColor");
+        sv.skyAmbient = g.Uniform("uSkyAmbient");
+        sv.groundAmbient = g.Uniform("uGroundAmbient");
+        sv.fogColor = g.Uniform("uFogColor");
+        sv.fog = g.Uniform("uFog");
+        sv.shadowMatrix = g.Uniform("uShadowMatrix");
+        sv.shadowTexel = g.Uniform("uShadowTexel");
+        sv.shadowSize = g.Uniform("uShadowSize");
+        sv.twoSided = g.Uniform("uTwoSided");
+        sv.tex = g.Uniform("uTex");
+        sv.shadowMap = g.Uniform("uShadowMap");
     }
+    if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment) ||
+        !sky_.Build("sky", kSkyVertex, kSkyFragment)) {
+        return false;
+    }
+    shadowViewProj_ = shadow_.Uniform("uViewProj");
+    skyViewProj_ = sky_.Uniform("uViewProj");
+    glGenBuffers(1, &instanceBuffer_);
+    glGenTextures(1, &white_);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    primitives_ = {PrimitiveMesh::Box(), PrimitiveMesh::Cylinder(), PrimitiveMesh::Sphere(),
+                   PrimitiveMesh::Plane()};
+    meshes_.resize(DrawList::kPrimitiveCount);
+    for (int p = 0; p < DrawList::kPrimitiveCount; ++p) Upload(meshes_[p], primitives_[p]);
+    Upload(skyDome_, SkyDome::Build(kZenith, kSky, kHills, kSunDirection));
     glBindVertexArray(0);
     return true;
 }
 
-void GlRenderer::DrawBucket(int p, const std::vector<DrawList::Instance>& list) {
-    if (list.empty()) return;
-    std::vector<GpuInstance> gpu(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        for (int k = 0; k < 16; ++k) gpu[i].model[k] = list[i].model.m[k];
-        const Color& c = list[i].color;
-        gpu[i].color[0] = c.r;
-        gpu[i].color[1] = c.g;
-        gpu[i].color[2] = c.b;
-        gpu[i].color[3] = c.a;
-    }
-    glBindVertexArray(vao_[p]);
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)),
-                 gpu.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount_[p], static_cast<GLsizei>(gpu.size()));
+void GlRenderer::Release(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    m = GpuMesh{};
 }
 
-GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
-    GpuMesh& g = gpuMeshes_[mesh.Id()];
-    if (g.vao && g.version == mesh.Version()) return g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
+GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
+        return white_;
     }
-    g.version = mesh.Version();
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    auto it = textures_.find(texture.get());
+    // A new picture at the address of a freed one is uploaded afresh.
+    if (it != textures_.end() && it->second.source.lock() == texture) return it->second.id;
+    GLuint id = it != textures_.end() ? it->second.id : 0;
+    if (!id) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Rows go up top first: v = 0 is the picture's top row.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    textures_[texture.get()] = {texture, id};
+    return id;
+}
+
+void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    gpu.id = mesh.Id();
+    gpu.version = mesh.Version();
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(MeshVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, u)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4),
+    VertexLayout();
+    // Indices past the vertices would read outside the buffer: such a mesh draws nothing.
+    const size_t n = mesh.vertices.size();
+    const bool valid =
+        std::all_of(mesh.indices.begin(), mesh.indices.end(), [n](uint32_t i) { return i < n; });
+    const size_t count = valid ? mesh.indices.size() / 3 * 3 : 0;
+    if (!valid) Log::Error("a mesh with indices past its vertices is not drawn");
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    g.count = static_cast<GLsizei>(mesh.indices.size());
-    g.texture = 0;
-    if (const Texture* t = mesh.texture.get()) {
-        GLuint& tex = textures_[t];
-        if (!tex) {
-            glGenTextures(1, &tex);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, t->rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gpu.indexCount = static_cast<GLsizei>(count);
+    Vector3 lo, hi;
+    mesh.Bounds(&lo, &hi);
+    gpu.center = (lo + hi) * 0.5f;
+    gpu.radius = (hi - lo).Magnitude() * 0.5f;
+    gpu.texture = TextureOf(mesh.texture);
+    const Winding w = WindingOf(mesh);
+    gpu.cull = w != Winding::Mixed;
+    // The game's axes are left-handed: a face wound along its outward normal turns clockwise
+    // on the screen.
+    gpu.frontFace = w == Winding::Inward ? GL_CCW : GL_CW;
+    glBindVertexArray(0);
+}
+
+uint32_t GlRenderer::SlotOf(const Mesh& mesh) {
+    auto it = slotById_.find(mesh.Id());
+    uint32_t slot;
+    if (it == slotById_.end()) {
+        if (freeSlots_.empty()) {
+            slot = static_cast<uint32_t>(meshes_.size());
+            meshes_.emplace_back();
+        } else {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
         }
-        g.texture = tex;
+        slotById_[mesh.Id()] = slot;
+        Upload(meshes_[slot], mesh);
+    } else {
+        slot = it->second;
+        if (meshes_[slot].version != mesh.Version()) Upload(meshes_[slot], mesh);
+    }
+    meshes_[slot].lastFrame = frame_;
+    return slot;
+}
+
+void GlRenderer::RebuildStatics(const DrawList& list) {
+    for (GpuChunk& c : chunks_) {
+        glDeleteVertexArrays(1, &c.vao);
+        glDeleteBuffers(1, &c.vbo);
+        glDeleteBuffers(1, &c.ibo);
+    }
+    chunks_.clear();
+    std::vector<StaticBatch::Piece> pieces;
+    pieces.reserve(list.statics.size());
+    for (const DrawList::StaticPiece& p : list.statics) {
+        pieces.push_back({p.mesh ? p.mesh : &primitives_[p.primitive], p.model, p.color});
+    }
+    std::vector<StaticBatch::Chunk> built = StaticBatch::Build(pieces, kCellSize);
+    size_t triangles = 0;
+    for (StaticBatch::Chunk& c : built) {
+        GpuChunk g;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(c.vertices.size() * sizeof(MeshVertex)),
+                     c.vertices.data(), GL_STATIC_DRAW);
+        VertexLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(),
+                     GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(c.indices.size());
+        g.min = c.min;
+        g.max = c.max;
+        g.texture = TextureOf(c.texture);
+        g.twoSided = c.twoSided;
+        g.keep = c.texture;
+        triangles += c.indices.size() / 3;
+        chunks_.push_back(std::move(g));
     }
     glBindVertexArray(0);
-    return g;
-}
-
-void GlRenderer::DrawMeshes(const std::vector<DrawList::MeshItem>& items) {
-    for (const DrawList::MeshItem& item : items) {
-        GpuMesh& g = Upload(*item.mesh);
-        if (!g.count) continue;
-        glUniformMatrix4fv(mModel_, 1, GL_FALSE, item.model.m);
-        glUniform4f(mColor_, item.color.r, item.color.g, item.color.b, item.color.a);
-        glUniform1i(mHasTex_, g.texture ? 1 : 0);
-        if (g.texture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.texture);
-        }
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    staticSignature_ = list.staticSignature;
+    if (!pieces.empty()) {
+        Log::Info("static scenery: " + std::to_string(pieces.size()) + " pieces, " +
+                  std::to_string(triangles) + " triangles merged into " +
+                  std::to_string(chunks_.size()) + " meshes");
     }
 }
 
-void GlRenderer::Draw(const DrawList& list, int width, int height) {
+void GlRenderer::Push(std::vector<Item>& items, uint32_t slot, const Mat4& model,
+                      const Color& color, bool transparent, const Frustum& view) {
+    const GpuMesh& g = meshes_[slot];
+    if (g.indexCount == 0) return;
+    if (!view.SphereVisible(model.TransformPoint(g.center), g.radius * MaxScale(model))) {
+        ++stats_.culled;
+        return;
+    }
+    const bool mirrored = Determinant3(model) < 0;
+    const uint64_t key = (uint64_t(transparent) << 40) | (uint64_t(mirrored) << 32) | slot;
+    const Vector3 at{model.m[12], model.m[13], model.m[14]};
+    items.push_back({key, (at - sortFrom_).SqrMagnitude(), static_cast<uint32_t>(staging_.size())});
+    GpuInstance gi;
+    std::copy(model.m, model.m + 16, gi.model);
+    gi.color[0] = color.r;
+    gi.color[1] = color.g;
+    gi.color[2] = color.b;
+    gi.color[3] = color.a;
+    staging_.push_back(gi);
+}
+
+void GlRenderer::Gather(const DrawList& list, const Frustum& view, bool opaqueOnly,
+                        std::vector<Item>& items) {
+    items.clear();
+    for (int p = 0; p < DrawList::kPrimitiveCount; ++p) {
+        for (const auto& i : list.opaque[p]) Push(items, p, i.model, i.color, false, view);
+        if (opaqueOnly) continue;
+        for (const auto& i : list.transparent[p]) Push(items, p, i.model, i.color, true, view);
+    }
+    for (const auto& i : list.meshes) Push(items, SlotOf(*i.mesh), i.model, i.color, false, view);
+    if (opaqueOnly) return;
+    for (const auto& i : list.transparentMeshes)
+        Push(items, SlotOf(*i.mesh), i.model, i.color, true, view);
+}
+
+void GlRenderer::Pack(std::vector<Item>& items, std::vector<Range>& ranges) {
+    ranges.clear();
+    // Near to far within a mesh, so hidden pixels fail the depth test before they are shaded;
+    // see-through ones far to near, so they blend over what is behind them.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return (a.key >> 40) & 1 ? a.distance > b.distance : a.distance < b.distance;
+    });
+    for (size_t i = 0; i < items.size(); ++i) {
+        const uint64_t key = items[i].key;
+        if (i == 0 || key != items[i - 1].key) {
+            ranges.push_back({static_cast<uint32_t>(key & 0xffffffffu), ((key >> 32) & 1) != 0,
+                              ((key >> 40) & 1) != 0, static_cast<uint32_t>(packed_.size()), 0});
+        }
+        packed_.push_back(staging_[items[i].index]);
+        ++ranges.back().count;
+    }
+}
+
+void GlRenderer::BindInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = size_t(first) * sizeof(GpuInstance);
+    for (GLuint i = 0; i < 5; ++i) {
+        Attrib(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), base + i * 4 * sizeof(float));
+        glVertexAttribDivisor(4 + i, 1);
+    }
+}
+
+void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPass) {
+    for (const Range* it = begin; it != end; ++it) {
+        const Range& r = *it;
+        const GpuMesh& g = meshes_[r.slot];
+        glBindVertexArray(g.vao);
+        BindInstances(r.first);
+        if (g.cull) {
+            glEnable(GL_CULL_FACE);
+            const bool cw = (g.frontFace == GL_CW) != r.mirrored;
+            glFrontFace(cw ? GL_CW : GL_CCW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        if (shadowPass) {
+            stats_.shadowTriangles += long(g.indexCount / 3) * r.count;
+        } else {
+            glUniform1i(Use(g.texture != white_).twoSided, g.cull ? 0 : 1);
+            glBindTexture(GL_TEXTURE_2D, g.texture);
+            stats_.triangles += long(g.indexCount / 3) * r.count;
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(r.count));
+        ++stats_.drawCalls;
+    }
+}
+
+bool GlRenderer::EnsureShadowMap(int size) {
+    if (shadowSize_ == size && shadowFbo_) return true;
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    if (!shadowDepth_) glGenTextures(1, &shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    // 16 bits over the sun box's 400 m are under a centimetre: half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = ok ? size : 0;
+    if (!ok) Log::Error("no shadow map: the depth framebuffer is not complete");
+    return ok;
+}
+
+bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
+    if (msBroken_) return false;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, static_cast<int>(most));
+    if (samples < 2) return false;
+    if (msFbo_ && msSamples_ == samples && msWidth_ == width && msHeight_ == height) return true;
+    if (!msFbo_) {
+        glGenFramebuffers(1, &msFbo_);
+        glGenRenderbuffers(1, &msColor_);
+        glGenRenderbuffers(1, &msDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Error("no anti-aliasing: the multisampled framebuffer is not complete");
+        msBroken_ = true;
+        return false;
+    }
+    msSamples_ = samples;
+    msWidth_ = width;
+    msHeight_ = height;
+    return true;
+}
+
+void GlRenderer::Collect() {
+    // Meshes no renderer drew for a few seconds give their GPU memory back.
+    if (frame_ % 120 != 0) return;
+    for (uint32_t s = DrawList::kPrimitiveCount; s < meshes_.size(); ++s) {
+        GpuMesh& g = meshes_[s];
+        if (!g.vao || frame_ - g.lastFrame < 240) continue;
+        slotById_.erase(g.id);
+        Release(g);
+        freeSlots_.push_back(s);
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GlRenderer::SceneVariant& GlRenderer::Use(bool textured) {
+    const int index = tapsIndex_ * 2 + (textured ? 1 : 0);
+    SceneVariant& v = variants_[index];
+    if (current_ == index) return v;
+    current_ = index;
+    glUseProgram(v.program.Id());
+    if (v.frame == frame_) return v;
+    v.frame = frame_;
+    const FrameUniforms& u = frameUniforms_;
+    glUniformMatrix4fv(v.viewProj, 1, GL_FALSE, u.viewProj.m);
+    glUniformMatrix4fv(v.shadowMatrix, 1, GL_FALSE, u.shadowMatrix.m);
+    glUniform1f(v.shadowTexel, u.shadowTexel);
+    glUniform1f(v.shadowSize, u.shadowSize);
+    glUniform3f(v.eye, u.eye.x, u.eye.y, u.eye.z);
+    glUniform3f(v.sun, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+    glUniform3f(v.sunColor, 0.62f, 0.58f, 0.50f);
+    glUniform3f(v.skyAmbient, 0.50f, 0.56f, 0.64f);
+    glUniform3f(v.groundAmbient, 0.36f, 0.34f, 0.30f);
+    glUniform3f(v.fogColor, kSky.r, kSky.g, kSky.b);
+    glUniform2f(v.fog, u.fogScale, u.fogOffset);
+    glUniform1i(v.tex, 0);
+    glUniform1i(v.shadowMap, 1);
+    return v;
+}
+
+void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality) {
+    ++frame_;
+    stats_ = FrameStats{};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(kSky.r, kSky.g, kSky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Camera* cam = list.camera;
-    if (!cam || !cam->Owner() || height <= 0) return;
+    if (!cam || !cam->Owner() || height <= 0 || width <= 0) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
 
     const SceneObject* o = cam->Owner();
     const Vector3 eye = o->Position();
+    const Quaternion rot = o->Rotation();
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearZ = cam->nearClipPlane > 1e-3f ? cam->nearClipPlane : 1e-3f;
-    const float farZ = cam->farClipPlane > nearZ + 1e-3f ? cam->farClipPlane : nearZ + 1;
+    const float far = cam->farClipPlane > nearZ + 1e-3f ? cam->farClipPlane : nearZ + 1;
+    const float farZ = std::max(far * quality.distanceFactor, nearZ + 1);
     const Mat4 proj = cam->orthographic
                           ? Mat4::Orthographic(cam->orthographicSize, aspect, nearZ, farZ)
                           : Mat4::Perspective(cam->fieldOfView, aspect, nearZ, farZ);
-    const Mat4 viewProj = proj * Mat4::View(eye, o->Rotation());
-    const Vector3 sun = Vector3{0.35f, 0.85f, -0.4f}.Normalized();
+    const Mat4 viewProj = proj * Mat4::View(eye, rot);
+    const Frustum view(viewProj);
+    stats_.drawDistance = farZ;
+
+    if (list.staticSignature != staticSignature_) RebuildStatics(list);
+
+    // The sun's box: centred ahead of the eye, snapped to whole texels so that shadow edges do
+    // not crawl as the camera moves.
+    const bool shadows = quality.shadowMapSize > 0 && EnsureShadowMap(quality.shadowMapSize);
+    Mat4 shadowViewProj, shadowMatrix;
+    float shadowTexel = 0;
+    if (shadows) {
+        const float r = quality.shadowRadius;
+        const Quaternion lightRot = Quaternion::LookRotation(-kSunDirection);
+        const Vector3 right = lightRot * Vector3::Right(), up = lightRot * Vector3::Up();
+        const Vector3 forward = rot * Vector3::Forward();
+        Vector3 center = eye + forward * (r * 0.6f);
+        shadowTexel = 2 * r / static_cast<float>(quality.shadowMapSize);
+        const float cx = std::floor(Vector3::Dot(center, right) / shadowTexel) * shadowTexel;
+        const float cy = std::floor(Vector3::Dot(center, up) / shadowTexel) * shadowTexel;
+        const float cz = Vector3::Dot(center, kSunDirection);
+        center = right * cx + up * cy + kSunDirection * cz;
+        const float depth = 200;
+        shadowViewProj = Mat4::Orthographic(r, 1, 1, 2 * depth) *
+                         Mat4::View(center + kSunDirection * depth, lightRot);
+        Mat4 bias = Mat4::Translate({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f});
+        shadowMatrix = bias * shadowViewProj;
+    }
+
+    staging_.clear();
+    packed_.clear();
+    sortFrom_ = eye;
+    Gather(list, view, false, mainItems_);
+    Pack(mainItems_, mainRanges_);
+    shadowItems_.clear();
+    shadowRanges_.clear();
+    Frustum shadowView;
+    if (shadows) {
+        shadowView = Frustum(shadowViewProj);
+        const int culled = stats_.culled;
+        Gather(list, shadowView, true, shadowItems_);
+        stats_.culled = culled;
+        Pack(shadowItems_, shadowRanges_);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (packed_.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max(packed_.size(), instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(GpuInstance)), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (!packed_.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(packed_.size() * sizeof(GpuInstance)),
+                        packed_.data());
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Shapes may be mirrored by a negative scale; both faces are drawn.
-    glDisable(GL_CULL_FACE);
-    glUseProgram(program_.Id());
-    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProj.m);
-    glUniform3f(eye_, eye.x, eye.y, eye.z);
-    glUniform3f(sun_, sun.x, sun.y, sun.z);
-    glUniform3f(sky_, kSky.r, kSky.g, kSky.b);
-    glUniform2f(fog_, farZ * 0.45f, farZ);
-
     glDisable(GL_BLEND);
-    for (int p = 0; p < DrawList::kPrimitiveCount; ++p) DrawBucket(p, list.opaque[p]);
-    glUseProgram(meshProgram_.Id());
-    glUniformMatrix4fv(mViewProj_, 1, GL_FALSE, viewProj.m);
-    glUniform3f(mEye_, eye.x, eye.y, eye.z);
-    glUniform3f(mSun_, sun.x, sun.y, sun.z);
-    glUniform3f(mSky_, kSky.r, kSky.g, kSky.b);
-    glUniform2f(mFog_, farZ * 0.45f, farZ);
-    DrawMeshes(list.meshes);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    DrawMeshes(list.transparentMeshes);
-    glUseProgram(program_.Id());
-    for (int p = 0; p < DrawList::kPrimitiveCount; ++p) DrawBucket(p, list.transparent[p]);
     glDepthMask(GL_TRUE);
+
+    // Static chunks have no instance arrays: these stand in for them.
+    auto identityInstance = [] {
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttrib4f(4 + i, i == 0 ? 1.f : 0.f, i == 1 ? 1.f : 0.f, i == 2 ? 1.f : 0.f,
+                             i == 3 ? 1.f : 0.f);
+        glVertexAttrib4f(8, 1, 1, 1, 1);
+    };
+
+    if (shadows) {
+        stats_.shadowPass = true;
+        stats_.shadowMapSize = quality.shadowMapSize;
+        stats_.shadowFilterTaps = quality.shadowFilterTaps;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Closed shapes cast with their faces turned from the sun: the ground, lit from above,
+        // casts nothing and costs no pixels, and lit faces do not shadow themselves.
+        glCullFace(GL_FRONT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 2.0f);
+        glUseProgram(shadow_.Id());
+        glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
+        identityInstance();
+        for (const GpuChunk& c : chunks_) {
+            if (!shadowView.BoxVisible(c.min, c.max)) continue;
+            if (c.twoSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glFrontFace(GL_CW);
+            }
+            glBindVertexArray(c.vao);
+            glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.shadowTriangles += c.indexCount / 3;
+        }
+        DrawRanges(shadowRanges_.data(), shadowRanges_.data() + shadowRanges_.size(), true);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glCullFace(GL_BACK);
+    }
+
+    const bool multisampled =
+        quality.samples > 1 && EnsureMultisample(quality.samples, width, height);
+    stats_.samples = multisampled ? msSamples_ : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : 0);
+    glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    FrameUniforms& u = frameUniforms_;
+    u.viewProj = viewProj;
+    u.shadowMatrix = shadowMatrix;
+    u.shadowTexel = shadowTexel;
+    u.shadowSize = shadows ? static_cast<float>(shadowSize_) : 0.0f;
+    u.eye = eye;
+    // Linear from a third of the way to nothing but haze at the draw distance.
+    const float fogStart = farZ * 0.35f, fogSpan = std::max(farZ - fogStart, 1.0f);
+    u.fogScale = 1 / fogSpan;
+    u.fogOffset = -fogStart / fogSpan;
+    tapsIndex_ = !shadows ? 0 : (quality.shadowFilterTaps > 1 ? 2 : 1);
+    current_ = -1;
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    identityInstance();
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    for (const GpuChunk& c : chunks_) {
+        if (!view.BoxVisible(c.min, c.max)) {
+            ++stats_.culled;
+            continue;
+        }
+        if (c.twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+        }
+        glUniform1i(Use(c.texture != white_).twoSided, c.twoSided ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glBindVertexArray(c.vao);
+        glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += c.indexCount / 3;
+    }
+
+    // Opaque ranges come first in the key order; see-through ones after the sky.
+    const Range* ranges = mainRanges_.data();
+    const Range* clear = std::find_if(ranges, ranges + mainRanges_.size(),
+                                      [](const Range& r) { return r.transparent; });
+    DrawRanges(ranges, clear, false);
+
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.Id());
+    const Mat4 skyViewProj = proj * Mat4::View(Vector3::Zero(), rot);
+    glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, skyViewProj.m);
+    glBindVertexArray(skyDome_.vao);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+
+    if (clear != ranges + mainRanges_.size()) {
+        current_ = -1;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRanges(clear, ranges + mainRanges_.size(), false);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    if (multisampled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+    Collect();
 }
 
 }  // namespace engine

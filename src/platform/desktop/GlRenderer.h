@@ -1,17 +1,27 @@
-// The 3D pass: clears to the sky and draws the draw list's primitives as seen by its camera,
-// flat-shaded under one sun, fading into the sky towards the camera's far distance.
+// The 3D pass: the scene lit by a sun and the sky, with the sun's shadow map at Medium and High
+// (soft at High), anti-aliased at High, fading into the sky's haze towards the draw distance,
+// and the sky with its horizon behind everything. Meshes are uploaded once and drawn instanced;
+// static scenery is merged per texture and ground cell on each scene load; what the view or
+// the shadow box cannot see is left out.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/render/Mesh.h"
 #include "platform/desktop/DrawList.h"
+#include "platform/desktop/Frustum.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/RenderQuality.h"
 
 namespace engine {
+
+struct Texture;
 
 class GlRenderer {
   public:
@@ -22,33 +32,124 @@ class GlRenderer {
 
     // Needs the GL context current; false (logged) when the shaders do not build.
     bool Init();
-    void Draw(const DrawList& list, int width, int height);
+    // Leaves the picture in the window's framebuffer (bound on return).
+    void Draw(const DrawList& list, int width, int height, const RenderQuality& quality);
+    const FrameStats& Stats() const { return stats_; }
+    // Static chunks made by the last merge.
+    size_t StaticChunkCount() const { return chunks_.size(); }
 
+    // The sky at the horizon: the haze everything far fades into, and the clear colour of a
+    // frame with no camera.
     static constexpr Color kSky{0.55f, 0.74f, 0.92f, 1};
 
   private:
-    void DrawBucket(int primitive, const std::vector<DrawList::Instance>& instances);
-
-    GlProgram program_;
-    std::array<GLuint, DrawList::kPrimitiveCount> vao_{};
-    std::array<GLuint, DrawList::kPrimitiveCount> vertices_{};
-    std::array<GLsizei, DrawList::kPrimitiveCount> vertexCount_{};
-    GLuint instances_ = 0;
-    GLint viewProj_ = -1, eye_ = -1, sun_ = -1, sky_ = -1, fog_ = -1;
-
-    // Meshes built by code, uploaded once per version and drawn one by one.
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0, texture = 0;
-        GLsizei count = 0;
+        uint64_t id = 0;
         uint32_t version = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        Vector3 center;  // bounding sphere, local
+        float radius = 0;
+        GLuint texture = 0;
+        bool cull = true;
+        GLenum frontFace = GL_CW;
+        uint64_t lastFrame = 0;
     };
-    void DrawMeshes(const std::vector<DrawList::MeshItem>& items);
-    GpuMesh& Upload(const Mesh& mesh);
-    GlProgram meshProgram_;
-    GLint mViewProj_ = -1, mModel_ = -1, mColor_ = -1, mEye_ = -1, mSun_ = -1, mSky_ = -1,
-          mFog_ = -1, mHasTex_ = -1;
-    std::unordered_map<uint64_t, GpuMesh> gpuMeshes_;
-    std::unordered_map<const void*, GLuint> textures_;
+    struct GpuChunk {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        Vector3 min, max;
+        GLuint texture = 0;
+        bool twoSided = false;
+        std::shared_ptr<const Texture> keep;
+    };
+    struct GpuInstance {
+        float model[16];
+        float color[4];
+    };
+    struct Item {
+        uint64_t key;    // transparent, mirrored, mesh slot: the draw order
+        float distance;  // squared, from the eye (or the sun's box)
+        uint32_t index;
+    };
+    struct Range {
+        uint32_t slot;
+        bool mirrored;
+        bool transparent;
+        uint32_t first, count;
+    };
+    struct UploadedTexture {
+        std::weak_ptr<const Texture> source;
+        GLuint id = 0;
+    };
+
+    uint32_t SlotOf(const Mesh& mesh);
+    void Upload(GpuMesh& gpu, const Mesh& mesh);
+    GLuint TextureOf(const std::shared_ptr<const Texture>& texture);
+    void Release(GpuMesh& gpu);
+    void RebuildStatics(const DrawList& list);
+    void Gather(const DrawList& list, const Frustum& view, bool opaqueOnly,
+                std::vector<Item>& items);
+    void Push(std::vector<Item>& items, uint32_t slot, const Mat4& model, const Color& color,
+              bool transparent, const Frustum& view);
+    void Pack(std::vector<Item>& items, std::vector<Range>& ranges);
+    void DrawRanges(const Range* begin, const Range* end, bool shadowPass);
+    void BindInstances(uint32_t first);
+    bool EnsureShadowMap(int size);
+    bool EnsureMultisample(int samples, int width, int height);
+    void Collect();
+
+    struct SceneVariant {
+        GlProgram program;
+        GLint viewProj = -1, eye = -1, sun = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1,
+              fogColor = -1, fog = -1, shadowMatrix = -1, shadowTexel = -1, shadowSize = -1,
+              twoSided = -1, tex = -1, shadowMap = -1;
+        uint64_t frame = 0;  // the frame its uniforms were set for
+    };
+    struct FrameUniforms {
+        Mat4 viewProj, shadowMatrix;
+        float shadowTexel = 0, shadowSize = 0, fogScale = 0, fogOffset = 0;
+        Vector3 eye;
+    };
+    // The scene program for this frame's shadow filter, with or without a texture, in use and
+    // with the frame's uniforms set.
+    SceneVariant& Use(bool textured);
+
+    static constexpr int kVariants = 6;
+    std::array<SceneVariant, kVariants> variants_;
+    FrameUniforms frameUniforms_;
+    int tapsIndex_ = 0, current_ = -1;
+    GlProgram shadow_, sky_;
+    GLint shadowViewProj_ = -1;
+    GLint skyViewProj_ = -1;
+    GpuMesh skyDome_;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint white_ = 0;
+
+    std::vector<GpuMesh> meshes_;  // slots 0..3: the primitives
+    std::vector<uint32_t> freeSlots_;
+    std::unordered_map<uint64_t, uint32_t> slotById_;
+    std::array<Mesh, DrawList::kPrimitiveCount> primitives_;
+    std::unordered_map<const Texture*, UploadedTexture> textures_;
+
+    std::vector<GpuChunk> chunks_;
+    uint64_t staticSignature_ = ~0ull;
+
+    GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0;
+    GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    int msSamples_ = 0, msWidth_ = 0, msHeight_ = 0;
+    bool msBroken_ = false;
+
+    // Kept between frames so the draw path does not allocate.
+    std::vector<Item> mainItems_, shadowItems_;
+    std::vector<Range> mainRanges_, shadowRanges_;
+    std::vector<GpuInstance> staging_, packed_;
+
+    Vector3 sortFrom_;
+    FrameStats stats_;
+    uint64_t frame_ = 0;
 };
 
 }  // namespace engine

@@ -1,19 +1,46 @@
 #include "platform/desktop/PrimitiveMesh.h"
 
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-void Quad(std::vector<Vector3>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+using Triangles = std::vector<Vector3>;
+
+void Quad(Triangles& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
     out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+// One flat-shaded face per triangle, turned so that its normal points away from `inside`
+// (every primitive is convex around its centre) or along `fixedNormal` when one is given.
+Mesh Flat(const Triangles& tris, const Vector3* fixedNormal = nullptr) {
+    Mesh mesh;
+    mesh.vertices.reserve(tris.size());
+    mesh.indices.reserve(tris.size());
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        Vector3 a = tris[i], b = tris[i + 1], c = tris[i + 2];
+        Vector3 n = Vector3::Cross(b - a, c - a);
+        if (n.SqrMagnitude() < 1e-12f) continue;
+        const Vector3 out = fixedNormal ? *fixedNormal : (a + b + c) / 3;
+        if (Vector3::Dot(n, out) < 0) {
+            std::swap(b, c);
+            n = -n;
+        }
+        n = n.Normalized();
+        for (const Vector3& p : {a, b, c}) {
+            mesh.indices.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+            mesh.vertices.push_back({p, n, Color{}, 0, 0});
+        }
+    }
+    return mesh;
 }
 }  // namespace
 
-std::vector<Vector3> PrimitiveMesh::Box() {
-    std::vector<Vector3> out;
+Mesh PrimitiveMesh::Box() {
+    Triangles out;
     const float h = 0.5f;
     Vector3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
                     {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
@@ -23,11 +50,11 @@ std::vector<Vector3> PrimitiveMesh::Box() {
     Quad(out, p[1], p[5], p[6], p[2]);  // right
     Quad(out, p[3], p[2], p[6], p[7]);  // top
     Quad(out, p[4], p[5], p[1], p[0]);  // bottom
-    return out;
+    return Flat(out);
 }
 
-std::vector<Vector3> PrimitiveMesh::Cylinder(int segments) {
-    std::vector<Vector3> out;
+Mesh PrimitiveMesh::Cylinder(int segments) {
+    Triangles out;
     const float r = 0.5f, h = 0.5f;
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
@@ -38,11 +65,11 @@ std::vector<Vector3> PrimitiveMesh::Cylinder(int segments) {
         out.insert(out.end(), {Vector3{0, h, 0}, t0, t1});
         out.insert(out.end(), {Vector3{0, -h, 0}, b1, b0});
     }
-    return out;
+    return Flat(out);
 }
 
-std::vector<Vector3> PrimitiveMesh::Sphere(int segments, int rings) {
-    std::vector<Vector3> out;
+Mesh PrimitiveMesh::Sphere(int segments, int rings) {
+    Triangles out;
     const float r = 0.5f;
     auto at = [&](int ring, int seg) {
         float phi = kPi * ring / rings;  // from the top
@@ -63,14 +90,15 @@ std::vector<Vector3> PrimitiveMesh::Sphere(int segments, int rings) {
             }
         }
     }
-    return out;
+    return Flat(out);
 }
 
-std::vector<Vector3> PrimitiveMesh::Plane() {
-    std::vector<Vector3> out;
+Mesh PrimitiveMesh::Plane() {
+    Triangles out;
     const float h = 0.5f;
     Quad(out, {-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h});
-    return out;
+    const Vector3 up = Vector3::Up();
+    return Flat(out, &up);
 }
 
 }  // namespace engine

@@ -1,20 +1,19 @@
-// Triangle lists (positions only: the shader finds each face's normal) of the unit primitives,
-// centred on the origin and one unit across: box, cylinder and sphere around the y axis, and a
-// plane lying in x-z. Capsules are drawn as a cylinder and two spheres.
+// The unit primitives as meshes with flat normals (each face its own vertices), centred on the
+// origin and one unit across: box, cylinder and sphere around the y axis, and a plane lying in
+// x-z facing up. Capsules are drawn as a cylinder and two spheres. Windings follow the normals
+// (cross(b - a, c - a) points out), white vertices, no texture.
 #pragma once
 
-#include <vector>
-
-#include "engine/math/Vector3.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
 class PrimitiveMesh {
   public:
-    static std::vector<Vector3> Box();
-    static std::vector<Vector3> Cylinder(int segments = 20);
-    static std::vector<Vector3> Sphere(int segments = 16, int rings = 10);
-    static std::vector<Vector3> Plane();
+    static Mesh Box();
+    static Mesh Cylinder(int segments = 20);
+    static Mesh Sphere(int segments = 16, int rings = 10);
+    static Mesh Plane();
 };
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "platform/desktop/UiPainter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -16,24 +19,33 @@ namespace {
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     vUv = aUv;
+    vColor = aColor;
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-    outColor = uTextured != 0 ? texture(uTexture, vUv) * uColor : uColor;
+    outColor = uTextured != 0 ? texture(uTexture, vUv) * vColor : vColor;
 }
 )";
+
+// A picture whose pixels match its size.
+bool Drawable(const Texture& t) {
+    return t.width > 0 && t.height > 0 &&
+           t.rgba.size() >= static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
 
 // Whether an element sits in (or is) a button that cannot be pressed.
 bool InDisabledButton(const SceneObject* o) {
@@ -55,19 +67,19 @@ UiPainter::~UiPainter() {
 bool UiPainter::Init() {
     if (!program_.Build("ui", kVertex, kFragment)) return false;
     screen_ = program_.Uniform("uScreen");
-    color_ = program_.Uniform("uColor");
     textured_ = program_.Uniform("uTextured");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    vboCorners_ = 6;
-    glBufferData(GL_ARRAY_BUFFER, vboCorners_ * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kFloats * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kFloats * sizeof(float),
                           reinterpret_cast<const void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kFloats * sizeof(float),
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -81,39 +93,60 @@ Color UiPainter::Greyed(const Color& c) {
 void UiPainter::Begin(int width, int height) {
     width_ = width;
     height_ = height;
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.Id());
-    glUniform2f(screen_, static_cast<float>(width), static_cast<float>(height));
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
+    vertices_.clear();
+    commands_.clear();
+    clipped_ = false;
+}
+
+void UiPainter::Emit(const float* corners, size_t count, const Color& c, GLuint texture) {
+    const GLint first = static_cast<GLint>(vertices_.size() / kFloats);
+    for (size_t i = 0; i < count; ++i) {
+        const float* p = corners + i * 4;
+        vertices_.insert(vertices_.end(), {p[0], p[1], p[2], p[3], c.r, c.g, c.b, c.a});
+    }
+    // Opaque fills need no blending, which costs a read of every pixel under them.
+    const bool blend = texture != 0 || c.a < 0.999f;
+    // Runs that share a texture, a clip and blending go to the GPU as one draw.
+    if (!commands_.empty()) {
+        Command& last = commands_.back();
+        if (last.texture == texture && last.blend == blend && last.clipped == clipped_ &&
+            (!clipped_ || std::equal(clip_, clip_ + 4, last.clip))) {
+            last.count += static_cast<GLsizei>(count);
+            return;
+        }
+    }
+    Command cmd{texture,  blend,
+                clipped_, {clip_[0], clip_[1], clip_[2], clip_[3]},
+                first,    static_cast<GLsizei>(count)};
+    commands_.push_back(cmd);
 }
 
 void UiPainter::Quad(const UiLayout::Rect& r, const Color& c, GLuint texture) {
+    QuadUv(r, c, texture, 1);
+}
+
+void UiPainter::QuadUv(const UiLayout::Rect& r, const Color& c, GLuint texture, float u1) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-    const float v[] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1,
-                       x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-    glUniform4f(color_, c.r, c.g, c.b, c.a);
-    glUniform1i(textured_, texture ? 1 : 0);
-    if (texture) glBindTexture(GL_TEXTURE_2D, texture);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    const float v[] = {x0, y0, 0, 0, x1, y0, u1, 0, x1, y1, u1, 1,
+                       x0, y0, 0, 0, x1, y1, u1, 1, x0, y1, 0,  1};
+    Emit(v, 6, c, texture);
 }
 
 GLuint UiPainter::PictureTexture(const std::shared_ptr<const Texture>& texture) {
+    // Fewer pixels than the size says would be read past their end: a plain fill instead.
+    if (!Drawable(*texture)) return 0;
     auto it = pictures_.find(texture.get());
     // A freed picture's address can come back for a new one: the weak handle tells them apart.
     if (it != pictures_.end() && it->second.source.lock() == texture) return it->second.id;
-    if (it != pictures_.end()) {
-        glDeleteTextures(1, &it->second.id);
-        pictures_.erase(it);
-    }
+    // The old name is kept for the new picture: a draw recorded earlier this frame may use it.
     Uploaded u{texture, 0};
-    glGenTextures(1, &u.id);
+    if (it != pictures_.end()) {
+        u.id = it->second.id;
+        pictures_.erase(it);
+    } else {
+        glGenTextures(1, &u.id);
+    }
     glBindTexture(GL_TEXTURE_2D, u.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
@@ -127,22 +160,12 @@ GLuint UiPainter::PictureTexture(const std::shared_ptr<const Texture>& texture) 
 }
 
 void UiPainter::Triangles(const std::vector<float>& corners, const Color& c) {
-    const size_t n = corners.size() / 2;
+    const size_t n = corners.size() / 2 / 3 * 3;
     if (n < 3 || c.a <= 0) return;
     scratch_.clear();
     for (size_t i = 0; i < n; ++i)
         scratch_.insert(scratch_.end(), {corners[2 * i], corners[2 * i + 1], 0, 0});
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    if (n > vboCorners_) {
-        vboCorners_ = n;
-        glBufferData(GL_ARRAY_BUFFER, scratch_.size() * sizeof(float), scratch_.data(),
-                     GL_DYNAMIC_DRAW);
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, scratch_.size() * sizeof(float), scratch_.data());
-    }
-    glUniform4f(color_, c.r, c.g, c.b, c.a);
-    glUniform1i(textured_, 0);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(n));
+    Emit(scratch_.data(), n, c, 0);
 }
 
 namespace {
@@ -187,11 +210,12 @@ void AddMarker(std::vector<float>& out, const VectorPicture::Marker& m, Vector2 
 void UiPainter::DrawPicture(const UiLayout::Rect& r, const VectorPicture& picture) {
     if (r.w <= 0 || r.h <= 0) return;
     FillRect(r, picture.background);
-    glEnable(GL_SCISSOR_TEST);
     // The scissor box counts from the bottom left.
-    glScissor(static_cast<GLint>(std::floor(r.x)),
-              static_cast<GLint>(std::floor(static_cast<float>(height_) - r.y - r.h)),
-              static_cast<GLsizei>(std::ceil(r.w)), static_cast<GLsizei>(std::ceil(r.h)));
+    clipped_ = true;
+    clip_[0] = static_cast<GLint>(std::floor(r.x));
+    clip_[1] = static_cast<GLint>(std::floor(static_cast<float>(height_) - r.y - r.h));
+    clip_[2] = static_cast<GLint>(std::ceil(r.w));
+    clip_[3] = static_cast<GLint>(std::ceil(r.h));
     auto at = [&r](Vector2 p) { return Vector2{r.x + p.x * r.w, r.y + p.y * r.h}; };
     // Runs of one colour go to the GPU together.
     std::vector<float> batch;
@@ -216,7 +240,7 @@ void UiPainter::DrawPicture(const UiLayout::Rect& r, const VectorPicture& pictur
         Triangles(batch, m.color);
         batch.clear();
     }
-    glDisable(GL_SCISSOR_TEST);
+    clipped_ = false;
 }
 
 void UiPainter::FillRect(const UiLayout::Rect& r, const Color& c) { Quad(r, c, 0); }
@@ -254,8 +278,13 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
             UiLayout::Rect r = e.rect;
             if (img->FillAmount() < 1) r.w *= img->FillAmount();
             const Color tint = greyed ? Greyed(img->color) : img->color;
+            std::shared_ptr<const Texture> named;
             if (img->picture && img->picture->texture && img->picture->texture->width > 0) {
                 Quad(r, tint, PictureTexture(img->picture->texture));
+            } else if ((named = SpriteLibrary::Find(img->sprite)) && Drawable(*named)) {
+                // A picture filled from the left shows its left part, not a squeezed whole.
+                const float fill = img->FillAmount();
+                QuadUv(r, tint, PictureTexture(named), fill < 1 ? fill : 1);
             } else {
                 FillRect(r, tint);
             }
@@ -267,9 +296,10 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
                          {0.2f, 0.45f, 0.9f, 1});
             }
         }
-        for (auto* c : e.object->GetComponents<Component>()) {
+        for (const auto& component : e.object->AllComponents()) {
+            Component* c = component.get();
             auto* source = dynamic_cast<VectorPictureSource*>(c);
-            if (!source || !c->Enabled()) continue;
+            if (!source || c->IsDestroyed() || !c->Enabled()) continue;
             VectorPicture picture;
             if (source->DrawPicture(picture)) DrawPicture(e.rect, picture);
         }
@@ -280,7 +310,64 @@ void UiPainter::PaintElements(const std::vector<UiLayout::Element>& elements) {
     }
 }
 
+void UiPainter::Discard() {
+    vertices_.clear();
+    commands_.clear();
+}
+
+uint64_t UiPainter::Fingerprint() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (float f : vertices_) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        mix(u);
+    }
+    for (const Command& c : commands_) {
+        mix(c.texture * 2 + (c.blend ? 1 : 0));
+        mix(static_cast<uint64_t>(c.first) << 32 | static_cast<uint32_t>(c.count));
+        mix(c.clipped ? static_cast<uint64_t>(c.clip[0]) << 32 | static_cast<uint32_t>(c.clip[1])
+                      : 0);
+    }
+    return h;
+}
+
 void UiPainter::End() {
+    // Everything of the frame in one upload: a buffer rewritten between draws would make a
+    // software rasteriser finish the queued draws first.
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_.Id());
+    glUniform2f(screen_, static_cast<float>(width_), static_cast<float>(height_));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    bool blending = true;
+    for (const Command& c : commands_) {
+        if (c.blend != blending) {
+            blending = c.blend;
+            if (blending) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
+        }
+        if (c.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glUniform1i(textured_, c.texture ? 1 : 0);
+        if (c.texture) glBindTexture(GL_TEXTURE_2D, c.texture);
+        glDrawArrays(GL_TRIANGLES, c.first, c.count);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    draws_ = commands_.size();
     // Pictures no image holds any more give their GL memory back.
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.source.expired()) {

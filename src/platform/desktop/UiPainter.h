@@ -42,13 +42,21 @@ class UiPainter {
     void DrawTexture(const UiLayout::Rect& r, const std::shared_ptr<const Texture>& texture,
                      const Color& c);
     void PaintElements(const std::vector<UiLayout::Element>& elements);
+    // Draws what was painted since Begin().
     void End();
+    size_t DrawCalls() const { return draws_; }
+    // Forgets what was painted since Begin() without drawing it.
+    void Discard();
+    // Of what was painted since Begin(): equal for frames that draw the same.
+    uint64_t Fingerprint() const;
 
     // Colour of something drawn inside a button that cannot be pressed.
     static Color Greyed(const Color& c);
 
   private:
     void Quad(const UiLayout::Rect& r, const Color& c, GLuint texture);
+    // The texture's columns 0..u1 over `r`.
+    void QuadUv(const UiLayout::Rect& r, const Color& c, GLuint texture, float u1);
     // The GL texture of a downloaded picture, uploaded on first use.
     GLuint PictureTexture(const std::shared_ptr<const Texture>& texture);
 
@@ -59,13 +67,29 @@ class UiPainter {
     std::unordered_map<const Texture*, Uploaded> pictures_;
     // Triangles in window pixels, two floats a corner.
     void Triangles(const std::vector<float>& corners, const Color& c);
+    // Corners of four floats (x, y, u, v) recorded for End().
+    void Emit(const float* corners, size_t count, const Color& c, GLuint texture);
+
+    struct Command {
+        GLuint texture;
+        bool blend;
+        bool clipped;
+        GLint clip[4];
+        GLint first;
+        GLsizei count;
+    };
+    static constexpr int kFloats = 8;  // x, y, u, v, r, g, b, a
 
     TextCache& texts_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
-    size_t vboCorners_ = 0;
     std::vector<float> scratch_;
-    GLint screen_ = -1, color_ = -1, textured_ = -1;
+    std::vector<float> vertices_;
+    std::vector<Command> commands_;
+    bool clipped_ = false;
+    GLint clip_[4] = {};
+    size_t draws_ = 0;
+    GLint screen_ = -1, textured_ = -1;
     int width_ = 0, height_ = 0;
 };
 

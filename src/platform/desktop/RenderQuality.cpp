@@ -1,0 +1,29 @@
+#include "platform/desktop/RenderQuality.h"
+
+namespace engine {
+
+RenderQuality RenderQuality::ForLevel(int level) {
+    RenderQuality q;
+    q.level = level < 0 ? 0 : (level > 2 ? 2 : level);
+    switch (q.level) {
+        case 0:
+            q.distanceFactor = 0.55f;
+            break;
+        case 1:
+            q.shadowMapSize = 1024;
+            q.shadowFilterTaps = 1;
+            q.shadowRadius = 45;
+            q.distanceFactor = 0.8f;
+            break;
+        default:
+            q.shadowMapSize = 2048;
+            q.shadowFilterTaps = 4;
+            q.shadowRadius = 60;
+            q.samples = 4;
+            q.distanceFactor = 1;
+            break;
+    }
+    return q;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// What each quality level draws, and the figures of a drawn frame. Plain data, no OpenGL, so
+// the table can be checked without a window.
+#pragma once
+
+namespace engine {
+
+struct RenderQuality {
+    int level = 1;             // 0 Low, 1 Medium, 2 High
+    int shadowMapSize = 0;     // texels a side; 0: no shadow pass
+    int shadowFilterTaps = 0;  // depth-compare taps per pixel: 1 hard edge, more soft
+    float shadowRadius = 0;    // metres around the view that cast and take shadows
+    int samples = 0;           // MSAA samples of the 3D pass; 0 draws straight to the window
+    float distanceFactor = 1;  // the share of the camera's far distance that is drawn
+
+    // Levels outside 0..2 read as the nearest one.
+    static RenderQuality ForLevel(int level);
+};
+
+struct FrameStats {
+    bool shadowPass = false;
+    int shadowMapSize = 0;
+    int shadowFilterTaps = 0;
+    int samples = 0;
+    float drawDistance = 0;  // metres; fog ends here
+    int drawCalls = 0;       // every draw of the 3D pass, shadow and sky included
+    long triangles = 0;      // triangles the main pass sends (shadow pass not counted)
+    long shadowTriangles = 0;
+    int culled = 0;  // instances and static chunks left out by the view
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Scenery that never moves, merged once per scene load into a few large meshes: one for each
+// texture and winding kind in each square cell of the ground, so that whole cells can still fall
+// out of view. Positions and normals are baked into world space and colours multiplied in.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/render/Mesh.h"
+#include "platform/desktop/Mat4.h"
+
+namespace engine {
+
+// Which way a mesh's triangles turn relative to its normals: cross(b - a, c - a) along them
+// (Outward), against them (Inward), or a mix (drawn from both sides).
+enum class Winding { Outward, Inward, Mixed };
+Winding WindingOf(const Mesh& mesh);
+
+class StaticBatch {
+  public:
+    struct Piece {
+        const Mesh* mesh = nullptr;
+        Mat4 model;
+        Color color;
+    };
+    struct Chunk {
+        std::shared_ptr<const Texture> texture;
+        bool twoSided = false;  // else wound Outward
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> indices;
+        Vector3 min, max;  // world bounds
+    };
+
+    static std::vector<Chunk> Build(const std::vector<Piece>& pieces, float cellSize);
+};
+
+// The normal matrix of `m`'s upper 3x3 (its cofactors, sign-corrected for mirroring) applied to
+// `n`, normalised.
+Vector3 TransformNormal(const Mat4& m, const Vector3& n);
+float Determinant3(const Mat4& m);
+
+}  // namespace engine

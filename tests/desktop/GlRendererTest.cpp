@@ -1,0 +1,168 @@
+// The 3D pass in a real window on SDL's offscreen driver: the frame figures per quality level,
+// culling and the static merge as the draw calls and triangles show them, a mesh's texture and
+// a named UI picture as the saved frame shows them.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/files/DataDir.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/PrimitiveMesh.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<Texture> Plain(int r, int g, int b) {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = 4;
+    for (int i = 0; i < 16; ++i)
+        t->rgba.insert(t->rgba.end(), {uint8_t(r), uint8_t(g), uint8_t(b), 255});
+    return t;
+}
+
+class GlRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dir_ = fs::temp_directory_path() / ("rb-gl-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        ASSERT_TRUE(DataDir::Set(dir_));
+        std::string problem;
+        platform_ = DesktopPlatform::Create(&problem, 320, 180);
+        if (!platform_) GTEST_SKIP() << "no window here: " << problem;
+        // A camera 20 m south of the origin, looking north and a little down, 200 m far.
+        SceneObject* eye = SceneObject::Create("Eye");
+        eye->SetPosition({0, 6, -20});
+        eye->SetRotation(Quaternion::Euler(15, 0, 0));
+        eye->AddComponent<Camera>()->farClipPlane = 200;
+        auto* ground = SceneObject::Create("Ground")->AddComponent<MeshRenderer>(
+            MeshRenderer::Shape::Plane, Vector3{200, 1, 200}, Color{0.4f, 0.6f, 0.3f, 1});
+        ground->staticGeometry = true;
+        box_ = SceneObject::Create("Box");
+        box_->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{2, 2, 2},
+                                         Color{0.9f, 0.8f, 0.1f, 1});
+        behind_ = SceneObject::Create("Behind");
+        behind_->SetPosition({0, 1, -60});
+        behind_->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{2, 2, 2}, Color{});
+    }
+    void TearDown() override {
+        Application::SetQualityLevel(1);
+        SpriteLibrary::Clear();
+        platform_.reset();
+        fs::remove_all(dir_);
+    }
+    // Draws a frame (saved as a PNG when asked) and returns its picture, or null.
+    SDL_Surface* Frame(bool save) {
+        if (save) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_F12;
+            SDL_PushEvent(&e);
+        }
+        platform_->PumpEvents();
+        platform_->Render(world_);
+        return save ? IMG_Load(platform_->LastKeyShot().c_str()) : nullptr;
+    }
+
+    World world_;
+    fs::path dir_;
+    std::unique_ptr<DesktopPlatform> platform_;
+    SceneObject* behind_ = nullptr;
+    SceneObject* box_ = nullptr;
+};
+
+TEST_F(GlRendererTest, EachQualityLevelDrawsWhatItsTableSays) {
+    struct Case {
+        int level;
+        bool shadows;
+        int shadowSize, taps;
+        bool samples;
+        float distance;
+    } cases[] = {{0, false, 0, 0, false, 110},
+                 {1, true, 1024, 1, false, 160},
+                 {2, true, 2048, 4, true, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Application::SetQualityLevel(c.level);
+        Frame(false);
+        const FrameStats& st = platform_->Stats();
+        EXPECT_EQ(st.shadowPass, c.shadows);
+        EXPECT_EQ(st.shadowMapSize, c.shadowSize);
+        EXPECT_EQ(st.shadowFilterTaps, c.taps);
+        EXPECT_EQ(st.samples > 1, c.samples);
+        EXPECT_NEAR(st.drawDistance, c.distance, 0.01);
+        // The merged ground, the box and the sky; the shadow pass adds the ground and the box.
+        EXPECT_EQ(st.drawCalls, c.shadows ? 5 : 3);
+        EXPECT_EQ(st.triangles, 2 + 12);
+        EXPECT_EQ(st.culled, 1) << "the box behind the camera";
+    }
+}
+
+TEST_F(GlRendererTest, AnUnchangedFrameIsNotDrawnAgain) {
+    Frame(false);
+    const uint64_t skipped = platform_->SkippedFrames();
+    Frame(false);
+    EXPECT_EQ(platform_->SkippedFrames(), skipped + 1);
+    behind_->SetPosition({0, 1, 5});
+    Frame(false);
+    EXPECT_EQ(platform_->SkippedFrames(), skipped + 1) << "a box moved into view";
+    Application::SetQualityLevel(2);
+    Frame(false);
+    EXPECT_EQ(platform_->SkippedFrames(), skipped + 1) << "the quality changed";
+}
+
+TEST_F(GlRendererTest, AMeshsTextureAndANamedUiPictureAreDrawn) {
+    Application::SetQualityLevel(0);
+    auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());
+    mesh->texture = Plain(255, 0, 0);
+    box_->GetComponent<MeshRenderer>()->mesh = mesh;
+    box_->SetLocalScale({4, 4, 4});
+
+    SpriteLibrary::Register("TestIcon", Plain(0, 0, 255));
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    auto* crt = canvas->AddComponent<RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 1};
+    crt->sizeDelta = {0, 0};
+    canvas->AddComponent<Canvas>();
+    SceneObject* icon = SceneObject::Create("Icon", canvas);
+    auto* irt = icon->AddComponent<RectTransform>();
+    irt->anchorMin = irt->anchorMax = {0, 1};
+    irt->pivot = {0, 1};
+    irt->sizeDelta = {100, 100};
+    icon->AddComponent<Image>()->sprite = "TestIcon";
+
+    SDL_Surface* s = Frame(true);
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    auto at = [rgb](int x, int y) {
+        return static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
+    };
+    const Uint8* middle = at(rgb->w / 2, rgb->h / 2);
+    EXPECT_GT(middle[0], 60) << "the red texture on the box";
+    EXPECT_LT(middle[1], 30);
+    EXPECT_LT(middle[2], 30);
+    const Uint8* corner = at(10, 10);
+    EXPECT_LT(corner[0], 30) << "the blue picture in the top-left corner";
+    EXPECT_GT(corner[2], 200);
+    SDL_FreeSurface(rgb);
+}
+
+}  // namespace
