@@ -16,7 +16,6 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/RandomAnims.h"
@@ -46,6 +45,12 @@
 #include "scenes/PlayScreenSetup.h"
 #include "scenes/UiFactory.h"
 #include "scenes/WorkerGait.h"
+#include "scenes/models/BusModels.h"
+#include "scenes/models/CityModels.h"
+#include "scenes/models/ModelKit.h"
+#include "scenes/models/PersonModels.h"
+#include "scenes/models/TrafficModels.h"
+#include "scenes/models/VehicleRig.h"
 
 namespace scenes {
 
@@ -64,14 +69,9 @@ constexpr float kBusHeight = 3.0f;
 
 Quaternion Yaw(float degrees) { return Quaternion::Euler(0, degrees, 0); }
 
-void Look(SceneObject* o, engine::MeshRenderer::Shape shape, Vector3 size, engine::Color color,
-          Vector3 center = {}) {
-    auto* mesh = o->AddComponent<engine::MeshRenderer>(shape, size, color);
-    mesh->center = center;
-}
-
+// A box of the layout for the physics; the scenery draws it.
 SceneObject* MakeBox(SceneObject* parent, const CityLayout::Box& box, const std::string& tag,
-                     bool trigger, engine::Color color) {
+                     bool trigger) {
     SceneObject* o = SceneObject::Create(box.Name, parent);
     o->SetPosition(box.Center);
     o->SetRotation(Yaw(box.Yaw));
@@ -79,34 +79,19 @@ SceneObject* MakeBox(SceneObject* parent, const CityLayout::Box& box, const std:
     auto* c = o->AddComponent<engine::BoxCollider>();
     c->SetSize(box.Size);
     c->SetTrigger(trigger);
-    Look(o, engine::MeshRenderer::Shape::Box, box.Size, color);
     return o;
 }
 
-void BuildCity(SceneObject* city, const CityLayout& layout) {
+void BuildCity(SceneObject* city, const CityLayout& layout, const CityScenery& scenery) {
+    AddCityScenery(city, scenery);
     SceneObject* ground = SceneObject::Create("Ground", city);
-    for (const auto& b : layout.Ground) MakeBox(ground, b, "", false, {0.42f, 0.52f, 0.36f, 1});
-    // The paved roads: looks only, the ground carries the bus.
-    SceneObject* roads = SceneObject::Create("Roads", city);
-    const pkg::RoadGraph& graph = layout.Roads;
-    for (size_t i = 0; i < graph.Roads().size(); ++i) {
-        const auto& r = graph.Roads()[i];
-        SceneObject* road = SceneObject::Create("Road" + std::to_string(i), roads);
-        Vector3 a = graph.Node(r.from), b = graph.Node(r.to);
-        road->SetPosition((a + b) * 0.5f + Vector3{0, 0.01f, 0});
-        road->SetRotation(Quaternion::LookRotation(graph.Direction(static_cast<int>(i))));
-        Look(road, engine::MeshRenderer::Shape::Plane, {r.width, 0, r.length + r.width},
-             {0.22f, 0.22f, 0.24f, 1});
-    }
+    for (const auto& b : layout.Ground) MakeBox(ground, b, "", false);
     SceneObject* buildings = SceneObject::Create("Buildings", city);
-    for (size_t i = 0; i < layout.Buildings.size(); ++i) {
-        float shade = 0.55f + 0.08f * static_cast<float>(i % 5);
-        MakeBox(buildings, layout.Buildings[i], "", false, {shade, shade * 0.92f, shade * 0.8f, 1});
-    }
+    for (const auto& b : layout.Buildings) MakeBox(buildings, b, "", false);
     SceneObject* walls = SceneObject::Create("Walls", city);
-    for (const auto& b : layout.Walls) MakeBox(walls, b, "", false, {0.6f, 0.6f, 0.62f, 1});
+    for (const auto& b : layout.Walls) MakeBox(walls, b, "", false);
     SceneObject* water = SceneObject::Create("Water", city);
-    for (const auto& b : layout.Water) MakeBox(water, b, "Water", true, {0.15f, 0.35f, 0.7f, 0.9f});
+    for (const auto& b : layout.Water) MakeBox(water, b, "Water", true);
     SceneObject* gates = SceneObject::Create("Gates", city);
     for (const auto& g : layout.Gates) {
         SceneObject* gate = SceneObject::Create(g.Name, gates);
@@ -124,8 +109,7 @@ void BuildCity(SceneObject* city, const CityLayout& layout) {
         auto* bar = arm->AddComponent<engine::BoxCollider>();
         bar->SetSize({g.Width, 0.25f, 0.25f});
         bar->SetCenter({g.Width / 2, 0, 0});
-        Look(arm, engine::MeshRenderer::Shape::Box, {g.Width, 0.25f, 0.25f}, {0.9f, 0.15f, 0.1f, 1},
-             {g.Width / 2, 0, 0});
+        AddGateLook(gate, arm, g.Width);
         gate->AddComponent<GateBarrier>()->Arm = arm;
     }
 }
@@ -142,14 +126,11 @@ SceneObject* MakeZone(SceneObject* parent, const std::string& name, const std::s
     c->SetSize({zone.Width, kZoneHeight, zone.Length});
     c->SetCenter({0, kZoneHeight / 2 - BusRestHeight(), 0});
     c->SetTrigger(true);
-    engine::Color color = tag == "DropPoint" ? engine::Color{0.2f, 0.9f, 0.3f, 0.45f}
-                                             : engine::Color{1.0f, 0.85f, 0.1f, 0.45f};
-    Look(o, engine::MeshRenderer::Shape::Box, {zone.Width, 0.05f, zone.Length}, color,
-         {0, 0.03f - BusRestHeight(), 0});
+    AddZoneLook(o, zone.Width, zone.Length, tag == "DropPoint", -BusRestHeight());
     return o;
 }
 
-SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
+SceneObject* MakeWorker(SceneObject* group, size_t groupIndex, size_t index, const Vector3& at) {
     SceneObject* w = SceneObject::Create("Protestor" + std::to_string(index), group);
     w->SetPosition(at);
     w->SetTag("Protestor");
@@ -164,9 +145,17 @@ SceneObject* MakeWorker(SceneObject* group, size_t index, const Vector3& at) {
     capsule->SetHeight(1.8f);
     capsule->SetCenter({0, 0.9f, 0});
     capsule->SetTrigger(true);
-    Look(w, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.95f, 0.5f, 0.15f, 1},
-         {0, 0.9f, 0});
-    w->AddComponent<WorkerGait>();
+    // Every third worker waves a placard; the clothes vary with the worker.
+    PersonOptions look;
+    look.variety = static_cast<int>(index * 5 + groupIndex);
+    look.placard = index % 3 == 0;
+    const PersonParts figure = AddPerson(w, look);
+    auto* gait = w->AddComponent<WorkerGait>();
+    gait->Figure = figure.figure;
+    gait->LeftArm = figure.leftArm;
+    gait->RightArm = figure.rightArm;
+    gait->LeftLeg = figure.leftLeg;
+    gait->RightLeg = figure.rightLeg;
     auto* walk = w->AddComponent<PassengerMove>();
     walk->speed = kWorkerSpeed;
     walk->SetEnabled(false);
@@ -181,8 +170,11 @@ void MakeCrowd(SceneObject* drop, const LevelLayout::Zone& zone) {
         SceneObject* f = SceneObject::Create("Fan" + std::to_string(k), crowd);
         const float side = zone.Width / 2 + 1.2f + 0.9f * static_cast<float>(k % 2);
         f->SetLocalPosition({side, -BusRestHeight(), -zone.Length / 2 + 1.0f + 1.1f * k});
-        Look(f, engine::MeshRenderer::Shape::Capsule, {0.6f, 1.7f, 0.6f},
-             {0.2f + 0.15f * static_cast<float>(k % 3), 0.45f, 0.85f, 1}, {0, 0.85f, 0});
+        PersonOptions fan;
+        fan.variety = 40 + 3 * k;
+        fan.placard = k % 2 == 1;
+        fan.limbs = false;  // the cheers move the whole figure
+        AddPerson(f, fan);
         CrowdCheer::AddClips(f);
         f->AddComponent<RandomAnims>();
         f->AddComponent<CrowdCheer>();
@@ -194,7 +186,13 @@ void BuildWalker() {
     SceneObject* walker = SceneObject::Create("Walker");
     walker->SetActive(false);
     walker->AddComponent<engine::CharacterController>();
-    Look(walker, engine::MeshRenderer::Shape::Capsule, {0.7f, 1.8f, 0.7f}, {0.3f, 0.6f, 0.95f, 1});
+    // The walker's origin is the middle of its capsule; its eye takes the head's place.
+    PersonOptions self;
+    self.variety = 3;
+    self.head = false;
+    self.ground = -0.9f;
+    self.limbs = false;
+    AddPerson(walker, self);
     SceneObject* eye = SceneObject::Create("Camera", walker);
     eye->SetLocalPosition({0, 0.7f, 0});
     eye->AddComponent<engine::Camera>()->farClipPlane = 400;
@@ -219,7 +217,7 @@ SceneObject* BuildLevel(const LevelLayout& layout, size_t index) {
     for (size_t g = 0; g < layout.ProtestorsObjects.size(); ++g) {
         SceneObject* group = SceneObject::Create(Indexed("ProtestorsObjects", g), level);
         const auto& workers = layout.ProtestorsObjects[g];
-        for (size_t w = 0; w < workers.size(); ++w) MakeWorker(group, w, workers[w]);
+        for (size_t w = 0; w < workers.size(); ++w) MakeWorker(group, g, w, workers[w]);
         data->ProtestorsObjects.emplace_back(group);
     }
     SceneObject* drop = MakeZone(level, "DropPoint", "DropPoint", layout.DropPoint);
@@ -257,11 +255,8 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     // From a little above the road to the roof; the origin is the centre of mass.
     chassis->SetSize({kBusWidth, kBusHeight, kBusLength});
     chassis->SetCenter({0, 0.35f + kBusHeight / 2 - rest, 0});
-    const engine::Color paint[] = {
-        {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
-    Look(bus, engine::MeshRenderer::Shape::Box, {kBusWidth, kBusHeight, kBusLength},
-         paint[index % 3], {0, 0.35f + kBusHeight / 2 - rest, 0});
-    bus->AddComponent<pkg::VehicleController>()->SetTuning(tuning);
+    auto* controller = bus->AddComponent<pkg::VehicleController>();
+    controller->SetTuning(tuning);
     auto* gameplay = bus->AddComponent<Gameplay>();
     bus->AddComponent<RideKeeper>();
 
@@ -279,8 +274,7 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     for (int i = 0; i < 6; ++i) {
         SceneObject* sitter = SceneObject::Create("Seated" + std::to_string(i), seated);
         sitter->SetLocalPosition({i % 2 ? 0.6f : -0.6f, 0.4f, 2.5f - 1.2f * (i / 2)});
-        Look(sitter, engine::MeshRenderer::Shape::Capsule, {0.6f, 1.2f, 0.6f},
-             {0.95f, 0.5f, 0.15f, 1});
+        kit::Piece(sitter, "Figure", SeatedPersonMesh(i * 3 + 1), {0, -1.08f, 0});
     }
     seated->SetActive(false);
     gameplay->ProtestorsOnBus = seated;
@@ -315,6 +309,12 @@ SceneObject* BuildBus(const VehicleItem& item, size_t index, engine::Image* gaug
     lights->SetActive(false);
     gameplay->Headlights = lights;
 
+    const BusModelParts model = AddBusModel(bus, index, -rest, lights);
+    model.rig->Controller = controller;
+    model.rig->Bus = gameplay;
+    controller->LeftIndicators = {model.leftIndicators};
+    controller->RightIndicators = {model.rightIndicators};
+
     AddExhaust(bus, rest, kBusLength);
     AddDrivingSounds(SceneObject::Create("All Audio Sources", bus));
     SceneObject::Create("MiniMapCamera", bus)->AddComponent<pkg::MiniMapCamera>();
@@ -342,6 +342,7 @@ struct Layouts {
     LevelSet levels;
     std::string cityFault;
     std::shared_ptr<const pkg::RoadGraph> roads;
+    std::shared_ptr<const CityScenery> scenery;  // built from the city with it
 };
 
 std::string FileStamp(const std::string& path) {
@@ -364,6 +365,7 @@ std::shared_ptr<const Layouts> ReadLayouts(const std::string& dir) {
     if (made->city.City) {
         made->levels = LayoutLoader::LoadLevels(dir + "/levels.json", *made->city.City);
         made->roads = std::make_shared<const pkg::RoadGraph>(made->city.City->Roads);
+        made->scenery = MakeCityScenery(*made->city.City);
     } else {
         made->cityFault = made->city.Errors.empty() ? dir + "/city.json: cannot be used"
                                                     : made->city.Errors.front().Text();
@@ -402,7 +404,7 @@ void BuildGamePlayScene(engine::Scene&) {
     SceneObject* environment = SceneObject::Create("CityEnvironment");
     manager->CityEnvironment = environment;
     std::shared_ptr<const pkg::RoadGraph> roads = read->roads;
-    if (city.City) BuildCity(environment, *city.City);
+    if (city.City) BuildCity(environment, *city.City, *read->scenery);
 
     SceneObject* traffic = SceneObject::Create("CityTraffic");
     traffic->SetActive(false);
@@ -410,6 +412,7 @@ void BuildGamePlayScene(engine::Scene&) {
     cars->roads = roads;
     cars->driveOnLeft = !city.City || city.City->DriveOnLeft;
     cars->laneOffset = city.City ? city.City->LaneWidth / 2 : 2;
+    cars->makeCar = MakeTrafficCar;
     // The run's seed (--seed) also seeds where the cars start and which way they turn.
     if (auto seed = engine::Settings::Get("seed"))
         cars->seed = static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10));

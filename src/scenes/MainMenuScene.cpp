@@ -1,12 +1,13 @@
 #include "scenes/MainMenuScene.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/mesh/Patterns.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -29,11 +30,13 @@
 #include "scenes/PromoSetup.h"
 #include "scenes/ScreenBuilder.h"
 #include "scenes/ScreenTables.h"
+#include "scenes/models/BusModels.h"
+#include "scenes/models/CityModels.h"
+#include "scenes/models/ModelKit.h"
 
 namespace scenes {
 
 using engine::Color;
-using engine::MeshRenderer;
 using engine::Quaternion;
 using engine::Ref;
 using engine::SceneObject;
@@ -51,93 +54,69 @@ constexpr Color kClear{0, 0, 0, 0};
 
 // ---- 3D: stand, buses, backdrop ----
 
-SceneObject* Part(SceneObject* parent, const std::string& name, Vector3 at,
-                  MeshRenderer::Shape shape, Vector3 size, Color color,
-                  Quaternion rotation = Quaternion::Identity()) {
-    SceneObject* o = SceneObject::Create(name, parent);
-    o->SetLocalPosition(at);
-    o->SetLocalRotation(rotation);
-    o->AddComponent<MeshRenderer>(shape, size, color);
-    return o;
-}
-
-// A bus of the play scene's size (2.5 wide, 3 high, 11.5 long) in its paint, origin on the
-// stand's top under its middle.
+// A bus of the play scene's model on the stand, origin on the stand's top under its middle.
 SceneObject* BuildStandBus(SceneObject* parent, size_t index) {
-    using Shape = MeshRenderer::Shape;
-    const Color paint[] = {
-        {0.95f, 0.75f, 0.1f, 1}, {0.2f, 0.55f, 0.9f, 1}, {0.85f, 0.2f, 0.25f, 1}};
-    const Color stripe[] = {
-        {0.85f, 0.2f, 0.15f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.1f, 0.1f, 0.12f, 1}};
-    const Color glass{0.12f, 0.17f, 0.25f, 1};
-    const Color tyre{0.08f, 0.08f, 0.08f, 1};
     SceneObject* bus = SceneObject::Create(Indexed("Vehicles", index), parent);
     bus->SetLocalPosition({0, kStandTop, 0});
     // Nose towards the camera's left, so the side and the windscreen both show.
     bus->SetLocalRotation(Quaternion::Euler(0, -125, 0));
     bus->SetActive(false);
-    Part(bus, "Body", {0, 1.85f, 0}, Shape::Box, {2.5f, 2.7f, 11.5f}, paint[index % 3]);
-    Part(bus, "Stripe", {0, 1.25f, 0}, Shape::Box, {2.54f, 0.28f, 11.54f}, stripe[index % 3]);
-    Part(bus, "Windows", {0, 2.35f, -0.5f}, Shape::Box, {2.56f, 0.9f, 9.8f}, glass);
-    Part(bus, "Windscreen", {0, 2.1f, 5.74f}, Shape::Box, {2.3f, 1.4f, 0.06f}, glass);
-    Part(bus, "Roof", {0, 3.24f, 0}, Shape::Box, {2.3f, 0.12f, 10.8f}, {0.93f, 0.93f, 0.93f, 1});
-    Part(bus, "LeftHeadlight", {-0.85f, 0.95f, 5.76f}, Shape::Box, {0.45f, 0.25f, 0.04f},
-         {1, 0.98f, 0.8f, 1});
-    Part(bus, "RightHeadlight", {0.85f, 0.95f, 5.76f}, Shape::Box, {0.45f, 0.25f, 0.04f},
-         {1, 0.98f, 0.8f, 1});
-    // Hazard lamps at the front corners flash while the bus stands on show.
-    for (float x : {-1.15f, 1.15f}) {
-        SceneObject* lamp = Part(bus, x < 0 ? "LeftIndicator" : "RightIndicator", {x, 1.3f, 5.77f},
-                                 Shape::Box, {0.2f, 0.16f, 0.04f}, {1, 0.55f, 0.05f, 1});
+    const BusModelParts model = AddBusModel(bus, index, 0);
+    // Hazard lamps flash while the bus stands on show.
+    for (SceneObject* lamp : {model.leftIndicators, model.rightIndicators}) {
+        lamp->SetActive(true);
         lamp->AddComponent<ActionManager>()->actionType = TweenActionType::BLINK;
-    }
-    const Quaternion axle = Quaternion::Euler(0, 0, 90);
-    const float wheelZ[] = {3.9f, -3.6f};
-    for (int w = 0; w < 4; ++w) {
-        const float x = w % 2 ? 1.1f : -1.1f;
-        Part(bus, "Wheel" + std::to_string(w), {x, 0.55f, wheelZ[w / 2]}, Shape::Cylinder,
-             {1.1f, 0.42f, 1.1f}, tyre, axle);
     }
     return bus;
 }
 
-// One backdrop of city blocks behind the stand; the sets differ in heights and colours.
+// One backdrop of city blocks behind the stand, one mesh a set; the sets differ in heights and
+// colours.
 SceneObject* BuildBuildingSet(SceneObject* parent, size_t set) {
-    using Shape = MeshRenderer::Shape;
-    const Color palettes[][3] = {
-        {{0.82f, 0.72f, 0.55f, 1}, {0.74f, 0.62f, 0.47f, 1}, {0.9f, 0.84f, 0.7f, 1}},
-        {{0.9f, 0.9f, 0.88f, 1}, {0.55f, 0.7f, 0.58f, 1}, {0.78f, 0.8f, 0.82f, 1}},
-        {{0.68f, 0.36f, 0.28f, 1}, {0.78f, 0.5f, 0.38f, 1}, {0.6f, 0.55f, 0.5f, 1}},
-    };
     const float heights[][6] = {
         {9, 14, 7, 18, 11, 8}, {22, 8, 12, 6, 26, 10}, {6, 10, 16, 9, 13, 20}};
     SceneObject* group = SceneObject::Create(Indexed("PakistanBuildings", set), parent);
     group->SetActive(false);
+    engine::MeshBuilder blocks;
     for (int k = 0; k < 12; ++k) {
         const float h = heights[set % 3][k % 6];
         const float x = -46 + 8.4f * static_cast<float>(k);
         const float z = 30 + 7 * static_cast<float>(k % 3);
-        Part(group, "Block" + std::to_string(k), {x, h / 2, z}, Shape::Box, {7, h, 7},
-             palettes[set % 3][k % 3]);
+        AddBuilding(blocks, {x, h / 2, z}, {7, h, 7}, 0, static_cast<int>(set * 5 + k));
     }
     if (set % 3 == 1) {
         // A tall minaret over the skyline of the second set.
-        Part(group, "Tower", {6, 17, 48}, Shape::Cylinder, {3, 34, 3}, {0.92f, 0.92f, 0.9f, 1});
-        Part(group, "TowerTop", {6, 35, 48}, Shape::Sphere, {3.6f, 3.6f, 3.6f},
-             {0.85f, 0.85f, 0.82f, 1});
+        AddBuilding(blocks, {6, 17, 48}, {3, 34, 3}, 0, 0);
     }
+    kit::Piece(group, "Blocks", blocks.Build(engine::patterns::WindowGrid()), {}, true);
     return group;
 }
 
+// The showroom's ground, road and turntable, one mesh each.
+void BuildShowroomGround(SceneObject* room) {
+    namespace shapes = engine::shapes;
+    engine::MeshBuilder grass, road, stand;
+    grass.Add(shapes::Plane(240, 240, {8, 8}), Vector3{}, {1, 1, 1, 1});
+    road.Add(shapes::Plane(10, 240, {10, 6}),
+             engine::Placement{{0, 0.01f, 16}, Quaternion::Euler(0, 90, 0), Vector3::One()});
+    stand.Add(shapes::Cylinder(8, kStandTop, 40), Vector3{0, kStandTop / 2, 0},
+              {0.3f, 0.32f, 0.36f, 1});
+    stand.Add(shapes::Cylinder(7.5f, 0.04f, 40), Vector3{0, kStandTop + 0.02f, 0},
+              {0.55f, 0.58f, 0.62f, 1});
+    for (int k = 0; k < 24; ++k) {  // lights round the rim
+        const float a = 2 * 3.14159265f * static_cast<float>(k) / 24;
+        stand.Add(shapes::Box({0.3f, 0.1f, 0.3f}),
+                  Vector3{7.9f * std::cos(a), kStandTop * 0.7f, 7.9f * std::sin(a)},
+                  {1, 0.95f, 0.7f, 1});
+    }
+    kit::Piece(room, "Ground", grass.Build(engine::patterns::Grass()), {}, true);
+    kit::Piece(room, "Road", road.Build(engine::patterns::RoadMarkings()), {}, true);
+    kit::Piece(room, "Stand", stand.Build(), {}, true);
+}
+
 void BuildShowroom(MainMenu* menu) {
-    using Shape = MeshRenderer::Shape;
     SceneObject* room = SceneObject::Create("Showroom");
-    Part(room, "Ground", {0, 0, 0}, Shape::Plane, {240, 0, 240}, {0.36f, 0.42f, 0.34f, 1});
-    Part(room, "Road", {0, 0.01f, 16}, Shape::Plane, {240, 0, 10}, {0.22f, 0.22f, 0.24f, 1});
-    SceneObject* stand = Part(room, "Stand", {0, kStandTop / 2, 0}, Shape::Cylinder,
-                              {16, kStandTop, 16}, {0.3f, 0.32f, 0.36f, 1});
-    Part(stand, "StandTop", {0, kStandTop / 2, 0}, Shape::Cylinder, {15, 0.04f, 15},
-         {0.55f, 0.58f, 0.62f, 1});
+    BuildShowroomGround(room);
 
     // The showcase camera circles the bus on the stand; with no target of its own it makes
     // "Cam Target" its starting distance ahead, which is the middle of the bus.

@@ -3,14 +3,18 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/SceneObject.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/math/Quaternion.h"
+#include "engine/time/Time.h"
 
 namespace scenes {
 
 namespace {
 constexpr float kPi = 3.14159265f;
+
+void Turn(engine::SceneObject* limb, float degrees) {
+    if (limb) limb->SetLocalRotation(engine::Quaternion::Euler(degrees, 0, 0));
 }
+}  // namespace
 
 void WorkerGait::Awake() {
     auto* anim = Owner()->GetComponent<engine::Animator>();
@@ -18,7 +22,7 @@ void WorkerGait::Awake() {
     anim->AddClip("Run", kRunLength);
     anim->AddClip("idle", kIdleLength);
     anim->Play("idle");
-    if (auto* mesh = Owner()->GetComponent<engine::MeshRenderer>()) restCenterY_ = mesh->center.y;
+    if (Figure) restY_ = Figure->LocalPosition().y;
 }
 
 void WorkerGait::Update() {
@@ -26,13 +30,33 @@ void WorkerGait::Update() {
     if (!anim) return;
     const char* wanted = anim->GetBool("Run") ? "Run" : "idle";
     if (anim->CurrentClip() != wanted) anim->CrossFade(wanted, kCrossFade);
-    auto* mesh = Owner()->GetComponent<engine::MeshRenderer>();
-    if (!mesh) return;
-    float lift = 0;
-    if (anim->CurrentClip() == "Run") {
-        lift = kBob * anim->Weight() * std::fabs(std::sin(kPi * anim->ClipTime() / kRunLength));
+
+    engine::Vector3 now = Owner()->Position();
+    engine::Vector3 moved = now - last_;
+    moved.y = 0;
+    last_ = now;
+    if (!started_) {
+        started_ = true;
+        moved = {};
     }
-    mesh->center.y = restCenterY_ + lift;
+    const bool running = anim->CurrentClip() == "Run";
+    const float weight = running ? anim->Weight() : 0.0f;
+    // The stride follows the ground covered: a worker held in place keeps its feet still.
+    if (running) phase_ = std::fmod(phase_ + 2 * kPi * moved.Magnitude() / kStride, 2 * kPi);
+    swing_ = kSwing * weight * std::sin(phase_);
+    const float sway =
+        (1 - weight) * kIdleSway *
+        std::sin(2 * kPi * static_cast<float>(engine::Time::GameTime()) / kIdleLength);
+    // Arms swing against the legs on the same side.
+    Turn(LeftLeg.Get(), -swing_);
+    Turn(RightLeg.Get(), swing_);
+    Turn(LeftArm.Get(), swing_ * 0.8f + sway);
+    Turn(RightArm.Get(), -swing_ * 0.8f - sway);
+    if (engine::SceneObject* f = Figure.Get()) {
+        engine::Vector3 p = f->LocalPosition();
+        p.y = restY_ + kBob * weight * std::fabs(std::sin(phase_));
+        f->SetLocalPosition(p);
+    }
 }
 
 }  // namespace scenes

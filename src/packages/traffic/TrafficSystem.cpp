@@ -40,23 +40,15 @@ Vector3 Flat(Vector3 v) {
 }
 
 SceneObject* MakeDefaultCar(SceneObject* parent, int index) {
-    SceneObject* car = SceneObject::Create("Car" + std::to_string(index), parent);
-    car->SetTag("Car");
-    auto* body = car->AddComponent<engine::Rigidbody>();
-    body->SetMass(1200);
-    // Frozen until something near the bus frees it; the traffic places it each step.
-    body->SetConstraints(engine::FreezeAll);
-    auto* box = car->AddComponent<engine::BoxCollider>();
-    box->SetSize({1.9f, 1.5f, 4.3f});
-    box->SetCenter({0, 0.75f, 0});
+    SceneObject* car = TrafficSystem::MakeCarBody(parent, index);
     const engine::Color paint[] = {{0.8f, 0.1f, 0.1f, 1},
                                    {0.9f, 0.9f, 0.9f, 1},
                                    {0.1f, 0.3f, 0.7f, 1},
                                    {0.15f, 0.15f, 0.15f, 1},
                                    {0.2f, 0.6f, 0.3f, 1}};
-    auto* look = car->AddComponent<engine::MeshRenderer>(
-        engine::MeshRenderer::Shape::Box, Vector3{1.9f, 1.5f, 4.3f}, paint[index % 5]);
-    look->center = {0, 0.75f, 0};
+    auto* look = car->AddComponent<engine::MeshRenderer>(engine::MeshRenderer::Shape::Box,
+                                                         TrafficSystem::kCarSize, paint[index % 5]);
+    look->center = {0, TrafficSystem::kCarSize.y / 2, 0};
     return car;
 }
 
@@ -70,6 +62,19 @@ SceneObject* FindTagged(SceneObject* o, const std::string& tag) {
 }
 
 }  // namespace
+
+SceneObject* TrafficSystem::MakeCarBody(SceneObject* parent, int index) {
+    SceneObject* car = SceneObject::Create("Car" + std::to_string(index), parent);
+    car->SetTag("Car");
+    auto* body = car->AddComponent<engine::Rigidbody>();
+    body->SetMass(1200);
+    // Frozen until something near the bus frees it; the traffic places it each step.
+    body->SetConstraints(engine::FreezeAll);
+    auto* box = car->AddComponent<engine::BoxCollider>();
+    box->SetSize(kCarSize);
+    box->SetCenter({0, kCarSize.y / 2, 0});
+    return car;
+}
 
 void TrafficSystem::OnEnable() {
     if (built_ || !roads) return;

@@ -40,6 +40,10 @@ class TrafficSystem : public engine::Component {
     engine::Ref<engine::SceneObject> player;
     // Builds one car under `parent`; the default is a box on a body frozen on every axis.
     std::function<engine::SceneObject*(engine::SceneObject* parent, int index)> makeCar;
+    // The body and collider every car drives on (origin on the road), with no look: what a
+    // makeCar of the scene's own dresses.
+    static engine::SceneObject* MakeCarBody(engine::SceneObject* parent, int index);
+    static constexpr engine::Vector3 kCarSize{1.9f, 1.5f, 4.3f};
 
     struct Car {
         engine::Ref<engine::SceneObject> object;

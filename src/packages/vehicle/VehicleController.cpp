@@ -132,6 +132,9 @@ void VehicleController::ApplyLamps() {
 }
 
 float VehicleController::ForwardSpeed() const { return vehicle_ ? vehicle_->ForwardSpeed() : 0.0f; }
+float VehicleController::SteerAngleDeg() const {
+    return vehicle_ ? vehicle_->SteerAngleDeg() : 0.0f;
+}
 float VehicleController::SpeedKmh() const { return std::fabs(ForwardSpeed()) * 3.6f; }
 int VehicleController::WheelsOnGround() const { return vehicle_ ? vehicle_->WheelsOnGround() : 0; }
 

@@ -92,8 +92,9 @@ class VehicleController : public engine::Component {
     bool Abs = true, Esp = true, Tcs = true, SteeringHelper = true;
 
     // Motion.
-    float ForwardSpeed() const;  // m/s, negative backwards
-    float SpeedKmh() const;      // unsigned
+    float ForwardSpeed() const;   // m/s, negative backwards
+    float SpeedKmh() const;       // unsigned
+    float SteerAngleDeg() const;  // front wheels now, positive to the right
     int WheelsOnGround() const;
 
     // Recording and replay of a ride: the inputs and the placement on every physics step, for

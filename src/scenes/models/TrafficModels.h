@@ -1,0 +1,13 @@
+// The traffic's cars as the player sees them: cars, vans and small trucks in several colours,
+// with turning wheels, on the traffic package's own body and collider.
+#pragma once
+
+#include "engine/core/SceneObject.h"
+
+namespace scenes {
+
+// Traffic car `index`: the kind and colour follow from the index, so a run looks the same
+// every time.
+engine::SceneObject* MakeTrafficCar(engine::SceneObject* parent, int index);
+
+}  // namespace scenes

@@ -1,0 +1,85 @@
+// The models only draw: every piece a model builder adds is a mesh with triangles and none
+// carries a collider, so the physics the game was tuned with stays exactly as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/play/LayoutLoader.h"
+#include "packages/traffic/TrafficSystem.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/models/BusModels.h"
+#include "scenes/models/CityModels.h"
+#include "scenes/models/PersonModels.h"
+#include "scenes/models/TrafficModels.h"
+
+namespace {
+
+using engine::SceneObject;
+
+struct Count {
+    int colliders = 0, pieces = 0, emptyMeshes = 0;
+};
+
+void Walk(const SceneObject* o, Count& c) {
+    c.colliders += static_cast<int>(o->GetComponents<engine::Collider>().size());
+    for (auto* r : o->GetComponents<engine::MeshRenderer>()) {
+        ++c.pieces;
+        if (!r->mesh || r->mesh->TriangleCount() == 0) ++c.emptyMeshes;
+    }
+    for (const SceneObject* child : o->Children()) Walk(child, c);
+}
+
+TEST(Models, OnlyDrawAndLeaveThePhysicsAsItWas) {
+    engine::World world;
+    auto city = LayoutLoader::LoadCity(scenes::LevelDataDir() + "/city.json");
+    ASSERT_TRUE(city.City);
+    const auto scenery = scenes::MakeCityScenery(*city.City);
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject*)> build;
+        int minPieces;
+    };
+    const Case cases[] = {
+        {"bus 1", [](SceneObject* o) { scenes::AddBusModel(o, 0, -1.18f, o); }, 10},
+        {"bus 2", [](SceneObject* o) { scenes::AddBusModel(o, 1, -1.18f); }, 9},
+        {"bus 3 with six wheels", [](SceneObject* o) { scenes::AddBusModel(o, 2, -1.18f); }, 11},
+        {"worker with a placard",
+         [](SceneObject* o) {
+             scenes::AddPerson(o, {3, true});
+         },
+         5},
+        {"stop zone", [](SceneObject* o) { scenes::AddZoneLook(o, 4, 14, false, -1.18f); }, 3},
+        {"gate", [](SceneObject* o) { scenes::AddGateLook(o, SceneObject::Create("Arm", o), 12); },
+         2},
+        {"city", [&](SceneObject* o) { scenes::AddCityScenery(o, *scenery); }, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* holder = SceneObject::Create("Holder");
+        c.build(holder);
+        Count n;
+        Walk(holder, n);
+        EXPECT_EQ(n.colliders, 0);
+        EXPECT_GE(n.pieces, c.minPieces);
+        EXPECT_EQ(n.emptyMeshes, 0);
+    }
+    // A traffic car keeps the package's body: one box of the package's size, and no more.
+    for (int i = 0; i < 5; ++i) {
+        SceneObject* car = scenes::MakeTrafficCar(SceneObject::Create("Traffic"), i);
+        Count n;
+        Walk(car, n);
+        EXPECT_EQ(n.colliders, 1);
+        ASSERT_NE(car->GetComponent<engine::BoxCollider>(), nullptr);
+        EXPECT_EQ(car->GetComponent<engine::BoxCollider>()->Size(), pkg::TrafficSystem::kCarSize);
+        EXPECT_TRUE(car->CompareTag("Car"));
+        EXPECT_GE(n.pieces, 3) << "a body and two axles";
+    }
+}
+
+}  // namespace
