@@ -34,11 +34,20 @@ MeshBuilder& MeshBuilder::Add(const Geometry& part, Vector3 at, Color color, Qua
     return Add(part, Placement{at, rotation, Vector3::One()}, color);
 }
 
-std::shared_ptr<Mesh> MeshBuilder::Build(std::shared_ptr<const Texture> texture) const {
+std::shared_ptr<Mesh> MeshBuilder::Build(std::shared_ptr<const Texture> texture) const& {
     auto mesh = std::make_shared<Mesh>();
     mesh->vertices = geometry_.vertices;
     mesh->indices = geometry_.indices;
     mesh->texture = std::move(texture);
+    return mesh;
+}
+
+std::shared_ptr<Mesh> MeshBuilder::Build(std::shared_ptr<const Texture> texture) && {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = std::move(geometry_.vertices);
+    mesh->indices = std::move(geometry_.indices);
+    mesh->texture = std::move(texture);
+    geometry_ = {};
     return mesh;
 }
 

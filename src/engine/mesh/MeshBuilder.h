@@ -39,7 +39,9 @@ class MeshBuilder {
     void Clear() { geometry_ = {}; }
 
     // A new mesh of everything added so far, drawing `texture` if one is given.
-    std::shared_ptr<Mesh> Build(std::shared_ptr<const Texture> texture = nullptr) const;
+    std::shared_ptr<Mesh> Build(std::shared_ptr<const Texture> texture = nullptr) const&;
+    // The same, handing the arrays over instead of copying them; the builder is left empty.
+    std::shared_ptr<Mesh> Build(std::shared_ptr<const Texture> texture = nullptr) &&;
 
   private:
     Geometry geometry_;
