@@ -21,6 +21,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/store/InstanceLock.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/Prefs.h"
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
         engine::HeadlessPlatform platform;
         std::unique_ptr<engine::Platform> window = app::OpenWindow(headless, hasScript, shotAt);
         if (!window) headless = true;
+        // Nothing draws a headless run, so models are made without their triangles.
+        engine::MeshBuilder::SetGeometryWanted(window != nullptr);
         sdk::Analytics::SetAnswerOnRunClock(headless);  // two headless runs log alike
         engine::Application::SetPlatform(window && !hasScript ? window.get() : &platform);
         engine::World world;

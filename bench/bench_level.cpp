@@ -18,6 +18,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/Prefs.h"
@@ -51,6 +52,7 @@ class Game {
         std::string problem;
         engine::Prefs::Attach(engine::PreferenceStore::Open(dir_ / "prefs.db", &problem));
         engine::Application::SetPlatform(&platform_);
+        engine::MeshBuilder::SetGeometryWanted(false);  // as the game runs headless
         engine::Log::SetEchoToStderr(false);
         world = std::make_unique<engine::World>();
         if (timedBuild) {

@@ -84,7 +84,9 @@ std::string SceneObject::Path() const {
 
 std::unique_ptr<SceneObject> SceneObject::Detach() {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
+    // From the back: an object is most often moved right after it was made, at the list's end.
+    auto rit = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == this; });
+    auto it = std::next(rit).base();
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
     parent_ = nullptr;

@@ -307,7 +307,12 @@ void World::DestroyObjectNow(SceneObject* object) {
     if (live) {
         // Disable first (while still shown), then OnDestroy, like a deactivation followed by
         // removal.
-        if (object->Shown()) DeactivateTree(object);
+        if (object->Shown()) {
+            const SceneObject* outer = dismantling_;
+            dismantling_ = object;
+            DeactivateTree(object);
+            dismantling_ = outer;
+        }
         object->destroying_ = true;
         DestroyCallbacks(object);
     } else {
@@ -316,6 +321,14 @@ void World::DestroyObjectNow(SceneObject* object) {
     if (object->IsDestroyed()) return;
     ExpireTree(object);
     deadObjects_.push_back(object->Detach());
+}
+
+bool World::BeingDestroyed(const SceneObject* object) const {
+    if (!dismantling_) return false;
+    for (const SceneObject* o = object; o; o = o->Parent()) {
+        if (o == dismantling_) return true;
+    }
+    return false;
 }
 
 void World::DestroyComponentNow(Component* c) {

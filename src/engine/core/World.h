@@ -104,6 +104,9 @@ class World {
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void ComponentAttached(Component* c);
+    // True while `object` (or an object above it) is being disabled on its way to being
+    // destroyed, so a component can skip work for a state that never comes.
+    bool BeingDestroyed(const SceneObject* object) const;
 
   private:
     struct BuildEntry {
@@ -138,6 +141,7 @@ class World {
     std::vector<Component*> passes_[3];
     bool passHoles_[3] = {false, false, false};
     size_t liveCount_ = 0;
+    const SceneObject* dismantling_ = nullptr;  // the object DestroyObjectNow is disabling
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;

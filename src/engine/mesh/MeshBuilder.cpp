@@ -1,10 +1,22 @@
 #include "engine/mesh/MeshBuilder.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace engine {
 
+namespace {
+std::atomic<bool> gGeometryWanted{true};
+}  // namespace
+
+void MeshBuilder::SetGeometryWanted(bool wanted) { gGeometryWanted = wanted; }
+bool MeshBuilder::GeometryWanted() { return gGeometryWanted; }
+
 MeshBuilder& MeshBuilder::Add(const Geometry& part, const Placement& at, Color color, UvRect rect) {
+    if (!gGeometryWanted) {
+        uncounted_ += part.indices.size() / 3 * 3;
+        return *this;
+    }
     const auto base = static_cast<uint32_t>(geometry_.vertices.size());
     // Normals go by the inverse scale, so a flattened sphere still lights as a flattened one.
     auto inverse = [](float s) { return std::fabs(s) > 1e-9f ? 1.0f / s : 0.0f; };
@@ -34,11 +46,21 @@ MeshBuilder& MeshBuilder::Add(const Geometry& part, Vector3 at, Color color, Qua
     return Add(part, Placement{at, rotation, Vector3::One()}, color);
 }
 
-std::shared_ptr<Mesh> MeshBuilder::Build(std::shared_ptr<const Texture> texture) const {
+std::shared_ptr<Mesh> MeshBuilder::Build(std::shared_ptr<const Texture> texture) const& {
     auto mesh = std::make_shared<Mesh>();
     mesh->vertices = geometry_.vertices;
     mesh->indices = geometry_.indices;
     mesh->texture = std::move(texture);
+    return mesh;
+}
+
+std::shared_ptr<Mesh> MeshBuilder::Build(std::shared_ptr<const Texture> texture) && {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = std::move(geometry_.vertices);
+    mesh->indices = std::move(geometry_.indices);
+    mesh->texture = std::move(texture);
+    geometry_ = {};
+    uncounted_ = 0;
     return mesh;
 }
 

@@ -27,6 +27,11 @@ struct UvRect {
 
 class MeshBuilder {
   public:
+    // Off when no renderer will draw (a headless run): parts are then only counted and built
+    // meshes carry no triangles, so the same objects are made without their geometry.
+    static void SetGeometryWanted(bool wanted);
+    static bool GeometryWanted();
+
     // The part's vertex colours are multiplied by `color`.
     MeshBuilder& Add(const Geometry& part, const Placement& at = {}, Color color = {},
                      UvRect rect = {});
@@ -34,15 +39,21 @@ class MeshBuilder {
     MeshBuilder& Add(const Geometry& part, Vector3 at, Color color,
                      Quaternion rotation = Quaternion::Identity());
 
-    bool Empty() const { return geometry_.indices.empty(); }
+    bool Empty() const { return geometry_.indices.empty() && uncounted_ == 0; }
     const Geometry& Data() const { return geometry_; }
-    void Clear() { geometry_ = {}; }
+    void Clear() {
+        geometry_ = {};
+        uncounted_ = 0;
+    }
 
     // A new mesh of everything added so far, drawing `texture` if one is given.
-    std::shared_ptr<Mesh> Build(std::shared_ptr<const Texture> texture = nullptr) const;
+    std::shared_ptr<Mesh> Build(std::shared_ptr<const Texture> texture = nullptr) const&;
+    // The same, handing the arrays over instead of copying them; the builder is left empty.
+    std::shared_ptr<Mesh> Build(std::shared_ptr<const Texture> texture = nullptr) &&;
 
   private:
     Geometry geometry_;
+    size_t uncounted_ = 0;  // indices of the parts added while geometry is not wanted
 };
 
 }  // namespace engine

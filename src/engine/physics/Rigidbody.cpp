@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -109,8 +110,16 @@ void Rigidbody::OnDisable() {
     id_ = {};
     moveQueued_ = false;
     sys->Remove(this);
-    // Colliders fall back to a parent's body, or stand static while they still take part.
-    for (Collider* c : attached) c->Rebuild();
+    // Colliders fall back to a parent's body, or stand static while they still take part;
+    // one about to be destroyed with its object is only let go.
+    World& world = World::Current();
+    for (Collider* c : attached) {
+        if (world.BeingDestroyed(c->Owner())) {
+            c->Release();
+        } else {
+            c->Rebuild();
+        }
+    }
 }
 
 void Rigidbody::AdoptColliders() {

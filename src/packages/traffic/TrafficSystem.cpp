@@ -175,7 +175,6 @@ void TrafficSystem::ChooseNext(Car& car) {
 }
 
 void TrafficSystem::RebuildGrid() {
-    for (auto& [key, list] : cells_) list.clear();
     cellOf_.assign(cars_.size(), kNoCell);
     for (const Car& car : cars_) UpdateGrid(car);
 }
@@ -188,11 +187,7 @@ void TrafficSystem::UpdateGrid(const Car& car) {
         Vector3 p = car.object->Position();
         key = CellKey(CellCoord(p.x), CellCoord(p.z));
     }
-    uint64_t& was = cellOf_[index];
-    if (was == key) return;
-    if (was != kNoCell) std::erase(cells_[was], index);
-    if (key != kNoCell) cells_[key].push_back(index);
-    was = key;
+    cellOf_[index] = key;
 }
 
 // Visits every car whose last gridded place lies within `radius` of p on the ground (and some a
@@ -201,12 +196,13 @@ template <class F>
 void TrafficSystem::ForCarsNear(const Vector3& p, float radius, F&& visit) const {
     const int x0 = CellCoord(p.x - radius), x1 = CellCoord(p.x + radius);
     const int z0 = CellCoord(p.z - radius), z1 = CellCoord(p.z + radius);
-    for (int cx = x0; cx <= x1; ++cx) {
-        for (int cz = z0; cz <= z1; ++cz) {
-            auto it = cells_.find(CellKey(cx, cz));
-            if (it == cells_.end()) continue;
-            for (int index : it->second) visit(cars_[index]);
-        }
+    // A few dozen cars: a pass over their cells is cheaper than a lookup per cell in reach.
+    for (size_t i = 0; i < cellOf_.size(); ++i) {
+        const uint64_t key = cellOf_[i];
+        if (key == kNoCell) continue;
+        const int cx = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
+        const int cz = static_cast<int32_t>(static_cast<uint32_t>(key));
+        if (cx >= x0 && cx <= x1 && cz >= z0 && cz <= z1) visit(cars_[i]);
     }
 }
 

@@ -86,16 +86,15 @@ class TrafficSystem : public engine::Component {
     engine::Vector3 LaneStart(int road, bool forward) const;
     engine::Vector3 LaneEnd(int road, bool forward) const;
     void Place(Car& car);
-    // Cars by square cell of their place on the ground, so a look round a point visits only
-    // the cars near it instead of every car.
+    // Each car's square cell of its place on the ground, so a look round a point tests only
+    // the cars near it.
     void RebuildGrid();
     void UpdateGrid(const Car& car);
     template <class F>
     void ForCarsNear(const engine::Vector3& p, float radius, F&& visit) const;
 
     std::vector<Car> cars_;
-    std::unordered_map<uint64_t, std::vector<int>> cells_;
-    std::vector<uint64_t> cellOf_;  // per car; kNoCell while not on the road
+    std::vector<uint64_t> cellOf_;  // per car, its cell; kNoCell while not on the road
     std::mt19937 rng_;
     bool built_ = false;
     int respawns_ = 0;

@@ -385,13 +385,14 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
     }
 
     auto scenery = std::make_shared<CityScenery>();
-    auto keep = [&](const std::string& name, const MeshBuilder& b,
+    // Each builder hands its arrays to its mesh, so the city is not held twice while it is made.
+    auto keep = [&](const std::string& name, MeshBuilder& b,
                     std::shared_ptr<const engine::Texture> t) {
-        if (!b.Empty()) scenery->pieces.push_back({name, b.Build(std::move(t))});
+        if (!b.Empty()) scenery->pieces.push_back({name, std::move(b).Build(std::move(t))});
     };
     keep("Ground", ground, patterns::Grass());
     keep("Horizon", horizon, nullptr);
-    for (const auto& [cell, d] : districts) {
+    for (auto& [cell, d] : districts) {
         const std::string suffix = std::to_string(cell.first) + "_" + std::to_string(cell.second);
         keep("Roads" + suffix, d.roads, patterns::RoadMarkings());
         keep("Buildings" + suffix, d.buildings, patterns::WindowGrid());

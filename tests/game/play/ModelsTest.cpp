@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -80,6 +81,38 @@ TEST(Models, OnlyDrawAndLeaveThePhysicsAsItWas) {
         EXPECT_TRUE(car->CompareTag("Car"));
         EXPECT_GE(n.pieces, 3) << "a body and two axles";
     }
+}
+
+// A run that draws nothing makes its models without triangles, but the same objects: scripts
+// and the physics see one world whether a window is open or not.
+TEST(Models, WithoutGeometryTheSameObjectsAreMade) {
+    engine::World world;
+    auto city = LayoutLoader::LoadCity(scenes::LevelDataDir() + "/city.json");
+    ASSERT_TRUE(city.City);
+    std::function<void(const SceneObject*, std::string&)> names = [&](const SceneObject* o,
+                                                                      std::string& out) {
+        out += o->Name() + "(";
+        for (const SceneObject* child : o->Children()) names(child, out);
+        out += ")";
+    };
+    std::string tree[2];
+    Count drawn[2];
+    for (int wanted : {1, 0}) {
+        engine::MeshBuilder::SetGeometryWanted(wanted == 1);
+        const auto scenery = scenes::MakeCityScenery(*city.City);
+        SceneObject* holder = SceneObject::Create("Holder");
+        scenes::AddCityScenery(holder, *scenery);
+        Walk(holder, drawn[wanted]);
+        scenes::AddZoneLook(holder, 4, 14, true, -1.18f);
+        scenes::AddBusModel(holder, 2, -1.18f);
+        scenes::AddPerson(holder, {5, true});
+        names(holder, tree[wanted]);
+    }
+    engine::MeshBuilder::SetGeometryWanted(true);
+    EXPECT_EQ(tree[0], tree[1]);
+    EXPECT_GT(drawn[1].pieces, 10);
+    EXPECT_EQ(drawn[1].emptyMeshes, 0);
+    EXPECT_EQ(drawn[0].emptyMeshes, drawn[1].pieces);
 }
 
 }  // namespace
