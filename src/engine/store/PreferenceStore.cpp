@@ -395,7 +395,15 @@ class Flusher {
     }
     // A save waits here while the restarting pass runs: saves back to back would otherwise
     // hold the log's write lock nearly all the time and the pass would never get it.
-    void BeforeSave() {
+    // farPastLimit: the log is past twice its bound. Then a save also waits (a bounded time) for
+    // a rewind that was asked for but has not run yet, so a flusher thread starved of CPU time
+    // cannot let a burst of saves grow the log without end.
+    void BeforeSave(bool farPastLimit) {
+        if (farPastLimit && thread_.joinable()) {
+            std::unique_lock lock(mutex_);
+            rewound_.wait_for(lock, std::chrono::milliseconds(kBusyTimeoutMs),
+                              [this] { return !rewind_ || stop_; });
+        }
         if (!closed_.load(std::memory_order_acquire)) return;
         std::unique_lock lock(gateMutex_);
         gateOpen_.wait_for(lock, std::chrono::milliseconds(kBusyTimeoutMs),
@@ -443,7 +451,10 @@ class Flusher {
                                           nullptr);
             }
             lock.lock();
-            if (rewind) rewind_ = false;
+            if (rewind) {
+                rewind_ = false;
+                rewound_.notify_all();
+            }
         }
     }
 
@@ -451,6 +462,7 @@ class Flusher {
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable rewound_;
     bool pending_ = false;                                // a save since the last checkpoint began
     bool rewind_ = false;                                 // the log is past its bound
     std::chrono::steady_clock::time_point first_, last_;  // of those saves
@@ -672,7 +684,7 @@ bool PreferenceStore::Save() {
         return false;
     };
 
-    c.flusher.BeforeSave();
+    c.flusher.BeforeSave(c.walFrames > 2 * c.walLimitFrames);
     if (!run(c.begin.get())) return fail();
     if (wipePending_ && !run(c.wipe.get())) return fail();
     for (const std::string& key : dirty_) {
