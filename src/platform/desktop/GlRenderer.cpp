@@ -256,9 +256,11 @@ bool GlRenderer::BuildVariants(int tapsIndex) {
 }
 
 bool GlRenderer::Init() {
-    // The shadowed programs are compiled when a level first asks for them: each costs the
-    // driver's compiler time and memory that Low never needs.
-    if (!BuildVariants(0)) return false;
+    // All filters up front, while the scene loads: compiling one mid-play would add the
+    // driver's compiler memory on top of the level's peak.
+    for (int taps = 0; taps < kVariants / 2; ++taps) {
+        if (!BuildVariants(taps)) return false;
+    }
     if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment) ||
         !sky_.Build("sky", kSkyVertex, kSkyFragment)) {
         return false;
