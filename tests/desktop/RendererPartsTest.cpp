@@ -28,7 +28,7 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         float distance;
     } cases[] = {
         {-3, 0, 0, 0, 0, 0.55f},  {0, 0, 0, 0, 0, 0.55f},   {1, 1, 1024, 1, 0, 0.8f},
-        {2, 2, 2048, 4, 4, 1.0f}, {7, 2, 2048, 4, 4, 1.0f},
+        {2, 2, 2048, 4, 2, 1.0f}, {7, 2, 2048, 4, 2, 1.0f},
     };
     for (const Case& c : cases) {
         const RenderQuality q = RenderQuality::ForLevel(c.level);

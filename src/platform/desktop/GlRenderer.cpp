@@ -107,11 +107,11 @@ void main() {
     vec2 at = vShadow.xy * uShadowSize - 0.5;
     if (vShadow.z > 0.0 && vShadow.z < 1.0 && all(greaterThan(at, vec2(0.0))) &&
         all(lessThan(at, vec2(uShadowSize - 2.0)))) {
-        float z = vShadow.z - 0.002;
-        ivec2 t = ivec2(at);
+        float z = vShadow.z - SHADOW_BIAS;
 #if SHADOW_TAPS == 1
-        lit = step(z, texelFetch(uShadowMap, t, 0).r);
+        lit = step(z, texelFetch(uShadowMap, ivec2(at), 0).r);
 #else
+        ivec2 t = ivec2(at);
         // The four texels around the point, blended by where it falls between them.
         vec2 f = fract(at);
         vec4 d = vec4(texelFetch(uShadowMap, t, 0).r, texelFetch(uShadowMap, t + ivec2(1, 0), 0).r,
@@ -172,6 +172,9 @@ const Vector3 kSunDirection = Vector3{0.42f, 0.78f, -0.46f}.Normalized();
 constexpr Color kZenith{0.30f, 0.52f, 0.86f, 1};
 constexpr Color kHills{0.42f, 0.55f, 0.52f, 1};
 constexpr float kCellSize = 64;
+// Half the depth of the sun's box, metres: taller than any caster near the view, and short
+// enough that a 16-bit depth step stays a few millimetres.
+constexpr float kShadowDepth = 80;
 
 void Attrib(GLuint loc, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(loc);
@@ -214,16 +217,25 @@ GlRenderer::~GlRenderer() {
     if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
 }
 
-bool GlRenderer::Init() {
-    for (int v = 0; v < kVariants; ++v) {
+bool GlRenderer::BuildVariants(int tapsIndex) {
+    for (int v = tapsIndex * 2; v < tapsIndex * 2 + 2; ++v) {
+        SceneVariant& sv = variants_[v];
+        if (sv.built) continue;
+        if (sv.failed) return false;
         // Shadow taps 0, 1 or 4, untextured and textured: no branch on a uniform per pixel.
         const int taps[3] = {0, 1, 4};
+        // About 5 cm over the sun box's depth: with the normal push and back faces casting,
+        // enough against acne, and too little to lift a shadow off its caster.
         const std::string head = "#version 330 core\n#define SHADOW_TAPS " +
                                  std::to_string(taps[v / 2]) + "\n#define TEXTURED " +
-                                 std::to_string(v % 2) + "\n";
+                                 std::to_string(v % 2) + "\n#define SHADOW_BIAS " +
+                                 std::to_string(0.05f / (2 * kShadowDepth)) + "\n";
         const std::string vs = head + kSceneVertex, fs = head + kSceneFragment;
-        SceneVariant& sv = variants_[v];
-        if (!sv.program.Build("scene", vs.c_str(), fs.c_str())) return false;
+        if (!sv.program.Build("scene", vs.c_str(), fs.c_str())) {
+            sv.failed = true;
+            return false;
+        }
+        sv.built = true;
         const GlProgram& g = sv.program;
         sv.viewProj = g.Uniform("uViewProj");
         sv.eye = g.Uniform("uEye");
@@ -239,6 +251,15 @@ bool GlRenderer::Init() {
         sv.twoSided = g.Uniform("uTwoSided");
         sv.tex = g.Uniform("uTex");
         sv.shadowMap = g.Uniform("uShadowMap");
+    }
+    return true;
+}
+
+bool GlRenderer::Init() {
+    // All filters up front, while the scene loads: compiling one mid-play would add the
+    // driver's compiler memory on top of the level's peak.
+    for (int taps = 0; taps < kVariants / 2; ++taps) {
+        if (!BuildVariants(taps)) return false;
     }
     if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment) ||
         !sky_.Build("sky", kSkyVertex, kSkyFragment)) {
@@ -517,7 +538,7 @@ bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples = std::min(samples, static_cast<int>(most));
     if (samples < 2) return false;
-    if (msFbo_ && msSamples_ == samples && msWidth_ == width && msHeight_ == height) return true;
+    if (msFbo_ && msAsked_ == samples && msWidth_ == width && msHeight_ == height) return true;
     if (!msFbo_) {
         glGenFramebuffers(1, &msFbo_);
         glGenRenderbuffers(1, &msColor_);
@@ -537,7 +558,12 @@ bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
         msBroken_ = true;
         return false;
     }
-    msSamples_ = samples;
+    // A driver may give more samples than asked for: the figures say what it gave.
+    GLint given = samples;
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+    msAsked_ = samples;
+    msSamples_ = given;
     msWidth_ = width;
     msHeight_ = height;
     return true;
@@ -618,7 +644,9 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     // The sun's box: centred ahead of the eye, snapped to whole texels so that shadow edges do
     // not crawl as the camera moves.
-    const bool shadows = quality.shadowMapSize > 0 && EnsureShadowMap(quality.shadowMapSize);
+    const int tapsIndex = quality.shadowFilterTaps > 1 ? 2 : 1;
+    const bool shadows = quality.shadowMapSize > 0 && BuildVariants(tapsIndex) &&
+                         EnsureShadowMap(quality.shadowMapSize);
     Mat4 shadowViewProj, shadowMatrix;
     float shadowTexel = 0;
     if (shadows) {
@@ -626,13 +654,17 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         const Quaternion lightRot = Quaternion::LookRotation(-kSunDirection);
         const Vector3 right = lightRot * Vector3::Right(), up = lightRot * Vector3::Up();
         const Vector3 forward = rot * Vector3::Forward();
-        Vector3 center = eye + forward * (r * 0.6f);
+        // Most of the square lies ahead of the eye, where the view is; the forward step is
+        // flattened so that looking down does not pull the square under the camera.
+        Vector3 ahead{forward.x, 0, forward.z};
+        ahead = ahead.SqrMagnitude() > 1e-6f ? ahead.Normalized() : forward;
+        Vector3 center = eye + ahead * (r * 0.7f);
         shadowTexel = 2 * r / static_cast<float>(quality.shadowMapSize);
         const float cx = std::floor(Vector3::Dot(center, right) / shadowTexel) * shadowTexel;
         const float cy = std::floor(Vector3::Dot(center, up) / shadowTexel) * shadowTexel;
         const float cz = Vector3::Dot(center, kSunDirection);
         center = right * cx + up * cy + kSunDirection * cz;
-        const float depth = 200;
+        const float depth = kShadowDepth;
         shadowViewProj = Mat4::Orthographic(r, 1, 1, 2 * depth) *
                          Mat4::View(center + kSunDirection * depth, lightRot);
         Mat4 bias = Mat4::Translate({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f});
@@ -730,7 +762,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     const float fogStart = farZ * 0.35f, fogSpan = std::max(farZ - fogStart, 1.0f);
     u.fogScale = 1 / fogSpan;
     u.fogOffset = -fogStart / fogSpan;
-    tapsIndex_ = !shadows ? 0 : (quality.shadowFilterTaps > 1 ? 2 : 1);
+    tapsIndex_ = shadows ? tapsIndex : 0;
     current_ = -1;
 
     glActiveTexture(GL_TEXTURE1);
@@ -740,11 +772,23 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     identityInstance();
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    for (const GpuChunk& c : chunks_) {
+    // Near to far, so that the near blocks fill the depth buffer first and the pixels of those
+    // behind them fail the depth test before they are shaded.
+    chunkOrder_.clear();
+    for (uint32_t i = 0; i < chunks_.size(); ++i) {
+        const GpuChunk& c = chunks_[i];
         if (!view.BoxVisible(c.min, c.max)) {
             ++stats_.culled;
             continue;
         }
+        const Vector3 nearest{std::clamp(eye.x, c.min.x, c.max.x),
+                              std::clamp(eye.y, c.min.y, c.max.y),
+                              std::clamp(eye.z, c.min.z, c.max.z)};
+        chunkOrder_.push_back({(nearest - eye).SqrMagnitude(), i});
+    }
+    std::sort(chunkOrder_.begin(), chunkOrder_.end());
+    for (const auto& [distance, index] : chunkOrder_) {
+        const GpuChunk& c = chunks_[index];
         if (c.twoSided) {
             glDisable(GL_CULL_FACE);
         } else {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -105,6 +106,7 @@ class GlRenderer {
               fogColor = -1, fog = -1, shadowMatrix = -1, shadowTexel = -1, shadowSize = -1,
               twoSided = -1, tex = -1, shadowMap = -1;
         uint64_t frame = 0;  // the frame its uniforms were set for
+        bool built = false, failed = false;
     };
     struct FrameUniforms {
         Mat4 viewProj, shadowMatrix;
@@ -114,6 +116,8 @@ class GlRenderer {
     // The scene program for this frame's shadow filter, with or without a texture, in use and
     // with the frame's uniforms set.
     SceneVariant& Use(bool textured);
+    // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps) if not yet done.
+    bool BuildVariants(int tapsIndex);
 
     static constexpr int kVariants = 6;
     std::array<SceneVariant, kVariants> variants_;
@@ -134,12 +138,13 @@ class GlRenderer {
     std::unordered_map<const Texture*, UploadedTexture> textures_;
 
     std::vector<GpuChunk> chunks_;
+    std::vector<std::pair<float, uint32_t>> chunkOrder_;  // this frame's, near to far
     uint64_t staticSignature_ = ~0ull;
 
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
-    int msSamples_ = 0, msWidth_ = 0, msHeight_ = 0;
+    int msAsked_ = 0, msSamples_ = 0, msWidth_ = 0, msHeight_ = 0;
     bool msBroken_ = false;
 
     // Kept between frames so the draw path does not allocate.

@@ -12,14 +12,14 @@ RenderQuality RenderQuality::ForLevel(int level) {
         case 1:
             q.shadowMapSize = 1024;
             q.shadowFilterTaps = 1;
-            q.shadowRadius = 45;
+            q.shadowRadius = 32;
             q.distanceFactor = 0.8f;
             break;
         default:
             q.shadowMapSize = 2048;
             q.shadowFilterTaps = 4;
-            q.shadowRadius = 60;
-            q.samples = 4;
+            q.shadowRadius = 40;
+            q.samples = 2;
             q.distanceFactor = 1;
             break;
     }
