@@ -7,29 +7,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/SurfacePixels.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
+using test_support::Pixel;
 
-Pixel At(SDL_Surface* s, int x, int y) {
-    Uint32 v = 0;
-    const Uint8* p =
-        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    std::memcpy(&v, p, s->format->BytesPerPixel);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return {r, g, b};
-}
+Pixel At(SDL_Surface* s, int x, int y) { return test_support::PixelAt(s, x, y); }
 
 // Runs the game until its screenshot through `launcher`; the picture must show the sky and the
 // start-up screen's white title, and the orderly quit must have written the store.

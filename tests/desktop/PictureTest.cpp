@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,26 +16,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/SurfacePixels.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-    int Luma() const { return (r * 3 + g * 6 + b) / 10; }
-};
-
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-Pixel At(SDL_Surface* s, int x, int y) {
-    Uint32 v = 0;
-    const Uint8* p =
-        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    std::memcpy(&v, p, s->format->BytesPerPixel);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return {r, g, b};
-}
+using test_support::Pixel;
+
+Pixel At(SDL_Surface* s, int x, int y) { return test_support::PixelAt(s, x, y); }
 
 bool Sky(Pixel p) { return p.b > 170 && p.b > p.r + 40 && p.b > p.g + 10; }
 // Yellow in the sun and olive in the shade.
