@@ -215,6 +215,7 @@ GlRenderer::~GlRenderer() {
     if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
     if (msColor_) glDeleteRenderbuffers(1, &msColor_);
     if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
 bool GlRenderer::BuildVariants(int tapsIndex) {
@@ -274,6 +275,12 @@ bool GlRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Bound over the textures' own trilinear filter at the levels that ask for it.
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     primitives_ = {PrimitiveMesh::Box(), PrimitiveMesh::Cylinder(), PrimitiveMesh::Sphere(),
                    PrimitiveMesh::Plane()};
@@ -768,6 +775,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, quality.smoothTextures ? 0 : nearestSampler_);
 
     identityInstance();
     glEnable(GL_CULL_FACE);
@@ -829,6 +837,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         glDisable(GL_BLEND);
     }
 
+    glBindSampler(0, 0);
     if (multisampled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

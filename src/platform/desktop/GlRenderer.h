@@ -146,6 +146,7 @@ class GlRenderer {
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     int msAsked_ = 0, msSamples_ = 0, msWidth_ = 0, msHeight_ = 0;
     bool msBroken_ = false;
+    GLuint nearestSampler_ = 0;
 
     // Kept between frames so the draw path does not allocate.
     std::vector<Item> mainItems_, shadowItems_;

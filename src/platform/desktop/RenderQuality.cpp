@@ -8,12 +8,14 @@ RenderQuality RenderQuality::ForLevel(int level) {
     switch (q.level) {
         case 0:
             q.distanceFactor = 0.55f;
+            q.smoothTextures = false;
             break;
         case 1:
             q.shadowMapSize = 1024;
             q.shadowFilterTaps = 1;
             q.shadowRadius = 32;
             q.distanceFactor = 0.8f;
+            q.smoothTextures = false;
             break;
         default:
             q.shadowMapSize = 2048;

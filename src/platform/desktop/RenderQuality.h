@@ -11,6 +11,9 @@ struct RenderQuality {
     float shadowRadius = 0;    // metres around the view that cast and take shadows
     int samples = 0;           // MSAA samples of the 3D pass; 0 draws straight to the window
     float distanceFactor = 1;  // the share of the camera's far distance that is drawn
+    // Trilinear texture filtering; otherwise the nearest texel of the nearest mipmap level,
+    // which a software rasteriser reads several times faster.
+    bool smoothTextures = true;
 
     // Levels outside 0..2 read as the nearest one.
     static RenderQuality ForLevel(int level);
