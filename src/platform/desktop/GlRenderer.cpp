@@ -215,6 +215,9 @@ GlRenderer::~GlRenderer() {
     if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
     if (msColor_) glDeleteRenderbuffers(1, &msColor_);
     if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+    if (offFbo_) glDeleteFramebuffers(1, &offFbo_);
+    if (offColor_) glDeleteRenderbuffers(1, &offColor_);
+    if (offDepth_) glDeleteRenderbuffers(1, &offDepth_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
@@ -576,6 +579,34 @@ bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
     return true;
 }
 
+bool GlRenderer::EnsureOffscreen(int width, int height) {
+    if (offBroken_) return false;
+    if (offFbo_ && offWidth_ == width && offHeight_ == height) return true;
+    if (!offFbo_) {
+        glGenFramebuffers(1, &offFbo_);
+        glGenRenderbuffers(1, &offColor_);
+        glGenRenderbuffers(1, &offDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, offColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, offDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, offFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Error(
+            "the 3D view is drawn straight into the window: its framebuffer is not complete");
+        offBroken_ = true;
+        return false;
+    }
+    offWidth_ = width;
+    offHeight_ = height;
+    return true;
+}
+
 void GlRenderer::Collect() {
     // Meshes no renderer drew for a few seconds give their GPU memory back.
     if (frame_ % 120 != 0) return;
@@ -752,11 +783,22 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         glCullFace(GL_BACK);
     }
 
+    // The 3D view's own size; the window's aspect is kept whatever the rounding.
+    const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+    const int viewWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int viewHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
     const bool multisampled =
-        quality.samples > 1 && EnsureMultisample(quality.samples, width, height);
+        quality.samples > 1 && EnsureMultisample(quality.samples, viewWidth, viewHeight);
+    const bool offscreen = (!multisampled || viewWidth != width || viewHeight != height) &&
+                           EnsureOffscreen(viewWidth, viewHeight);
+    // Without either buffer the view is drawn into the window at the window's size.
+    const int drawWidth = multisampled || offscreen ? viewWidth : width;
+    const int drawHeight = multisampled || offscreen ? viewHeight : height;
     stats_.samples = multisampled ? msSamples_ : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : 0);
-    glViewport(0, 0, width, height);
+    stats_.width = drawWidth;
+    stats_.height = drawHeight;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : (offscreen ? offFbo_ : 0));
+    glViewport(0, 0, drawWidth, drawHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     FrameUniforms& u = frameUniforms_;
@@ -839,12 +881,19 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glBindSampler(0, 0);
     if (multisampled) {
+        // Resolved at the view's own size; a scaled view is then filtered up into the window.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? offFbo_ : 0);
+        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          drawWidth == width && drawHeight == height ? GL_NEAREST : GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

@@ -98,6 +98,7 @@ class GlRenderer {
     void BindInstances(uint32_t first);
     bool EnsureShadowMap(int size);
     bool EnsureMultisample(int samples, int width, int height);
+    bool EnsureOffscreen(int width, int height);
     void Collect();
 
     struct SceneVariant {
@@ -146,6 +147,11 @@ class GlRenderer {
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     int msAsked_ = 0, msSamples_ = 0, msWidth_ = 0, msHeight_ = 0;
     bool msBroken_ = false;
+    // The 3D view at its own resolution, scaled up into the window; also what a full-size view
+    // without anti-aliasing draws into, since the window has no depth buffer.
+    GLuint offFbo_ = 0, offColor_ = 0, offDepth_ = 0;
+    int offWidth_ = 0, offHeight_ = 0;
+    bool offBroken_ = false;
     GLuint nearestSampler_ = 0;
 
     // Kept between frames so the draw path does not allocate.
