@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
 #include "engine/input/Input.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/Tooltip.h"
 #include "engine/ui/UiNavigation.h"
@@ -21,6 +23,7 @@
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/KeyNames.h"
+#include "platform/desktop/RasterThreads.h"
 #include "platform/desktop/TextCache.h"
 #include "platform/desktop/UiPainter.h"
 
@@ -116,6 +119,16 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info("desktop window (" + driver + "): OpenGL " + (version ? version : "?") + " on " +
               (renderer ? renderer : "?") + (p->vsync_ ? ", vsync on" : ", vsync off"));
+    // The software driver starts its rasteriser threads with the context.
+    if (renderer && std::strstr(renderer, "llvmpipe") &&
+        Settings::GetOr("pin-raster-threads", "on") == "on") {
+        std::string where;
+        const int pinned = RasterThreads::Spread(RasterThreads::Find("llvmpipe-"), &where);
+        if (pinned > 0) {
+            Log::Info("rasteriser threads pinned (" + where +
+                      "); --pin-raster-threads off leaves them to the scheduler");
+        }
+    }
     return p;
 }
 
