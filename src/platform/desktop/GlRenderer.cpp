@@ -627,8 +627,8 @@ void GlRenderer::Collect() {
     }
 }
 
-GlRenderer::SceneVariant& GlRenderer::Use(bool textured) {
-    const int index = tapsIndex_ * 2 + (textured ? 1 : 0);
+GlRenderer::SceneVariant& GlRenderer::Use(bool textured, bool shadowed) {
+    const int index = (shadowed ? tapsIndex_ : 0) * 2 + (textured ? 1 : 0);
     SceneVariant& v = variants_[index];
     if (current_ == index) return v;
     current_ = index;
@@ -845,7 +845,9 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
             glEnable(GL_CULL_FACE);
             glFrontFace(GL_CW);
         }
-        glUniform1i(Use(c.texture != white_).twoSided, c.twoSided ? 1 : 0);
+        // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
+        const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
+        glUniform1i(Use(c.texture != white_, shadowed).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
         glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);

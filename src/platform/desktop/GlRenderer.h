@@ -114,9 +114,9 @@ class GlRenderer {
         float shadowTexel = 0, shadowSize = 0, fogScale = 0, fogOffset = 0;
         Vector3 eye;
     };
-    // The scene program for this frame's shadow filter, with or without a texture, in use and
-    // with the frame's uniforms set.
-    SceneVariant& Use(bool textured);
+    // The scene program for this frame's shadow filter (or none, for what lies outside the sun's
+    // box), with or without a texture, in use and with the frame's uniforms set.
+    SceneVariant& Use(bool textured, bool shadowed = true);
     // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps) if not yet done.
     bool BuildVariants(int tapsIndex);
 
