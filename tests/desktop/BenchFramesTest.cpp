@@ -42,7 +42,7 @@ TEST(BenchFramesTest, ALevelIsDrivenAndEveryFigurePrinted) {
     if (r.out.find("no desktop window") != std::string::npos) GTEST_SKIP() << r.out;
     EXPECT_EQ(r.status, 0) << r.out;
     for (const char* figure :
-         {"level 1, quality Low, traffic on, 3 frames", "3D view 832x468", "shadows off",
+         {"level 1, quality Low, traffic on, 3 frames", "3D view 768x432", "shadows off",
           "frame time: median ", "p99 ", "draw calls", "triangles", "peak resident memory: "}) {
         EXPECT_NE(r.out.find(figure), std::string::npos) << figure << " in:\n" << r.out;
     }

@@ -95,8 +95,8 @@ TEST_F(GlRendererTest, EachQualityLevelDrawsWhatItsTableSays) {
         bool samples;
         float distance;
         int width, height;  // of the 3D view in the 320x180 window
-    } cases[] = {{0, false, 0, 0, false, 110, 208, 117},
-                 {1, true, 1024, 1, false, 160, 272, 153},
+    } cases[] = {{0, false, 0, 0, false, 110, 192, 108},
+                 {1, true, 1024, 1, false, 160, 256, 144},
                  {2, true, 2048, 4, true, 200, 320, 180}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

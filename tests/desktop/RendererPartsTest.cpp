@@ -28,8 +28,8 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         float distance, scale;
         bool smooth;
     } cases[] = {
-        {-3, 0, 0, 0, 0, 0.55f, 0.65f, false},  {0, 0, 0, 0, 0, 0.55f, 0.65f, false},
-        {1, 1, 1024, 1, 0, 0.8f, 0.85f, false}, {2, 2, 2048, 4, 2, 1.0f, 1.0f, true},
+        {-3, 0, 0, 0, 0, 0.55f, 0.6f, false},  {0, 0, 0, 0, 0, 0.55f, 0.6f, false},
+        {1, 1, 1024, 1, 0, 0.8f, 0.8f, false}, {2, 2, 2048, 4, 2, 1.0f, 1.0f, true},
         {7, 2, 2048, 4, 2, 1.0f, 1.0f, true},
     };
     for (const Case& c : cases) {

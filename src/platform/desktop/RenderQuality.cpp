@@ -8,7 +8,7 @@ RenderQuality RenderQuality::ForLevel(int level) {
     switch (q.level) {
         case 0:
             q.distanceFactor = 0.55f;
-            q.renderScale = 0.65f;
+            q.renderScale = 0.6f;
             q.smoothTextures = false;
             break;
         case 1:
@@ -16,7 +16,7 @@ RenderQuality RenderQuality::ForLevel(int level) {
             q.shadowFilterTaps = 1;
             q.shadowRadius = 32;
             q.distanceFactor = 0.8f;
-            q.renderScale = 0.85f;
+            q.renderScale = 0.8f;
             q.smoothTextures = false;
             break;
         default:
