@@ -44,10 +44,11 @@ class NamedThreads {
     std::atomic<bool> stop_{false};
 };
 
-TEST(RasterThreadsTest, ThreadsAreFoundInNameOrderAndEachPinnedToOneAllowedProcessor) {
-    NamedThreads t({"rbtest-10", "rbtest-2", "rbtest-0", "other-0"});
-    const std::vector<int> found = RasterThreads::Find("rbtest-");
-    EXPECT_EQ(found, (std::vector<int>{t.Id(2), t.Id(1), t.Id(0)})) << "-10 after -2";
+TEST(RasterThreadsTest, ThreadsAreFoundByNumberAndEachPinnedToTheProcessorOfItsNumber) {
+    NamedThreads t({"rbtest-10", "rbtest-2", "rbtest-0", "rbtest-x", "other-0"});
+    const std::vector<RasterThreads::Thread> found = RasterThreads::Find("rbtest-");
+    const std::vector<RasterThreads::Thread> expected = {{0, t.Id(2)}, {2, t.Id(1)}, {10, t.Id(0)}};
+    EXPECT_EQ(found, expected) << "by number, -10 after -2; no number, no thread";
 
     cpu_set_t mask;
     ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
@@ -62,11 +63,11 @@ TEST(RasterThreadsTest, ThreadsAreFoundInNameOrderAndEachPinnedToOneAllowedProce
         return;
     }
     EXPECT_EQ(pinned, 3);
-    for (size_t i = 0; i < found.size(); ++i) {
+    for (const RasterThreads::Thread& r : found) {
         cpu_set_t one;
-        ASSERT_EQ(sched_getaffinity(found[i], sizeof one, &one), 0);
-        EXPECT_EQ(CPU_COUNT(&one), 1) << i;
-        EXPECT_TRUE(CPU_ISSET(allowed[i % allowed.size()], &one)) << i;
+        ASSERT_EQ(sched_getaffinity(r.id, sizeof one, &one), 0);
+        EXPECT_EQ(CPU_COUNT(&one), 1) << r.index;
+        EXPECT_TRUE(CPU_ISSET(allowed[r.index % allowed.size()], &one)) << r.index;
     }
     cpu_set_t self;
     ASSERT_EQ(sched_getaffinity(0, sizeof self, &self), 0);

@@ -10,11 +10,17 @@ namespace engine {
 
 class RasterThreads {
   public:
-    // The threads of this process whose name starts with `prefix`, in name order.
-    static std::vector<int> Find(const std::string& prefix);
-    // Pins each of `threads` to one of the processors in this process's affinity mask, in
-    // turn. Returns how many were pinned; none when the mask has fewer than two processors.
-    static int Spread(const std::vector<int>& threads, std::string* placement);
+    struct Thread {
+        int index = 0;  // N of a name `prefix` N
+        int id = 0;     // the kernel's thread id
+        bool operator==(const Thread&) const = default;
+    };
+    // The threads of this process named `prefix` and a number, by that number.
+    static std::vector<Thread> Find(const std::string& prefix);
+    // Pins thread N to the N-th processor (wrapping around) of this process's affinity mask, so
+    // that the threads of one context never share one. Returns how many were pinned; none when
+    // the mask has fewer than two processors.
+    static int Spread(const std::vector<Thread>& threads, std::string* placement);
 };
 
 }  // namespace engine
