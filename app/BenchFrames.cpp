@@ -128,14 +128,15 @@ int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "bench-frames: level %ld, quality %s, traffic on, %zu frames "
-                  "(shadows %s, %d samples, draw distance %.0f m)\n"
+                  "(3D view %dx%d, shadows %s, %d samples, draw distance %.0f m)\n"
                   "frame time: median %.2f ms, p99 %.2f ms, worst %.2f ms\n"
                   "per frame: %.0f draw calls, %.0f triangles (and %.0f in the shadow pass), "
                   "%.0f shapes left out of view\n"
                   "peak resident memory: %.1f MB\n",
-                  level, names[quality], ms.size(), st.shadowPass ? "on" : "off", st.samples,
-                  st.drawDistance, at(0.5), at(0.99), sorted.back(), drawCalls / n, triangles / n,
-                  shadowTriangles / n, culled / n, engine::PeakResidentMiB());
+                  level, names[quality], ms.size(), st.width, st.height,
+                  st.shadowPass ? "on" : "off", st.samples, st.drawDistance, at(0.5), at(0.99),
+                  sorted.back(), drawCalls / n, triangles / n, shadowTriangles / n, culled / n,
+                  engine::PeakResidentMiB());
     out << buf << std::flush;
     return 0;
 }

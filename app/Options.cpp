@@ -37,6 +37,9 @@ const std::vector<OptionSpec>& AllOptions() {
         {"screenshot-at", "SECONDS", "real time of the --screenshot (default 3)"},
         {"level-data", "DIR", "read the city and levels files (city.json, levels.json) from DIR"},
         {"promo-server", "URL", "base address of the promotion feed server (none: no promotions)"},
+        {"pin-raster-threads", "on|off",
+         "with the software GL driver, keep each of its rasteriser threads on a processor of "
+         "its own (default on)"},
         {"store-web-page", "URL", "page a market:// link opens on the desktop, before the app id"},
         {"autopilot", nullptr,
          "the autopilot plays from the menu; exit 0 only if every level was completed in time"},

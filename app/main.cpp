@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
         std::cerr << "rallybus: " << problem << "\n";
         return 2;
     }
+    if (const std::string pin = engine::Settings::GetOr("pin-raster-threads", "on");
+        pin != "on" && pin != "off") {
+        std::cerr << "rallybus: --pin-raster-threads must be on or off, not \"" << pin << "\"\n";
+        return 2;
+    }
     sdk::CrashReporter::Install();  // a crash before analytics is ready still leaves a report
     bool heldByAnother = false;
     std::unique_ptr<engine::InstanceLock> lock =

@@ -148,6 +148,9 @@ void BM_DesktopFrame(benchmark::State& state) {
     }
     state.counters["draws"] = window->Stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(window->Stats().triangles);
+    // The 3D view's own resolution: Low and Medium draw it smaller and scale it up.
+    state.counters["view_pixels"] =
+        static_cast<double>(window->Stats().width) * window->Stats().height;
     Application::SetQualityLevel(1);
 }
 BENCHMARK(BM_DesktopFrame)

@@ -42,8 +42,8 @@ TEST(BenchFramesTest, ALevelIsDrivenAndEveryFigurePrinted) {
     if (r.out.find("no desktop window") != std::string::npos) GTEST_SKIP() << r.out;
     EXPECT_EQ(r.status, 0) << r.out;
     for (const char* figure :
-         {"level 1, quality Low, traffic on, 3 frames", "shadows off", "frame time: median ",
-          "p99 ", "draw calls", "triangles", "peak resident memory: "}) {
+         {"level 1, quality Low, traffic on, 3 frames", "3D view 768x432", "shadows off",
+          "frame time: median ", "p99 ", "draw calls", "triangles", "peak resident memory: "}) {
         EXPECT_NE(r.out.find(figure), std::string::npos) << figure << " in:\n" << r.out;
     }
 }
@@ -58,6 +58,7 @@ TEST(BenchFramesTest, BadArgumentsAreRefused) {
         {"--bench-frames 5 --level 16", "--level must be a whole number from 1 to 15"},
         {"--bench-frames 5 --quality ultra", "--quality must be low, medium or high"},
         {"--bench-frames 5 --headless", "--bench-frames needs a window"},
+        {"--bench-frames 5 --pin-raster-threads maybe", "--pin-raster-threads must be on or off"},
     };
     for (const Case& c : cases) {
         const Outcome r = Rallybus("env -u DISPLAY -u WAYLAND_DISPLAY", c.args);

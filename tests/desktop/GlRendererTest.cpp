@@ -94,9 +94,10 @@ TEST_F(GlRendererTest, EachQualityLevelDrawsWhatItsTableSays) {
         int shadowSize, taps;
         bool samples;
         float distance;
-    } cases[] = {{0, false, 0, 0, false, 110},
-                 {1, true, 1024, 1, false, 160},
-                 {2, true, 2048, 4, true, 200}};
+        int width, height;  // of the 3D view in the 320x180 window
+    } cases[] = {{0, false, 0, 0, false, 110, 192, 108},
+                 {1, true, 1024, 1, false, 160, 256, 144},
+                 {2, true, 2048, 4, true, 200, 320, 180}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         Application::SetQualityLevel(c.level);
@@ -107,6 +108,8 @@ TEST_F(GlRendererTest, EachQualityLevelDrawsWhatItsTableSays) {
         EXPECT_EQ(st.shadowFilterTaps, c.taps);
         EXPECT_EQ(st.samples > 1, c.samples);
         EXPECT_NEAR(st.drawDistance, c.distance, 0.01);
+        EXPECT_EQ(st.width, c.width);
+        EXPECT_EQ(st.height, c.height);
         // The merged ground, the box and the sky; the shadow pass adds the ground and the box.
         EXPECT_EQ(st.drawCalls, c.shadows ? 5 : 3);
         EXPECT_EQ(st.triangles, 2 + 12);

@@ -25,10 +25,12 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
     struct Case {
         int level;
         int expectLevel, shadowSize, taps, samples;
-        float distance;
+        float distance, scale;
+        bool smooth;
     } cases[] = {
-        {-3, 0, 0, 0, 0, 0.55f},  {0, 0, 0, 0, 0, 0.55f},   {1, 1, 1024, 1, 0, 0.8f},
-        {2, 2, 2048, 4, 2, 1.0f}, {7, 2, 2048, 4, 2, 1.0f},
+        {-3, 0, 0, 0, 0, 0.55f, 0.6f, false},  {0, 0, 0, 0, 0, 0.55f, 0.6f, false},
+        {1, 1, 1024, 1, 0, 0.8f, 0.8f, false}, {2, 2, 2048, 4, 2, 1.0f, 1.0f, true},
+        {7, 2, 2048, 4, 2, 1.0f, 1.0f, true},
     };
     for (const Case& c : cases) {
         const RenderQuality q = RenderQuality::ForLevel(c.level);
@@ -37,6 +39,8 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         EXPECT_EQ(q.shadowFilterTaps, c.taps) << c.level;
         EXPECT_EQ(q.samples, c.samples) << c.level;
         EXPECT_FLOAT_EQ(q.distanceFactor, c.distance) << c.level;
+        EXPECT_FLOAT_EQ(q.renderScale, c.scale) << c.level;
+        EXPECT_EQ(q.smoothTextures, c.smooth) << c.level;
         EXPECT_EQ(q.shadowRadius > 0, c.shadowSize > 0) << c.level;
     }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/files/DataDir.h"
 #include "engine/input/Input.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/ScreenOverlay.h"
 #include "engine/ui/Tooltip.h"
 #include "engine/ui/UiNavigation.h"
@@ -21,6 +23,7 @@
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/KeyNames.h"
+#include "platform/desktop/RasterThreads.h"
 #include "platform/desktop/TextCache.h"
 #include "platform/desktop/UiPainter.h"
 
@@ -89,7 +92,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The 3D view draws into buffers of its own, with their depth: the window needs none.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     p->window_ =
         SDL_CreateWindow("rallybus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -115,6 +119,16 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info("desktop window (" + driver + "): OpenGL " + (version ? version : "?") + " on " +
               (renderer ? renderer : "?") + (p->vsync_ ? ", vsync on" : ", vsync off"));
+    // The software driver starts its rasteriser threads with the context.
+    if (renderer && std::strstr(renderer, "llvmpipe") &&
+        Settings::GetOr("pin-raster-threads", "on") == "on") {
+        std::string where;
+        const int pinned = RasterThreads::Spread(RasterThreads::Find("llvmpipe-"), &where);
+        if (pinned > 0) {
+            Log::Info("rasteriser threads pinned (" + where +
+                      "); --pin-raster-threads off leaves them to the scheduler");
+        }
+    }
     return p;
 }
 
@@ -269,11 +283,11 @@ void DesktopPlatform::PaintFrameRate(float scale) {
     std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
     const float median = n ? sorted[n / 2] : 0, p99 = n ? sorted[(n - 1) * 99 / 100] : 0;
     std::snprintf(text, sizeof text,
-                  "%.0f fps  %.1f ms (med %.1f, p99 %.1f)  %d draws  %ldk tris  %.0f MB",
-                  ms > 0 ? 1000 / ms : 0.0, ms, median, p99, st.drawCalls,
+                  "%.0f fps  %.1f ms (med %.1f, p99 %.1f)  3D %dx%d  %d draws  %ldk tris  %.0f MB",
+                  ms > 0 ? 1000 / ms : 0.0, ms, median, p99, st.width, st.height, st.drawCalls,
                   (st.triangles + 500) / 1000, ResidentMiB());
     // Bottom left, under the touch controls' row and clear of the timer and minimap.
-    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 620 * scale, 22 * scale};
+    const UiLayout::Rect r{4 * scale, height_ - 26 * scale, 720 * scale, 22 * scale};
     painter_->FillRect(r, {0, 0, 0, 0.6f});
     painter_->DrawText(r, text, static_cast<int>(16 * scale), {1, 1, 1, 1});
 }

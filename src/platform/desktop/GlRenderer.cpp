@@ -215,6 +215,10 @@ GlRenderer::~GlRenderer() {
     if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
     if (msColor_) glDeleteRenderbuffers(1, &msColor_);
     if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
+    if (offFbo_) glDeleteFramebuffers(1, &offFbo_);
+    if (offColor_) glDeleteRenderbuffers(1, &offColor_);
+    if (offDepth_) glDeleteRenderbuffers(1, &offDepth_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
 bool GlRenderer::BuildVariants(int tapsIndex) {
@@ -274,6 +278,12 @@ bool GlRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Bound over the textures' own trilinear filter at the levels that ask for it.
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     primitives_ = {PrimitiveMesh::Box(), PrimitiveMesh::Cylinder(), PrimitiveMesh::Sphere(),
                    PrimitiveMesh::Plane()};
@@ -569,6 +579,34 @@ bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
     return true;
 }
 
+bool GlRenderer::EnsureOffscreen(int width, int height) {
+    if (offBroken_) return false;
+    if (offFbo_ && offWidth_ == width && offHeight_ == height) return true;
+    if (!offFbo_) {
+        glGenFramebuffers(1, &offFbo_);
+        glGenRenderbuffers(1, &offColor_);
+        glGenRenderbuffers(1, &offDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, offColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, offDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, offFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Error(
+            "the 3D view is drawn straight into the window: its framebuffer is not complete");
+        offBroken_ = true;
+        return false;
+    }
+    offWidth_ = width;
+    offHeight_ = height;
+    return true;
+}
+
 void GlRenderer::Collect() {
     // Meshes no renderer drew for a few seconds give their GPU memory back.
     if (frame_ % 120 != 0) return;
@@ -589,8 +627,8 @@ void GlRenderer::Collect() {
     }
 }
 
-GlRenderer::SceneVariant& GlRenderer::Use(bool textured) {
-    const int index = tapsIndex_ * 2 + (textured ? 1 : 0);
+GlRenderer::SceneVariant& GlRenderer::Use(bool textured, bool shadowed) {
+    const int index = (shadowed ? tapsIndex_ : 0) * 2 + (textured ? 1 : 0);
     SceneVariant& v = variants_[index];
     if (current_ == index) return v;
     current_ = index;
@@ -745,11 +783,22 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         glCullFace(GL_BACK);
     }
 
+    // The 3D view's own size; the window's aspect is kept whatever the rounding.
+    const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+    const int viewWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int viewHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
     const bool multisampled =
-        quality.samples > 1 && EnsureMultisample(quality.samples, width, height);
+        quality.samples > 1 && EnsureMultisample(quality.samples, viewWidth, viewHeight);
+    const bool offscreen = (!multisampled || viewWidth != width || viewHeight != height) &&
+                           EnsureOffscreen(viewWidth, viewHeight);
+    // Without either buffer the view is drawn into the window at the window's size.
+    const int drawWidth = multisampled || offscreen ? viewWidth : width;
+    const int drawHeight = multisampled || offscreen ? viewHeight : height;
     stats_.samples = multisampled ? msSamples_ : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : 0);
-    glViewport(0, 0, width, height);
+    stats_.width = drawWidth;
+    stats_.height = drawHeight;
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : (offscreen ? offFbo_ : 0));
+    glViewport(0, 0, drawWidth, drawHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     FrameUniforms& u = frameUniforms_;
@@ -768,6 +817,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, quality.smoothTextures ? 0 : nearestSampler_);
 
     identityInstance();
     glEnable(GL_CULL_FACE);
@@ -795,7 +845,9 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
             glEnable(GL_CULL_FACE);
             glFrontFace(GL_CW);
         }
-        glUniform1i(Use(c.texture != white_).twoSided, c.twoSided ? 1 : 0);
+        // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
+        const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
+        glUniform1i(Use(c.texture != white_, shadowed).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
         glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -829,13 +881,21 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         glDisable(GL_BLEND);
     }
 
+    glBindSampler(0, 0);
     if (multisampled) {
+        // Resolved at the view's own size; a scaled view is then filtered up into the window.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? offFbo_ : 0);
+        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          drawWidth == width && drawHeight == height ? GL_NEAREST : GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

@@ -98,6 +98,7 @@ class GlRenderer {
     void BindInstances(uint32_t first);
     bool EnsureShadowMap(int size);
     bool EnsureMultisample(int samples, int width, int height);
+    bool EnsureOffscreen(int width, int height);
     void Collect();
 
     struct SceneVariant {
@@ -113,9 +114,9 @@ class GlRenderer {
         float shadowTexel = 0, shadowSize = 0, fogScale = 0, fogOffset = 0;
         Vector3 eye;
     };
-    // The scene program for this frame's shadow filter, with or without a texture, in use and
-    // with the frame's uniforms set.
-    SceneVariant& Use(bool textured);
+    // The scene program for this frame's shadow filter (or none, for what lies outside the sun's
+    // box), with or without a texture, in use and with the frame's uniforms set.
+    SceneVariant& Use(bool textured, bool shadowed = true);
     // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps) if not yet done.
     bool BuildVariants(int tapsIndex);
 
@@ -146,6 +147,12 @@ class GlRenderer {
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     int msAsked_ = 0, msSamples_ = 0, msWidth_ = 0, msHeight_ = 0;
     bool msBroken_ = false;
+    // The 3D view at its own resolution, scaled up into the window; also what a full-size view
+    // without anti-aliasing draws into, since the window has no depth buffer.
+    GLuint offFbo_ = 0, offColor_ = 0, offDepth_ = 0;
+    int offWidth_ = 0, offHeight_ = 0;
+    bool offBroken_ = false;
+    GLuint nearestSampler_ = 0;
 
     // Kept between frames so the draw path does not allocate.
     std::vector<Item> mainItems_, shadowItems_;

@@ -8,12 +8,16 @@ RenderQuality RenderQuality::ForLevel(int level) {
     switch (q.level) {
         case 0:
             q.distanceFactor = 0.55f;
+            q.renderScale = 0.6f;
+            q.smoothTextures = false;
             break;
         case 1:
             q.shadowMapSize = 1024;
             q.shadowFilterTaps = 1;
             q.shadowRadius = 32;
             q.distanceFactor = 0.8f;
+            q.renderScale = 0.8f;
+            q.smoothTextures = false;
             break;
         default:
             q.shadowMapSize = 2048;

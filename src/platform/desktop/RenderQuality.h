@@ -9,8 +9,14 @@ struct RenderQuality {
     int shadowMapSize = 0;     // texels a side; 0: no shadow pass
     int shadowFilterTaps = 0;  // depth-compare taps per pixel: 1 hard edge, more soft
     float shadowRadius = 0;    // metres around the view that cast and take shadows
-    int samples = 0;           // MSAA samples of the 3D pass; 0 draws straight to the window
+    int samples = 0;           // MSAA samples of the 3D pass; 0 for none
     float distanceFactor = 1;  // the share of the camera's far distance that is drawn
+    // The 3D view's resolution as a share of the window's, scaled up with linear filtering;
+    // the UI is always drawn at the window's own size.
+    float renderScale = 1;
+    // Trilinear texture filtering; otherwise the nearest texel of the nearest mipmap level,
+    // which a software rasteriser reads several times faster.
+    bool smoothTextures = true;
 
     // Levels outside 0..2 read as the nearest one.
     static RenderQuality ForLevel(int level);
@@ -21,9 +27,10 @@ struct FrameStats {
     int shadowMapSize = 0;
     int shadowFilterTaps = 0;
     int samples = 0;
-    float drawDistance = 0;  // metres; fog ends here
-    int drawCalls = 0;       // every draw of the 3D pass, shadow and sky included
-    long triangles = 0;      // triangles the main pass sends (shadow pass not counted)
+    int width = 0, height = 0;  // pixels of the 3D view, before it is scaled to the window
+    float drawDistance = 0;     // metres; fog ends here
+    int drawCalls = 0;          // every draw of the 3D pass, shadow and sky included
+    long triangles = 0;         // triangles the main pass sends (shadow pass not counted)
     long shadowTriangles = 0;
     int culled = 0;  // instances and static chunks left out by the view
 };
