@@ -68,6 +68,9 @@ struct BodyRec : Node {
     std::vector<btActionInterface*> actions;
     btTransform boundsPose;  // where the trigger pass last refreshed the bounds
     bool boundsKnown = false;
+    // A dynamic body frozen on every axis cannot be moved by anything: it is simulated as a
+    // kinematic one (no integration, no contacts with the city) until an axis is let go.
+    bool Moves() const { return !kinematic && constraints != FreezeAll; }
 };
 
 BodyRec* BodyOf(const btCollisionObject* o) {
@@ -255,6 +258,15 @@ bool ConvexOverlap(const Leaf& a, const Leaf& b) {
     return !out.m_hasResult || out.m_distance <= 0;
 }
 
+// Collects the broad phase proxies whose tree bounds meet a volume.
+struct NearQuery : btDbvt::ICollide {
+    explicit NearQuery(std::vector<const btBroadphaseProxy*>& out) : found(out) {}
+    void Process(const btDbvtNode* leaf) override {
+        found.push_back(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+    std::vector<const btBroadphaseProxy*>& found;
+};
+
 // A piece against a concave one (a static mesh): Bullet's own contact test, which tells only
 // penetrating or touching points apart by their distance.
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
@@ -276,7 +288,7 @@ struct PairFilter : btOverlapFilterCallback {
         if (b0 && b0 == b1) return false;
         if (!b0 && !b1) return false;
         if (IsTriggerObject(o0) || IsTriggerObject(o1)) return true;
-        return (b0 && !b0->kinematic) || (b1 && !b1->kinematic);
+        return (b0 && b0->Moves()) || (b1 && b1->Moves());
     }
 };
 
@@ -324,6 +336,10 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> pairs, current;  // sorted overlap keys
     std::vector<TriggerEvent> events;
     std::vector<Leaf> leavesA, leavesB;  // scratch of the trigger pass
+    std::vector<ColliderRec*> triggers;  // trigger objects in the world
+    bool triggersDirty = true;
+    std::vector<const btBroadphaseProxy*> near;  // scratch: proxies a trigger's bounds reach
+    btNodeStack stack;
     uint64_t steps = 0;
 
     Impl() {
@@ -372,6 +388,7 @@ struct PhysicsWorld::Impl {
         if (c->inWorld && !want) {
             world.removeRigidBody(c->object.get());
             c->inWorld = false;
+            triggersDirty = true;
         }
         if (!want) return;
         int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -383,6 +400,7 @@ struct PhysicsWorld::Impl {
         if (!c->inWorld) {
             AddObject(c->object.get());
             c->inWorld = true;
+            triggersDirty = true;
         } else {
             world.updateSingleAabb(c->object.get());
         }
@@ -391,7 +409,7 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodyRec* b) {
         btRigidBody* rb = b->rb.get();
         int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (b->kinematic) {
+        if (!b->Moves()) {
             rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setMassProps(0, btVector3(0, 0, 0));
             rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -513,7 +531,7 @@ struct PhysicsWorld::Impl {
         // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
         // static objects stay put.
         for (auto& [id, b] : bodies) {
-            if (!b->inWorld || b->kinematic) continue;
+            if (!b->inWorld || !b->Moves()) continue;
             // A body at rest since the last pass is still inside the bounds it had then.
             const btTransform& t = b->rb->getWorldTransform();
             if (b->boundsKnown && t == b->boundsPose) continue;
@@ -521,29 +539,46 @@ struct PhysicsWorld::Impl {
             b->boundsPose = t;
             b->boundsKnown = true;
         }
-        world.computeOverlappingPairs();
-
+        if (triggersDirty) {
+            triggers.clear();
+            for (auto& [id, c] : colliders)
+                if (c->inWorld && c->trigger) triggers.push_back(c.get());
+            triggersDirty = false;
+        }
+        // Each trigger asks the broad phase's trees for what its bounds reach: the same pairs a
+        // full pair update would find, without sweeping every solid pair a second time.
         current.clear();
-        btBroadphasePairArray& cache =
-            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < cache.size(); ++i) {
-            const btBroadphasePair& p = cache[i];
-            if (!IsTriggerPair(p)) continue;
-            auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
-            auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
-            if (!TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax,
-                                      p.m_pProxy1->m_aabbMin, p.m_pProxy1->m_aabbMax))
-                continue;
-            LeavesOf(a, p.m_pProxy1->m_aabbMin, p.m_pProxy1->m_aabbMax, leavesA);
-            if (leavesA.empty()) continue;
-            LeavesOf(b, p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, leavesB);
-            for (const Leaf& la : leavesA) {
-                for (const Leaf& lb : leavesB) {
-                    if (!TestAabbAgainstAabb2(la.lo, la.hi, lb.lo, lb.hi)) continue;
-                    ColliderId ca = ColliderAt(a, la.child);
-                    ColliderId cb = ColliderAt(b, lb.child);
-                    if (!ca || !cb || ca == cb) continue;
-                    if (LeavesOverlap(la, lb)) current.push_back(PairKey(ca, cb));
+        for (ColliderRec* t : triggers) {
+            const btBroadphaseProxy* tp = t->object->getBroadphaseHandle();
+            if (!tp) continue;
+            near.clear();
+            NearQuery query(near);
+            const btDbvtVolume volume = btDbvtVolume::FromMM(tp->m_aabbMin, tp->m_aabbMax);
+            for (const btDbvt& set : broadphase.m_sets)
+                if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, stack, query);
+            for (const btBroadphaseProxy* op : near) {
+                if (op == tp) continue;
+                auto* a = static_cast<const btCollisionObject*>(tp->m_clientObject);
+                auto* b = static_cast<const btCollisionObject*>(op->m_clientObject);
+                // Two triggers meet once, from the one made first.
+                if (IsTriggerObject(b) && op->m_uniqueId < tp->m_uniqueId) continue;
+                if (!filter.needBroadphaseCollision(const_cast<btBroadphaseProxy*>(tp),
+                                                    const_cast<btBroadphaseProxy*>(op)))
+                    continue;
+                if (!TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, op->m_aabbMin,
+                                          op->m_aabbMax))
+                    continue;
+                LeavesOf(a, op->m_aabbMin, op->m_aabbMax, leavesA);
+                if (leavesA.empty()) continue;
+                LeavesOf(b, tp->m_aabbMin, tp->m_aabbMax, leavesB);
+                for (const Leaf& la : leavesA) {
+                    for (const Leaf& lb : leavesB) {
+                        if (!TestAabbAgainstAabb2(la.lo, la.hi, lb.lo, lb.hi)) continue;
+                        ColliderId ca = ColliderAt(a, la.child);
+                        ColliderId cb = ColliderAt(b, lb.child);
+                        if (!ca || !cb || ca == cb) continue;
+                        if (LeavesOverlap(la, lb)) current.push_back(PairKey(ca, cb));
+                    }
                 }
             }
         }
@@ -621,6 +656,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     for (ColliderRec* c : b->colliders) {
         if (c->inWorld) m.world.removeRigidBody(c->object.get());
         c->inWorld = false;
+        m.triggersDirty = true;
         c->body = nullptr;
         c->enabled = false;
         m.DropPairs(c->id);
@@ -673,8 +709,13 @@ uint8_t PhysicsWorld::Constraints(BodyId id) const {
 void PhysicsWorld::SetConstraints(BodyId id, uint8_t flags) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
+    const bool moved = b->Moves();
     b->constraints = flags & FreezeAll;
-    impl_->ApplyFactors(b);
+    // Frozen on every axis or let go: the body changes its kind, and its pairs are sorted anew.
+    if (b->Moves() != moved)
+        impl_->RebuildBody(b);
+    else
+        impl_->ApplyFactors(b);
 }
 
 Vector3 PhysicsWorld::Velocity(BodyId id) const {
@@ -808,6 +849,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     m.DropPairs(id);
     if (c->inWorld) m.world.removeRigidBody(c->object.get());
     c->inWorld = false;
+    m.triggersDirty = true;
     m.Detach(c);
     m.colliders.erase(id.value);
 }
@@ -845,6 +887,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     if (c->inWorld) {
         m.world.removeRigidBody(c->object.get());
         c->inWorld = false;
+        m.triggersDirty = true;
     }
     if (c->body)
         m.RebuildBody(c->body);
