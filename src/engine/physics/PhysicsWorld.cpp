@@ -38,6 +38,12 @@ struct BodyRec;
 // Bullet objects carry a Node in their user pointer so filters and queries can find their owner.
 struct Node {
     bool isBody;
+    // What the trigger pass saw of the object last time, to tell whether it has moved since.
+    btTransform seenPose;
+    btVector3 seenMin, seenMax;
+    uint64_t seenPass = 0;
+    bool moved = true;
+    bool placed = true;  // a static object put somewhere since the last pass
 };
 
 struct ColliderRec : Node {
@@ -52,6 +58,12 @@ struct ColliderRec : Node {
     bool inWorld = false;
     float friction = 0.6f;
     void* user = nullptr;
+    // A trigger's overlaps of the last pass: the other object and the collider pair.
+    struct Found {
+        const Node* other;
+        uint64_t key;
+    };
+    std::vector<Found> found;
 };
 
 struct BodyRec : Node {
@@ -340,6 +352,11 @@ struct PhysicsWorld::Impl {
     bool triggersDirty = true;
     std::vector<const btBroadphaseProxy*> near;  // scratch: proxies a trigger's bounds reach
     btNodeStack stack;
+    // Set whenever objects enter or leave the world or pairs are dropped: every trigger then
+    // looks round afresh instead of keeping what it found last time.
+    bool pairsStale = true;
+    uint64_t pass = 0;
+    std::vector<const btBroadphaseProxy*> movers;  // objects moved since the last pass
     uint64_t steps = 0;
 
     Impl() {
@@ -369,12 +386,19 @@ struct PhysicsWorld::Impl {
         return it == colliders.end() ? nullptr : it->second.get();
     }
 
+    void Remove(btRigidBody* o) {
+        world.removeRigidBody(o);
+        pairsStale = true;
+    }
+
     void AddObject(btRigidBody* o) {
+        pairsStale = true;
         world.addRigidBody(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
 
     // Trigger contacts of a collider that stops taking part end without an exit.
     void DropPairs(ColliderId id) {
+        pairsStale = true;
         std::erase_if(pairs, [&](uint64_t k) { return PairFirst(k) == id || PairSecond(k) == id; });
     }
 
@@ -386,7 +410,7 @@ struct PhysicsWorld::Impl {
     void PlaceStandalone(ColliderRec* c) {
         bool want = ColliderLive(c) && (!c->body || c->trigger);
         if (c->inWorld && !want) {
-            world.removeRigidBody(c->object.get());
+            Remove(c->object.get());
             c->inWorld = false;
             triggersDirty = true;
         }
@@ -397,6 +421,7 @@ struct PhysicsWorld::Impl {
         btTransform t = c->body ? c->body->rb->getWorldTransform() * ToBt(c->pose) : ToBt(c->pose);
         c->object->setWorldTransform(t);
         c->object->setInterpolationWorldTransform(t);
+        c->placed = true;
         if (!c->inWorld) {
             AddObject(c->object.get());
             c->inWorld = true;
@@ -442,7 +467,7 @@ struct PhysicsWorld::Impl {
     // its pairs are filtered anew.
     void RebuildBody(BodyRec* b) {
         if (b->inWorld) {
-            world.removeRigidBody(b->rb.get());
+            Remove(b->rb.get());
             for (btActionInterface* a : b->actions) world.removeAction(a);
             b->inWorld = false;
         }
@@ -526,6 +551,7 @@ struct PhysicsWorld::Impl {
             // A parked bus or a waiting worker leaves its triggers' bounds as they are.
             if (t == c->object->getWorldTransform()) continue;
             c->object->setWorldTransform(t);
+            c->placed = true;
             world.updateSingleAabb(c->object.get());
         }
         // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
@@ -545,17 +571,47 @@ struct PhysicsWorld::Impl {
                 if (c->inWorld && c->trigger) triggers.push_back(c.get());
             triggersDirty = false;
         }
-        // Each trigger asks the broad phase's trees for what its bounds reach: the same pairs a
-        // full pair update would find, without sweeping every solid pair a second time.
+        // What moved since the last pass. Static objects move only where placed.
+        ++pass;
+        movers.clear();
+        const bool fresh = pairsStale;
+        pairsStale = false;
+        const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const btCollisionObject* o = objects[i];
+            auto* n = static_cast<Node*>(o->getUserPointer());
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (!n || !p) continue;
+            const bool still = !fresh && n->seenPass + 1 == pass &&
+                               (n->isBody ? n->seenPose == o->getWorldTransform() : !n->placed) &&
+                               n->seenMin == p->m_aabbMin && n->seenMax == p->m_aabbMax;
+            n->moved = !still;
+            n->placed = false;
+            n->seenPass = pass;
+            if (still) continue;
+            n->seenPose = o->getWorldTransform();
+            n->seenMin = p->m_aabbMin;
+            n->seenMax = p->m_aabbMax;
+            movers.push_back(p);
+        }
         current.clear();
         for (ColliderRec* t : triggers) {
             const btBroadphaseProxy* tp = t->object->getBroadphaseHandle();
             if (!tp) continue;
             near.clear();
-            NearQuery query(near);
-            const btDbvtVolume volume = btDbvtVolume::FromMM(tp->m_aabbMin, tp->m_aabbMax);
-            for (const btDbvt& set : broadphase.m_sets)
-                if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, stack, query);
+            if (t->moved) {
+                // A trigger that moved asks the broad phase's trees for what its bounds reach.
+                t->found.clear();
+                NearQuery query(near);
+                const btDbvtVolume volume = btDbvtVolume::FromMM(tp->m_aabbMin, tp->m_aabbMax);
+                for (const btDbvt& set : broadphase.m_sets)
+                    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, stack, query);
+            } else {
+                // One that stayed keeps what stayed with it, and looks only at what moved.
+                std::erase_if(t->found, [](const ColliderRec::Found& f) { return f.other->moved; });
+                for (const ColliderRec::Found& f : t->found) current.push_back(f.key);
+                near = movers;
+            }
             for (const btBroadphaseProxy* op : near) {
                 if (op == tp) continue;
                 auto* a = static_cast<const btCollisionObject*>(tp->m_clientObject);
@@ -571,13 +627,16 @@ struct PhysicsWorld::Impl {
                 LeavesOf(a, op->m_aabbMin, op->m_aabbMax, leavesA);
                 if (leavesA.empty()) continue;
                 LeavesOf(b, tp->m_aabbMin, tp->m_aabbMax, leavesB);
+                const auto* other = static_cast<const Node*>(b->getUserPointer());
                 for (const Leaf& la : leavesA) {
                     for (const Leaf& lb : leavesB) {
                         if (!TestAabbAgainstAabb2(la.lo, la.hi, lb.lo, lb.hi)) continue;
                         ColliderId ca = ColliderAt(a, la.child);
                         ColliderId cb = ColliderAt(b, lb.child);
                         if (!ca || !cb || ca == cb) continue;
-                        if (LeavesOverlap(la, lb)) current.push_back(PairKey(ca, cb));
+                        if (!LeavesOverlap(la, lb)) continue;
+                        current.push_back(PairKey(ca, cb));
+                        t->found.push_back({other, PairKey(ca, cb)});
                     }
                 }
             }
@@ -650,11 +709,11 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     BodyRec* b = m.Body(id);
     if (!b) return;
     if (b->inWorld) {
-        m.world.removeRigidBody(b->rb.get());
+        m.Remove(b->rb.get());
         for (btActionInterface* a : b->actions) m.world.removeAction(a);
     }
     for (ColliderRec* c : b->colliders) {
-        if (c->inWorld) m.world.removeRigidBody(c->object.get());
+        if (c->inWorld) m.Remove(c->object.get());
         c->inWorld = false;
         m.triggersDirty = true;
         c->body = nullptr;
@@ -847,7 +906,7 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     ColliderRec* c = m.Collider(id);
     if (!c) return;
     m.DropPairs(id);
-    if (c->inWorld) m.world.removeRigidBody(c->object.get());
+    if (c->inWorld) m.Remove(c->object.get());
     c->inWorld = false;
     m.triggersDirty = true;
     m.Detach(c);
@@ -885,7 +944,7 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     c->trigger = trigger;
     m.DropPairs(id);
     if (c->inWorld) {
-        m.world.removeRigidBody(c->object.get());
+        m.Remove(c->object.get());
         c->inWorld = false;
         m.triggersDirty = true;
     }
