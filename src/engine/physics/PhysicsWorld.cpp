@@ -613,16 +613,15 @@ struct PhysicsWorld::Impl {
                 near = movers;
             }
             for (const btBroadphaseProxy* op : near) {
-                if (op == tp) continue;
+                if (op == tp || !TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, op->m_aabbMin,
+                                                      op->m_aabbMax))
+                    continue;
                 auto* a = static_cast<const btCollisionObject*>(tp->m_clientObject);
                 auto* b = static_cast<const btCollisionObject*>(op->m_clientObject);
                 // Two triggers meet once, from the one made first.
                 if (IsTriggerObject(b) && op->m_uniqueId < tp->m_uniqueId) continue;
                 if (!filter.needBroadphaseCollision(const_cast<btBroadphaseProxy*>(tp),
                                                     const_cast<btBroadphaseProxy*>(op)))
-                    continue;
-                if (!TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, op->m_aabbMin,
-                                          op->m_aabbMax))
                     continue;
                 LeavesOf(a, op->m_aabbMin, op->m_aabbMax, leavesA);
                 if (leavesA.empty()) continue;
