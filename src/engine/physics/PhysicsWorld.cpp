@@ -357,6 +357,10 @@ struct PhysicsWorld::Impl {
     bool pairsStale = true;
     uint64_t pass = 0;
     std::vector<const btBroadphaseProxy*> movers;  // objects moved since the last pass
+    struct Bounds {
+        btVector3 lo, hi;
+    };
+    std::vector<Bounds> moverBounds;  // their bounds side by side, for the quick test
     uint64_t steps = 0;
 
     Impl() {
@@ -574,6 +578,7 @@ struct PhysicsWorld::Impl {
         // What moved since the last pass. Static objects move only where placed.
         ++pass;
         movers.clear();
+        moverBounds.clear();
         const bool fresh = pairsStale;
         pairsStale = false;
         const btCollisionObjectArray& objects = world.getCollisionObjectArray();
@@ -593,6 +598,7 @@ struct PhysicsWorld::Impl {
             n->seenMin = p->m_aabbMin;
             n->seenMax = p->m_aabbMax;
             movers.push_back(p);
+            moverBounds.push_back({p->m_aabbMin, p->m_aabbMax});
         }
         current.clear();
         for (ColliderRec* t : triggers) {
@@ -610,7 +616,10 @@ struct PhysicsWorld::Impl {
                 // One that stayed keeps what stayed with it, and looks only at what moved.
                 std::erase_if(t->found, [](const ColliderRec::Found& f) { return f.other->moved; });
                 for (const ColliderRec::Found& f : t->found) current.push_back(f.key);
-                near = movers;
+                for (size_t i = 0; i < movers.size(); ++i)
+                    if (TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, moverBounds[i].lo,
+                                             moverBounds[i].hi))
+                        near.push_back(movers[i]);
             }
             for (const btBroadphaseProxy* op : near) {
                 if (op == tp || !TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, op->m_aabbMin,

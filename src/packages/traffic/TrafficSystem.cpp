@@ -370,12 +370,17 @@ float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const
         consider(at, 0, false);
     });
     if (SceneObject* pl = Player()) {
-        // The player's body along its length, so a bus standing across the lane counts too.
-        const Vector3 axis = Flat(pl->Forward());
-        for (float along : {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f, kPlayerHalfLength / 2,
-                            kPlayerHalfLength}) {
-            consider(pl->Position() + axis * along, 1.5f, true);
+        // The player's body along its length, so a bus standing across the lane counts too;
+        // the points are worked out again only when the player has moved.
+        if (pl != pointsOf_ || pl->WorldStamp() != pointsStamp_) {
+            const Vector3 axis = Flat(pl->Forward());
+            const float along[] = {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f,
+                                   kPlayerHalfLength / 2, kPlayerHalfLength};
+            for (int i = 0; i < 5; ++i) playerPoints_[i] = pl->Position() + axis * along[i];
+            pointsOf_ = pl;
+            pointsStamp_ = pl->WorldStamp();
         }
+        for (const Vector3& p : playerPoints_) consider(p, 1.5f, true);
     }
     return best;
 }

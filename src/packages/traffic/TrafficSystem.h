@@ -105,6 +105,9 @@ class TrafficSystem : public engine::Component {
         bool headingKnown = false;
     };
     std::vector<Kept> kept_;
+    engine::Vector3 playerPoints_[5];  // along the player's length, as last worked out
+    const engine::SceneObject* pointsOf_ = nullptr;
+    uint64_t pointsStamp_ = 0;
     engine::Rigidbody* BodyOf(size_t index, engine::SceneObject* o);
     std::mt19937 rng_;
     bool built_ = false;
