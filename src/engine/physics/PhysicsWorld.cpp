@@ -866,11 +866,15 @@ void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
     btTransform t = ToBt(pose);
-    b->rb->setCenterOfMassTransform(t);
-    b->rb->setInterpolationWorldTransform(t);
-    if (b->kinematic) {
+    if (!b->Moves()) {
+        // Nothing turns it, so its inertia (none) needs no update: only the placement and rest.
+        b->rb->setWorldTransform(t);
+        b->rb->setInterpolationWorldTransform(t);
         b->rb->setLinearVelocity(btVector3(0, 0, 0));
         b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        b->rb->setCenterOfMassTransform(t);
+        b->rb->setInterpolationWorldTransform(t);
     }
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
 }
