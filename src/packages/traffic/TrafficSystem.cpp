@@ -151,6 +151,7 @@ Vector3 TrafficSystem::LaneEnd(int road, bool forward) const {
 void TrafficSystem::EnterLane(Car& car, int road, bool forward, float s) {
     car.road = road;
     car.forward = forward;
+    if (car.connector) std::erase(onConnector_, static_cast<int>(&car - cars_.data()));
     car.connector = false;
     car.p0 = LaneStart(road, forward);
     car.p1 = LaneEnd(road, forward);
@@ -287,6 +288,7 @@ void TrafficSystem::Advance(Car& car, float distance) {
             Vector3 from = car.p1;
             Vector3 to = LaneStart(car.nextRoad, car.nextForward);
             car.connector = true;
+            onConnector_.push_back(static_cast<int>(&car - cars_.data()));
             car.shift = 0;
             car.overtaking = false;
             car.p0 = from;
@@ -318,7 +320,8 @@ bool TrafficSystem::JunctionBusy(const Car& car) const {
                                              Flat(roads->Node(node))) < kJunctionInset + 2) {
         return true;
     }
-    for (const Car& other : cars_) {
+    for (int index : onConnector_) {  // only those crossing a junction
+        const Car& other = cars_[static_cast<size_t>(index)];
         if (&other == &car || !other.object || other.road < 0 || !other.connector) continue;
         // One that stands on the crossing for long is stuck itself and holds nobody up.
         if (JunctionOf(other) == node && other.stoppedFor < kJunctionPatience) return true;

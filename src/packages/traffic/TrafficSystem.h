@@ -105,6 +105,7 @@ class TrafficSystem : public engine::Component {
         bool headingKnown = false;
     };
     std::vector<Kept> kept_;
+    std::vector<int> onConnector_;     // the cars crossing a junction now
     engine::Vector3 playerPoints_[5];  // along the player's length, as last worked out
     const engine::SceneObject* pointsOf_ = nullptr;
     uint64_t pointsStamp_ = 0;
