@@ -41,7 +41,6 @@ struct Node {
     // What the trigger pass saw of the object last time, to tell whether it has moved since.
     btTransform seenPose;
     btVector3 seenMin, seenMax;
-    uint64_t seenPass = 0;
     bool moved = true;
     bool placed = true;  // a static object put somewhere since the last pass
 };
@@ -355,12 +354,13 @@ struct PhysicsWorld::Impl {
     // Set whenever objects enter or leave the world or pairs are dropped: every trigger then
     // looks round afresh instead of keeping what it found last time.
     bool pairsStale = true;
-    uint64_t pass = 0;
     std::vector<const btBroadphaseProxy*> movers;  // objects moved since the last pass
     struct Bounds {
         btVector3 lo, hi;
     };
-    std::vector<Bounds> moverBounds;  // their bounds side by side, for the quick test
+    std::vector<Bounds> moverBounds;       // their bounds side by side, for the quick test
+    std::vector<Node*> movedNodes;         // what the last pass counted as moved
+    std::vector<ColliderRec*> placedList;  // static objects placed since the last pass
     uint64_t steps = 0;
 
     Impl() {
@@ -388,6 +388,12 @@ struct PhysicsWorld::Impl {
     ColliderRec* Collider(ColliderId id) const {
         auto it = colliders.find(id.value);
         return it == colliders.end() ? nullptr : it->second.get();
+    }
+
+    void NotePlaced(ColliderRec* c) {
+        if (c->placed) return;
+        c->placed = true;
+        placedList.push_back(c);
     }
 
     void Remove(btRigidBody* o) {
@@ -425,7 +431,7 @@ struct PhysicsWorld::Impl {
         btTransform t = c->body ? c->body->rb->getWorldTransform() * ToBt(c->pose) : ToBt(c->pose);
         c->object->setWorldTransform(t);
         c->object->setInterpolationWorldTransform(t);
-        c->placed = true;
+        NotePlaced(c);
         if (!c->inWorld) {
             AddObject(c->object.get());
             c->inWorld = true;
@@ -555,7 +561,7 @@ struct PhysicsWorld::Impl {
             // A parked bus or a waiting worker leaves its triggers' bounds as they are.
             if (t == c->object->getWorldTransform()) continue;
             c->object->setWorldTransform(t);
-            c->placed = true;
+            NotePlaced(c);
             world.updateSingleAabb(c->object.get());
         }
         // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
@@ -576,29 +582,51 @@ struct PhysicsWorld::Impl {
             triggersDirty = false;
         }
         // What moved since the last pass. Static objects move only where placed.
-        ++pass;
         movers.clear();
         moverBounds.clear();
         const bool fresh = pairsStale;
         pairsStale = false;
-        const btCollisionObjectArray& objects = world.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            const btCollisionObject* o = objects[i];
-            auto* n = static_cast<Node*>(o->getUserPointer());
-            const btBroadphaseProxy* p = o->getBroadphaseHandle();
-            if (!n || !p) continue;
-            const bool still = !fresh && n->seenPass + 1 == pass &&
-                               (n->isBody ? n->seenPose == o->getWorldTransform() : !n->placed) &&
-                               n->seenMin == p->m_aabbMin && n->seenMax == p->m_aabbMax;
-            n->moved = !still;
-            n->placed = false;
-            n->seenPass = pass;
-            if (still) continue;
+        auto mark = [&](Node* n, const btCollisionObject* o, const btBroadphaseProxy* p) {
+            n->moved = true;
             n->seenPose = o->getWorldTransform();
             n->seenMin = p->m_aabbMin;
             n->seenMax = p->m_aabbMax;
             movers.push_back(p);
             moverBounds.push_back({p->m_aabbMin, p->m_aabbMax});
+            movedNodes.push_back(n);
+        };
+        if (fresh) {
+            // Objects may have gone since the lists were made: only the world's own are read.
+            movedNodes.clear();
+            placedList.clear();
+            const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+            for (int i = 0; i < objects.size(); ++i) {
+                const btCollisionObject* o = objects[i];
+                auto* n = static_cast<Node*>(o->getUserPointer());
+                const btBroadphaseProxy* p = o->getBroadphaseHandle();
+                if (!n || !p) continue;
+                n->placed = false;
+                mark(n, o, p);
+            }
+        } else {
+            for (Node* n : movedNodes) n->moved = false;
+            movedNodes.clear();
+            // Bodies move by the step or by placement; static objects only where placed.
+            for (auto& [id, b] : bodies) {
+                if (!b->inWorld) continue;
+                const btCollisionObject* o = b->rb.get();
+                const btBroadphaseProxy* p = o->getBroadphaseHandle();
+                if (!p || (b->seenPose == o->getWorldTransform() && b->seenMin == p->m_aabbMin &&
+                           b->seenMax == p->m_aabbMax))
+                    continue;
+                mark(b.get(), o, p);
+            }
+            for (ColliderRec* c : placedList) {
+                c->placed = false;
+                const btBroadphaseProxy* p = c->object->getBroadphaseHandle();
+                if (c->inWorld && p) mark(c, c->object.get(), p);
+            }
+            placedList.clear();
         }
         current.clear();
         for (ColliderRec* t : triggers) {
