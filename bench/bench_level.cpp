@@ -148,6 +148,26 @@ void BM_BusiestLevelTwoMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestLevelTwoMinutes)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// The same two minutes without the bare steps after them, so a profile sees the frame loop alone.
+void BM_BusiestLevelFrameLoopAlone(benchmark::State& state) {
+    constexpr int kFrames = 120 * 50;
+    Game game;
+    engine::Prefs::SetInt("Traffic", 1);
+    double loop = 0;
+    for (auto _ : state) {
+        game.LoadPlay();
+        LevelAutopilot::AttachToActiveBus();
+        auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) game.world->Frame(0.02);
+        loop = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_real_time"] = loop > 0 ? 120.0 / loop : 0;
+}
+BENCHMARK(BM_BusiestLevelFrameLoopAlone)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
 // A load of "GamePlay" (the old scene's end, the build, the wake-up and its first frame) against
 // the building of its objects alone, timed inside the same loads.
 void BM_LoadGamePlayWithItsLevel(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Quaternion.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/time/Time.h"
 
 namespace scenes {
@@ -22,11 +23,16 @@ void WorkerGait::Awake() {
     anim->AddClip("Run", kRunLength);
     anim->AddClip("idle", kIdleLength);
     anim->Play("idle");
+    anim_ = anim;
     if (Figure) restY_ = Figure->LocalPosition().y;
 }
 
 void WorkerGait::Update() {
-    auto* anim = Owner()->GetComponent<engine::Animator>();
+    engine::Animator* anim = anim_.Get();
+    if (!anim || anim->IsDestroyed()) {
+        anim = Owner()->GetComponent<engine::Animator>();
+        anim_ = anim;
+    }
     if (!anim) return;
     const char* wanted = anim->GetBool("Run") ? "Run" : "idle";
     if (anim->CurrentClip() != wanted) anim->CrossFade(wanted, kCrossFade);
@@ -44,6 +50,8 @@ void WorkerGait::Update() {
     // The stride follows the ground covered: a worker held in place keeps its feet still.
     if (running) phase_ = std::fmod(phase_ + 2 * kPi * moved.Magnitude() / kStride, 2 * kPi);
     swing_ = kSwing * weight * std::sin(phase_);
+    // Without triangles nothing shows the limbs: the stride is kept, the poses skipped.
+    if (!engine::MeshBuilder::GeometryWanted()) return;
     const float sway =
         (1 - weight) * kIdleSway *
         std::sin(2 * kPi * static_cast<float>(engine::Time::GameTime()) / kIdleLength);

@@ -10,6 +10,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vector3.h"
 
+namespace engine {
+class Animator;
+}
+
 namespace scenes {
 
 class WorkerGait : public engine::Component {
@@ -32,6 +36,7 @@ class WorkerGait : public engine::Component {
     void Update() override;
 
   private:
+    engine::Ref<engine::Animator> anim_;
     engine::Vector3 last_;
     float phase_ = 0;  // radians of the stride
     float swing_ = 0;

@@ -36,6 +36,7 @@ bool IsPadKey(const std::string& name) { return KeyOf(name).rfind("gamepad ", 0)
 }  // namespace
 
 float Input::GetAxis(const std::string& name) {
+    if (S().axes.empty()) return 0.0f;  // most frames: nothing to look up a name in
     auto it = S().axes.find(KeyOf(name));
     return it == S().axes.end() ? 0.0f : it->second;
 }
@@ -43,17 +44,20 @@ float Input::GetAxis(const std::string& name) {
 float Input::GetAxisRaw(const std::string& name) { return GetAxis(name); }
 
 bool Input::GetKey(const std::string& name) {
+    if (S().keys.empty()) return false;
     auto it = S().keys.find(KeyOf(name));
     return it != S().keys.end() && it->second.down;
 }
 
 // A key set between frames counts for the frame that follows.
 bool Input::GetKeyDown(const std::string& name) {
+    if (S().keys.empty()) return false;
     auto it = S().keys.find(KeyOf(name));
     return it != S().keys.end() && it->second.down && it->second.changedFrame + 1 >= FrameNow();
 }
 
 bool Input::GetKeyUp(const std::string& name) {
+    if (S().keys.empty()) return false;
     auto it = S().keys.find(KeyOf(name));
     return it != S().keys.end() && !it->second.down && it->second.changedFrame + 1 >= FrameNow();
 }

@@ -49,8 +49,8 @@ void PhysicsSystem::PhysicsStep(float) {
     world_.Step();
     for (Rigidbody* rb : bodies_) rb->SyncAfter(world_);
     // Callbacks may add, remove or disable anything, so they work from a copy.
-    std::vector<TriggerEvent> events = world_.TriggerEvents();
-    for (const TriggerEvent& e : events) Dispatch(e);
+    events_.assign(world_.TriggerEvents().begin(), world_.TriggerEvents().end());
+    for (const TriggerEvent& e : events_) Dispatch(e);
 }
 
 namespace {
@@ -82,17 +82,25 @@ void PhysicsSystem::Dispatch(const TriggerEvent& e) {
     // Both still taking part: an earlier callback of this step may have switched one off.
     auto live = [&] { return a && b && a->IsActiveAndEnabled() && b->IsActiveAndEnabled(); };
     auto deliver = [&](Collider* self, Collider* other) {
-        std::vector<Ref<SceneObject>> targets{Ref<SceneObject>(self->Owner())};
+        Ref<SceneObject> targets[2] = {Ref<SceneObject>(self->Owner()), {}};
         if (Rigidbody* rb = self->AttachedRigidbody(); rb && rb->Owner() != self->Owner())
-            targets.emplace_back(rb->Owner());
+            targets[1] = rb->Owner();
         for (auto& targetRef : targets) {
             SceneObject* target = targetRef.Get();
             if (!target) continue;
-            std::vector<Ref<Component>> comps;
-            for (const auto& c : target->AllComponents()) comps.emplace_back(c.get());
-            for (auto& ref : comps) {
+            // The components as they were, in a list of the system's own that grows once; a
+            // callback's own dispatch would stack its list above this one.
+            const size_t from = comps_.size();
+            for (const auto& c : target->AllComponents()) comps_.emplace_back(c.get());
+            const size_t to = comps_.size();
+            struct Trim {
+                std::vector<Ref<Component>>& list;
+                size_t keep;
+                ~Trim() { list.resize(keep); }
+            } trim{comps_, from};
+            for (size_t i = from; i < to; ++i) {
                 if (!live()) return;
-                Component* c = ref.Get();
+                Component* c = comps_[i].Get();
                 if (!c || !c->IsActiveAndEnabled()) continue;
                 switch (e.phase) {
                     case TriggerPhase::Enter:

@@ -4,12 +4,14 @@
 
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
 class Collider;
+class Component;
 class Rigidbody;
 
 class PhysicsSystem : public WorldSystem {
@@ -45,6 +47,8 @@ class PhysicsSystem : public WorldSystem {
     PhysicsWorld world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<TriggerEvent> events_;   // the step's events, as the callbacks go through them
+    std::vector<Ref<Component>> comps_;  // scratch of the dispatch
 };
 
 }  // namespace engine

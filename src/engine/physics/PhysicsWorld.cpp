@@ -38,6 +38,11 @@ struct BodyRec;
 // Bullet objects carry a Node in their user pointer so filters and queries can find their owner.
 struct Node {
     bool isBody;
+    // What the trigger pass saw of the object last time, to tell whether it has moved since.
+    btTransform seenPose;
+    btVector3 seenMin, seenMax;
+    bool moved = true;
+    bool placed = true;  // a static object put somewhere since the last pass
 };
 
 struct ColliderRec : Node {
@@ -52,6 +57,12 @@ struct ColliderRec : Node {
     bool inWorld = false;
     float friction = 0.6f;
     void* user = nullptr;
+    // A trigger's overlaps of the last pass: the other object and the collider pair.
+    struct Found {
+        const Node* other;
+        uint64_t key;
+    };
+    std::vector<Found> found;
 };
 
 struct BodyRec : Node {
@@ -68,6 +79,9 @@ struct BodyRec : Node {
     std::vector<btActionInterface*> actions;
     btTransform boundsPose;  // where the trigger pass last refreshed the bounds
     bool boundsKnown = false;
+    // A dynamic body frozen on every axis cannot be moved by anything: it is simulated as a
+    // kinematic one (no integration, no contacts with the city) until an axis is let go.
+    bool Moves() const { return !kinematic && constraints != FreezeAll; }
 };
 
 BodyRec* BodyOf(const btCollisionObject* o) {
@@ -255,6 +269,15 @@ bool ConvexOverlap(const Leaf& a, const Leaf& b) {
     return !out.m_hasResult || out.m_distance <= 0;
 }
 
+// Collects the broad phase proxies whose tree bounds meet a volume.
+struct NearQuery : btDbvt::ICollide {
+    explicit NearQuery(std::vector<const btBroadphaseProxy*>& out) : found(out) {}
+    void Process(const btDbvtNode* leaf) override {
+        found.push_back(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+    std::vector<const btBroadphaseProxy*>& found;
+};
+
 // A piece against a concave one (a static mesh): Bullet's own contact test, which tells only
 // penetrating or touching points apart by their distance.
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
@@ -276,7 +299,7 @@ struct PairFilter : btOverlapFilterCallback {
         if (b0 && b0 == b1) return false;
         if (!b0 && !b1) return false;
         if (IsTriggerObject(o0) || IsTriggerObject(o1)) return true;
-        return (b0 && !b0->kinematic) || (b1 && !b1->kinematic);
+        return (b0 && b0->Moves()) || (b1 && b1->Moves());
     }
 };
 
@@ -324,6 +347,20 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> pairs, current;  // sorted overlap keys
     std::vector<TriggerEvent> events;
     std::vector<Leaf> leavesA, leavesB;  // scratch of the trigger pass
+    std::vector<ColliderRec*> triggers;  // trigger objects in the world
+    bool triggersDirty = true;
+    std::vector<const btBroadphaseProxy*> near;  // scratch: proxies a trigger's bounds reach
+    btNodeStack stack;
+    // Set whenever objects enter or leave the world or pairs are dropped: every trigger then
+    // looks round afresh instead of keeping what it found last time.
+    bool pairsStale = true;
+    std::vector<const btBroadphaseProxy*> movers;  // objects moved since the last pass
+    struct Bounds {
+        btVector3 lo, hi;
+    };
+    std::vector<Bounds> moverBounds;       // their bounds side by side, for the quick test
+    std::vector<Node*> movedNodes;         // what the last pass counted as moved
+    std::vector<ColliderRec*> placedList;  // static objects placed since the last pass
     uint64_t steps = 0;
 
     Impl() {
@@ -353,12 +390,25 @@ struct PhysicsWorld::Impl {
         return it == colliders.end() ? nullptr : it->second.get();
     }
 
+    void NotePlaced(ColliderRec* c) {
+        if (c->placed) return;
+        c->placed = true;
+        placedList.push_back(c);
+    }
+
+    void Remove(btRigidBody* o) {
+        world.removeRigidBody(o);
+        pairsStale = true;
+    }
+
     void AddObject(btRigidBody* o) {
+        pairsStale = true;
         world.addRigidBody(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
 
     // Trigger contacts of a collider that stops taking part end without an exit.
     void DropPairs(ColliderId id) {
+        pairsStale = true;
         std::erase_if(pairs, [&](uint64_t k) { return PairFirst(k) == id || PairSecond(k) == id; });
     }
 
@@ -370,8 +420,9 @@ struct PhysicsWorld::Impl {
     void PlaceStandalone(ColliderRec* c) {
         bool want = ColliderLive(c) && (!c->body || c->trigger);
         if (c->inWorld && !want) {
-            world.removeRigidBody(c->object.get());
+            Remove(c->object.get());
             c->inWorld = false;
+            triggersDirty = true;
         }
         if (!want) return;
         int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -380,9 +431,11 @@ struct PhysicsWorld::Impl {
         btTransform t = c->body ? c->body->rb->getWorldTransform() * ToBt(c->pose) : ToBt(c->pose);
         c->object->setWorldTransform(t);
         c->object->setInterpolationWorldTransform(t);
+        NotePlaced(c);
         if (!c->inWorld) {
             AddObject(c->object.get());
             c->inWorld = true;
+            triggersDirty = true;
         } else {
             world.updateSingleAabb(c->object.get());
         }
@@ -391,7 +444,7 @@ struct PhysicsWorld::Impl {
     void ApplyMass(BodyRec* b) {
         btRigidBody* rb = b->rb.get();
         int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        if (b->kinematic) {
+        if (!b->Moves()) {
             rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setMassProps(0, btVector3(0, 0, 0));
             rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -424,7 +477,7 @@ struct PhysicsWorld::Impl {
     // its pairs are filtered anew.
     void RebuildBody(BodyRec* b) {
         if (b->inWorld) {
-            world.removeRigidBody(b->rb.get());
+            Remove(b->rb.get());
             for (btActionInterface* a : b->actions) world.removeAction(a);
             b->inWorld = false;
         }
@@ -508,12 +561,13 @@ struct PhysicsWorld::Impl {
             // A parked bus or a waiting worker leaves its triggers' bounds as they are.
             if (t == c->object->getWorldTransform()) continue;
             c->object->setWorldTransform(t);
+            NotePlaced(c);
             world.updateSingleAabb(c->object.get());
         }
         // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
         // static objects stay put.
         for (auto& [id, b] : bodies) {
-            if (!b->inWorld || b->kinematic) continue;
+            if (!b->inWorld || !b->Moves()) continue;
             // A body at rest since the last pass is still inside the bounds it had then.
             const btTransform& t = b->rb->getWorldTransform();
             if (b->boundsKnown && t == b->boundsPose) continue;
@@ -521,29 +575,105 @@ struct PhysicsWorld::Impl {
             b->boundsPose = t;
             b->boundsKnown = true;
         }
-        world.computeOverlappingPairs();
-
+        if (triggersDirty) {
+            triggers.clear();
+            for (auto& [id, c] : colliders)
+                if (c->inWorld && c->trigger) triggers.push_back(c.get());
+            triggersDirty = false;
+        }
+        // What moved since the last pass. Static objects move only where placed.
+        movers.clear();
+        moverBounds.clear();
+        const bool fresh = pairsStale;
+        pairsStale = false;
+        auto mark = [&](Node* n, const btCollisionObject* o, const btBroadphaseProxy* p) {
+            n->moved = true;
+            n->seenPose = o->getWorldTransform();
+            n->seenMin = p->m_aabbMin;
+            n->seenMax = p->m_aabbMax;
+            movers.push_back(p);
+            moverBounds.push_back({p->m_aabbMin, p->m_aabbMax});
+            movedNodes.push_back(n);
+        };
+        if (fresh) {
+            // Objects may have gone since the lists were made: only the world's own are read.
+            movedNodes.clear();
+            placedList.clear();
+            const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+            for (int i = 0; i < objects.size(); ++i) {
+                const btCollisionObject* o = objects[i];
+                auto* n = static_cast<Node*>(o->getUserPointer());
+                const btBroadphaseProxy* p = o->getBroadphaseHandle();
+                if (!n || !p) continue;
+                n->placed = false;
+                mark(n, o, p);
+            }
+        } else {
+            for (Node* n : movedNodes) n->moved = false;
+            movedNodes.clear();
+            // Bodies move by the step or by placement; static objects only where placed.
+            for (auto& [id, b] : bodies) {
+                if (!b->inWorld) continue;
+                const btCollisionObject* o = b->rb.get();
+                const btBroadphaseProxy* p = o->getBroadphaseHandle();
+                if (!p || (b->seenPose == o->getWorldTransform() && b->seenMin == p->m_aabbMin &&
+                           b->seenMax == p->m_aabbMax))
+                    continue;
+                mark(b.get(), o, p);
+            }
+            for (ColliderRec* c : placedList) {
+                c->placed = false;
+                const btBroadphaseProxy* p = c->object->getBroadphaseHandle();
+                if (c->inWorld && p) mark(c, c->object.get(), p);
+            }
+            placedList.clear();
+        }
         current.clear();
-        btBroadphasePairArray& cache =
-            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < cache.size(); ++i) {
-            const btBroadphasePair& p = cache[i];
-            if (!IsTriggerPair(p)) continue;
-            auto* a = static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject);
-            auto* b = static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject);
-            if (!TestAabbAgainstAabb2(p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax,
-                                      p.m_pProxy1->m_aabbMin, p.m_pProxy1->m_aabbMax))
-                continue;
-            LeavesOf(a, p.m_pProxy1->m_aabbMin, p.m_pProxy1->m_aabbMax, leavesA);
-            if (leavesA.empty()) continue;
-            LeavesOf(b, p.m_pProxy0->m_aabbMin, p.m_pProxy0->m_aabbMax, leavesB);
-            for (const Leaf& la : leavesA) {
-                for (const Leaf& lb : leavesB) {
-                    if (!TestAabbAgainstAabb2(la.lo, la.hi, lb.lo, lb.hi)) continue;
-                    ColliderId ca = ColliderAt(a, la.child);
-                    ColliderId cb = ColliderAt(b, lb.child);
-                    if (!ca || !cb || ca == cb) continue;
-                    if (LeavesOverlap(la, lb)) current.push_back(PairKey(ca, cb));
+        for (ColliderRec* t : triggers) {
+            const btBroadphaseProxy* tp = t->object->getBroadphaseHandle();
+            if (!tp) continue;
+            near.clear();
+            if (t->moved) {
+                // A trigger that moved asks the broad phase's trees for what its bounds reach.
+                t->found.clear();
+                NearQuery query(near);
+                const btDbvtVolume volume = btDbvtVolume::FromMM(tp->m_aabbMin, tp->m_aabbMax);
+                for (const btDbvt& set : broadphase.m_sets)
+                    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, stack, query);
+            } else {
+                // One that stayed keeps what stayed with it, and looks only at what moved.
+                std::erase_if(t->found, [](const ColliderRec::Found& f) { return f.other->moved; });
+                for (const ColliderRec::Found& f : t->found) current.push_back(f.key);
+                for (size_t i = 0; i < movers.size(); ++i)
+                    if (TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, moverBounds[i].lo,
+                                             moverBounds[i].hi))
+                        near.push_back(movers[i]);
+            }
+            for (const btBroadphaseProxy* op : near) {
+                if (op == tp || !TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, op->m_aabbMin,
+                                                      op->m_aabbMax))
+                    continue;
+                auto* a = static_cast<const btCollisionObject*>(tp->m_clientObject);
+                auto* b = static_cast<const btCollisionObject*>(op->m_clientObject);
+                // Two triggers meet once, from the one made first.
+                if (IsTriggerObject(b) && op->m_uniqueId < tp->m_uniqueId) continue;
+                if (!filter.needBroadphaseCollision(const_cast<btBroadphaseProxy*>(tp),
+                                                    const_cast<btBroadphaseProxy*>(op)))
+                    continue;
+                LeavesOf(a, op->m_aabbMin, op->m_aabbMax, leavesA);
+                if (leavesA.empty()) continue;
+                LeavesOf(b, tp->m_aabbMin, tp->m_aabbMax, leavesB);
+                const auto* other = static_cast<const Node*>(b->getUserPointer());
+                for (const Leaf& la : leavesA) {
+                    for (const Leaf& lb : leavesB) {
+                        if (!TestAabbAgainstAabb2(la.lo, la.hi, lb.lo, lb.hi)) continue;
+                        ColliderId ca = ColliderAt(a, la.child);
+                        ColliderId cb = ColliderAt(b, lb.child);
+                        if (!ca || !cb || ca == cb) continue;
+                        if (!LeavesOverlap(la, lb)) continue;
+                        current.push_back(PairKey(ca, cb));
+                        t->found.push_back({other, PairKey(ca, cb)});
+                    }
                 }
             }
         }
@@ -615,12 +745,13 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     BodyRec* b = m.Body(id);
     if (!b) return;
     if (b->inWorld) {
-        m.world.removeRigidBody(b->rb.get());
+        m.Remove(b->rb.get());
         for (btActionInterface* a : b->actions) m.world.removeAction(a);
     }
     for (ColliderRec* c : b->colliders) {
-        if (c->inWorld) m.world.removeRigidBody(c->object.get());
+        if (c->inWorld) m.Remove(c->object.get());
         c->inWorld = false;
+        m.triggersDirty = true;
         c->body = nullptr;
         c->enabled = false;
         m.DropPairs(c->id);
@@ -673,8 +804,13 @@ uint8_t PhysicsWorld::Constraints(BodyId id) const {
 void PhysicsWorld::SetConstraints(BodyId id, uint8_t flags) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
+    const bool moved = b->Moves();
     b->constraints = flags & FreezeAll;
-    impl_->ApplyFactors(b);
+    // Frozen on every axis or let go: the body changes its kind, and its pairs are sorted anew.
+    if (b->Moves() != moved)
+        impl_->RebuildBody(b);
+    else
+        impl_->ApplyFactors(b);
 }
 
 Vector3 PhysicsWorld::Velocity(BodyId id) const {
@@ -758,11 +894,15 @@ void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
     btTransform t = ToBt(pose);
-    b->rb->setCenterOfMassTransform(t);
-    b->rb->setInterpolationWorldTransform(t);
-    if (b->kinematic) {
+    if (!b->Moves()) {
+        // Nothing turns it, so its inertia (none) needs no update: only the placement and rest.
+        b->rb->setWorldTransform(t);
+        b->rb->setInterpolationWorldTransform(t);
         b->rb->setLinearVelocity(btVector3(0, 0, 0));
         b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        b->rb->setCenterOfMassTransform(t);
+        b->rb->setInterpolationWorldTransform(t);
     }
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
 }
@@ -806,8 +946,9 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     ColliderRec* c = m.Collider(id);
     if (!c) return;
     m.DropPairs(id);
-    if (c->inWorld) m.world.removeRigidBody(c->object.get());
+    if (c->inWorld) m.Remove(c->object.get());
     c->inWorld = false;
+    m.triggersDirty = true;
     m.Detach(c);
     m.colliders.erase(id.value);
 }
@@ -843,8 +984,9 @@ void PhysicsWorld::SetTrigger(ColliderId id, bool trigger) {
     c->trigger = trigger;
     m.DropPairs(id);
     if (c->inWorld) {
-        m.world.removeRigidBody(c->object.get());
+        m.Remove(c->object.get());
         c->inWorld = false;
+        m.triggersDirty = true;
     }
     if (c->body)
         m.RebuildBody(c->body);

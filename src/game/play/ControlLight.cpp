@@ -22,7 +22,11 @@ bool ControlLight::Held(pkg::MobileButton kind, const pkg::DriverInput& input) {
 }
 
 void ControlLight::Update() {
-    auto* image = Owner()->GetComponent<engine::Image>();
+    engine::Image* image = image_.Get();
+    if (!image || image->IsDestroyed()) {
+        image = Owner()->GetComponent<engine::Image>();
+        image_ = image;
+    }
     if (!image) return;
     pkg::VehicleController* bus = pkg::VehicleController::ActivePlayer();
     image->color = bus && Held(Kind, bus->CurrentInput()) ? Lit : Idle;

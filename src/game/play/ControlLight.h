@@ -3,8 +3,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "packages/vehicle/MobileControls.h"
+
+namespace engine {
+class Image;
+}
 
 class ControlLight : public engine::Component {
   public:
@@ -16,4 +21,7 @@ class ControlLight : public engine::Component {
     static bool Held(pkg::MobileButton kind, const pkg::DriverInput& input);
 
     void Update() override;
+
+  private:
+    engine::Ref<engine::Image> image_;  // the look, found once
 };

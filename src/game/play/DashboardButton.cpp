@@ -119,7 +119,11 @@ void DashboardButton::OnGearSliderChanged(float value) {
 void DashboardButton::RefreshLook() {
     // The selector's look is its slider and glows.
     if (Kind == DashboardKind::GearSelector) return;
-    engine::Image* image = Owner()->GetComponent<engine::Image>();
+    engine::Image* image = image_.Get();
+    if (!image || image->IsDestroyed()) {
+        image = Owner()->GetComponent<engine::Image>();
+        image_ = image;
+    }
     if (!image) return;
     const bool lit = pkg::VehicleDashboard::IsOn(Kind);
     image->color =

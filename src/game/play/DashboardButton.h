@@ -10,6 +10,10 @@
 #include "engine/ui/Slider.h"
 #include "packages/vehicle/VehicleDashboard.h"
 
+namespace engine {
+class Image;
+}
+
 class DashboardButton : public engine::Component {
   public:
     pkg::DashboardKind Kind = pkg::DashboardKind::EngineStart;
@@ -32,4 +36,5 @@ class DashboardButton : public engine::Component {
     void RefreshLook();
 
     int32_t appliedGearPosition_ = 0;
+    engine::Ref<engine::Image> image_;  // the look, found once
 };

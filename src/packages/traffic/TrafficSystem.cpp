@@ -86,6 +86,8 @@ void TrafficSystem::OnEnable() {
     if (!anyLane) return;
     cars_.resize(static_cast<size_t>(std::max(0, carCount)));
     cellOf_.assign(cars_.size(), kNoCell);
+    placeOf_.assign(cars_.size(), Vector3{});
+    kept_.assign(cars_.size(), Kept{});
     for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
         cars_[i].object = makeCar(Owner(), i);
         Spawn(cars_[i], false);
@@ -149,6 +151,7 @@ Vector3 TrafficSystem::LaneEnd(int road, bool forward) const {
 void TrafficSystem::EnterLane(Car& car, int road, bool forward, float s) {
     car.road = road;
     car.forward = forward;
+    if (car.connector) std::erase(onConnector_, static_cast<int>(&car - cars_.data()));
     car.connector = false;
     car.p0 = LaneStart(road, forward);
     car.p1 = LaneEnd(road, forward);
@@ -176,18 +179,32 @@ void TrafficSystem::ChooseNext(Car& car) {
 
 void TrafficSystem::RebuildGrid() {
     cellOf_.assign(cars_.size(), kNoCell);
+    placeOf_.resize(cars_.size());
     for (const Car& car : cars_) UpdateGrid(car);
 }
 
 void TrafficSystem::UpdateGrid(const Car& car) {
     const int index = static_cast<int>(&car - cars_.data());
     if (cellOf_.size() != cars_.size()) cellOf_.resize(cars_.size(), kNoCell);
+    if (placeOf_.size() != cars_.size()) placeOf_.resize(cars_.size());
     uint64_t key = kNoCell;
     if (car.object && car.road >= 0) {
         Vector3 p = car.object->Position();
         key = CellKey(CellCoord(p.x), CellCoord(p.z));
+        placeOf_[index] = p;
     }
     cellOf_[index] = key;
+}
+
+engine::Rigidbody* TrafficSystem::BodyOf(size_t index, SceneObject* o) {
+    if (kept_.size() != cars_.size()) kept_.resize(cars_.size());
+    engine::Ref<engine::Rigidbody>& body = kept_[index].body;
+    engine::Rigidbody* b = body.Get();
+    if (!b || b->IsDestroyed() || b->Owner() != o) {
+        b = o->GetComponent<engine::Rigidbody>();
+        body = b;
+    }
+    return b;
 }
 
 // Visits every car whose last gridded place lies within `radius` of p on the ground (and some a
@@ -202,7 +219,7 @@ void TrafficSystem::ForCarsNear(const Vector3& p, float radius, F&& visit) const
         if (key == kNoCell) continue;
         const int cx = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
         const int cz = static_cast<int32_t>(static_cast<uint32_t>(key));
-        if (cx >= x0 && cx <= x1 && cz >= z0 && cz <= z1) visit(cars_[i]);
+        if (cx >= x0 && cx <= x1 && cz >= z0 && cz <= z1) visit(cars_[i], placeOf_[i]);
     }
 }
 
@@ -224,9 +241,9 @@ void TrafficSystem::Spawn(Car& car, bool countIt) {
             if (d < kPlayerHalfLength + gap) continue;  // never inside the player's body
         }
         bool crowded = false;
-        ForCarsNear(p, gap * 2, [&](const Car& other) {
+        ForCarsNear(p, gap * 2, [&](const Car& other, const Vector3& at) {
             if (&other == &car || !other.object || other.road < 0) return;
-            if (Vector3::Distance(other.object->Position(), p) < gap * 2) crowded = true;
+            if (Vector3::Distance(at, p) < gap * 2) crowded = true;
         });
         if (crowded) continue;
         EnterLane(car, road, forward, s);
@@ -247,7 +264,18 @@ void TrafficSystem::Place(Car& car) {
     if (car.shift > 0 && !car.connector) at = at + TowardsOtherLane(car) * car.shift;
     o->SetPosition(at);
     Vector3 dir = Flat(car.p1 - car.p0);
-    if (dir.SqrMagnitude() > 1e-6f) o->SetRotation(Quaternion::LookRotation(dir));
+    if (dir.SqrMagnitude() > 1e-6f) {
+        // The heading changes only with the piece driven.
+        const size_t index = static_cast<size_t>(&car - cars_.data());
+        if (kept_.size() != cars_.size()) kept_.resize(cars_.size());
+        Kept& k = kept_[index];
+        if (!k.headingKnown || !(k.dir == dir)) {
+            k.dir = dir;
+            k.heading = Quaternion::LookRotation(dir);
+            k.headingKnown = true;
+        }
+        o->SetRotation(k.heading);
+    }
     UpdateGrid(car);
 }
 
@@ -260,6 +288,7 @@ void TrafficSystem::Advance(Car& car, float distance) {
             Vector3 from = car.p1;
             Vector3 to = LaneStart(car.nextRoad, car.nextForward);
             car.connector = true;
+            onConnector_.push_back(static_cast<int>(&car - cars_.data()));
             car.shift = 0;
             car.overtaking = false;
             car.p0 = from;
@@ -291,7 +320,8 @@ bool TrafficSystem::JunctionBusy(const Car& car) const {
                                              Flat(roads->Node(node))) < kJunctionInset + 2) {
         return true;
     }
-    for (const Car& other : cars_) {
+    for (int index : onConnector_) {  // only those crossing a junction
+        const Car& other = cars_[static_cast<size_t>(index)];
         if (&other == &car || !other.object || other.road < 0 || !other.connector) continue;
         // One that stands on the crossing for long is stuck itself and holds nobody up.
         if (JunctionOf(other) == node && other.stoppedFor < kJunctionPatience) return true;
@@ -306,9 +336,9 @@ bool TrafficSystem::OtherLaneFree(const Car& car, float ahead) const {
     Vector3 dir = Flat(car.p1 - car.p0).Normalized();
     bool free = true;
     const float reach = std::max(8.0f, ahead + 30) + laneOffset * 2 + kLaneHalfWidth + 1;
-    ForCarsNear(pos, reach, [&](const Car& other) {
+    ForCarsNear(pos, reach, [&](const Car& other, const Vector3& at) {
         if (&other == &car || !other.object || other.road < 0) return;
-        Vector3 d = Flat(other.object->Position() - pos);
+        Vector3 d = Flat(at - pos);
         float along = Vector3::Dot(d, dir);
         float side = std::fabs(d.x * dir.z - d.z * dir.x);
         if (along > -8 && along < ahead + 30 && side > kLaneHalfWidth * 0.5f &&
@@ -336,19 +366,24 @@ float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const
         }
     };
     // The nearest car wins whatever the order, so only those within reach need a look.
-    ForCarsNear(pos, lookAhead + kLaneHalfWidth + 1, [&](const Car& other) {
+    ForCarsNear(pos, lookAhead + kLaneHalfWidth + 1, [&](const Car& other, const Vector3& at) {
         if (&other == &car || !other.object || other.road < 0) return;
         // Going round the player, a car the other way waits for this one, not the reverse.
         if (car.overtaking && Vector3::Dot(other.object->Forward(), dir) < 0) return;
-        consider(other.object->Position(), 0, false);
+        consider(at, 0, false);
     });
     if (SceneObject* pl = Player()) {
-        // The player's body along its length, so a bus standing across the lane counts too.
-        const Vector3 axis = Flat(pl->Forward());
-        for (float along : {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f, kPlayerHalfLength / 2,
-                            kPlayerHalfLength}) {
-            consider(pl->Position() + axis * along, 1.5f, true);
+        // The player's body along its length, so a bus standing across the lane counts too;
+        // the points are worked out again only when the player has moved.
+        if (pl != pointsOf_ || pl->WorldStamp() != pointsStamp_) {
+            const Vector3 axis = Flat(pl->Forward());
+            const float along[] = {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f,
+                                   kPlayerHalfLength / 2, kPlayerHalfLength};
+            for (int i = 0; i < 5; ++i) playerPoints_[i] = pl->Position() + axis * along[i];
+            pointsOf_ = pl;
+            pointsStamp_ = pl->WorldStamp();
         }
+        for (const Vector3& p : playerPoints_) consider(p, 1.5f, true);
     }
     return best;
 }
@@ -390,7 +425,7 @@ void TrafficSystem::FixedUpdate() {
         if (!o || car.road < 0) continue;
         // A car set free near the bus moves under physics, still driving its lane; it rejoins
         // the traffic once frozen again, from where it was pushed to.
-        if (auto* body = o->GetComponent<engine::Rigidbody>();
+        if (auto* body = BodyOf(static_cast<size_t>(&car - cars_.data()), o);
             body && body->Constraints() != engine::FreezeAll) {
             car.freed = true;
             DriveFreed(car, *body, dt);

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
 #include "packages/minimap/RoadGraph.h"
 
 namespace engine {
@@ -94,7 +95,21 @@ class TrafficSystem : public engine::Component {
     void ForCarsNear(const engine::Vector3& p, float radius, F&& visit) const;
 
     std::vector<Car> cars_;
-    std::vector<uint64_t> cellOf_;  // per car, its cell; kNoCell while not on the road
+    std::vector<uint64_t> cellOf_;          // per car, its cell; kNoCell while not on the road
+    std::vector<engine::Vector3> placeOf_;  // per car, its place when its cell was taken
+    // Per car, its body as last found, and the heading of the piece it drives.
+    struct Kept {
+        engine::Ref<engine::Rigidbody> body;
+        engine::Vector3 dir;
+        engine::Quaternion heading;
+        bool headingKnown = false;
+    };
+    std::vector<Kept> kept_;
+    std::vector<int> onConnector_;     // the cars crossing a junction now
+    engine::Vector3 playerPoints_[5];  // along the player's length, as last worked out
+    const engine::SceneObject* pointsOf_ = nullptr;
+    uint64_t pointsStamp_ = 0;
+    engine::Rigidbody* BodyOf(size_t index, engine::SceneObject* o);
     std::mt19937 rng_;
     bool built_ = false;
     int respawns_ = 0;

@@ -12,7 +12,20 @@ namespace pkg {
 
 VehicleCamera* CameraDragArea::DrivenCamera() {
     VehicleController* player = VehicleController::ActivePlayer();
-    return player ? player->Owner()->GetComponentInChildren<VehicleCamera>() : nullptr;
+    if (!player) return nullptr;
+    // The bus has many pieces: the camera found last time is kept while it is still the one
+    // the search would find (shown, under the same bus).
+    static engine::Ref<VehicleController> lastPlayer;
+    static engine::Ref<VehicleCamera> lastCamera;
+    if (VehicleCamera* cam = lastCamera.Get();
+        cam && lastPlayer.Get() == player && !cam->IsDestroyed() && cam->Owner()->Shown()) {
+        for (const engine::SceneObject* o = cam->Owner(); o; o = o->Parent())
+            if (o == player->Owner()) return cam;
+    }
+    VehicleCamera* cam = player->Owner()->GetComponentInChildren<VehicleCamera>();
+    lastPlayer = player;
+    lastCamera = cam;
+    return cam;
 }
 
 void CameraDragArea::Update() {

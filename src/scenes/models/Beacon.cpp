@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/time/Time.h"
 
 namespace scenes {
@@ -11,6 +12,7 @@ void Beacon::Awake() { restY_ = Owner()->LocalPosition().y; }
 
 void Beacon::Update() {
     angle_ = std::fmod(angle_ + DegreesPerSecond * engine::Time::DeltaTime(), 360.0f);
+    if (!engine::MeshBuilder::GeometryWanted()) return;  // nothing shows the turn
     Owner()->SetLocalRotation(engine::Quaternion::Euler(0, angle_, 0));
     engine::Vector3 p = Owner()->LocalPosition();
     const double t = engine::Time::GameTime();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/time/Time.h"
 #include "game/play/Gameplay.h"
 #include "packages/vehicle/VehicleController.h"
@@ -14,7 +15,7 @@ using engine::Vector3;
 
 void VehicleRig::Start() {
     last_ = Owner()->Position();
-    Pose();
+    if (engine::MeshBuilder::GeometryWanted()) Pose();
 }
 
 void VehicleRig::LateUpdate() {
@@ -39,7 +40,8 @@ void VehicleRig::LateUpdate() {
     doorOpen_ = bus && bus->Boarding();
     const float step = static_cast<float>(engine::Time::DeltaTime()) / kDoorSeconds;
     opening_ = std::clamp(opening_ + (doorOpen_ ? step : -step), 0.0f, 1.0f);
-    Pose();
+    // Without triangles nothing shows the pieces: the state above is kept, the poses skipped.
+    if (engine::MeshBuilder::GeometryWanted()) Pose();
 }
 
 void VehicleRig::Pose() {

@@ -165,6 +165,39 @@ TEST(TriggerPass, NamesTheChildColliderOfACompoundBody) {
     EXPECT_TRUE(ctx.Steps(TriggerPhase::Enter, zone, left).empty());
 }
 
+// Overlaps held over still steps: the pair stays while a third body drives past, and ends the
+// step after either side is put elsewhere.
+TEST(TriggerPass, AStillOverlapEndsWhenEitherSideIsPutAway) {
+    enum class Away { Zone, Body, Nothing };
+    const struct {
+        const char* what;
+        Away away;
+    } cases[] = {{"zone placed away", Away::Zone},
+                 {"body teleported away", Away::Body},
+                 {"nothing moves", Away::Nothing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsContext ctx(false);
+        ColliderId zone = ctx.Box({}, {1, 1, 1}, {0, 2, 0}, true);
+        BodyId body = ctx.Body({0, 2, 0});
+        ColliderId inside = ctx.Box(body, {0.5f, 0.5f, 0.5f});
+        BodyId passer = ctx.Body({-10, 2, 5}, true);
+        ctx.Box(passer, {0.5f, 0.5f, 0.5f});
+        for (int n = 1; n <= 10; ++n) {
+            ctx.world.SetBodyPose(passer, {{-10 + 2.0f * float(n), 2, 5}, {}});
+            ctx.Step();
+        }
+        if (c.away == Away::Zone) ctx.world.SetColliderPose(zone, {{0, 2, 20}, {}});
+        if (c.away == Away::Body) ctx.world.TeleportBody(body, {{20, 2, 0}, {}});
+        ctx.Step(2);
+        EXPECT_EQ(ctx.Steps(TriggerPhase::Enter, zone, inside), std::vector<uint64_t>{1});
+        const bool away = c.away != Away::Nothing;
+        EXPECT_EQ(ctx.Steps(TriggerPhase::Exit, zone, inside),
+                  away ? std::vector<uint64_t>{11} : std::vector<uint64_t>{});
+        EXPECT_EQ(ctx.Steps(TriggerPhase::Stay, zone, inside).size(), away ? 9u : 11u);
+    }
+}
+
 // Spheres and capsules against a trigger box or a trigger capsule, just inside and just clear of
 // it: overlap is decided by the shapes themselves, not their bounds.
 struct RoundCase {
@@ -304,6 +337,27 @@ TEST(Bodies, GravityKinematicAndConstraints) {
     ctx.world.SetKinematic(held, true);
     ctx.Step(20);
     EXPECT_EQ(ctx.world.BodyPose(held).position.y, y);
+}
+
+// A body frozen on every axis hangs where it is; let go, it falls onto the floor and rests on
+// it, and frozen and let go again while resting it stays on the floor.
+TEST(Bodies, AFrozenBodyLetGoLandsOnTheFloor) {
+    PhysicsContext ctx;
+    BodyDesc frozen;
+    frozen.pose.position = {0, 3, 0};
+    frozen.constraints = FreezeAll;
+    BodyId box = ctx.world.CreateBody(frozen);
+    ctx.Box(box, {0.5f, 0.5f, 0.5f});
+    ctx.Step(30);
+    EXPECT_EQ(ctx.world.BodyPose(box).position.y, 3.0f);
+    ctx.world.SetConstraints(box, ConstraintNone);
+    ctx.Step(100);
+    EXPECT_NEAR(ctx.world.BodyPose(box).position.y, 0.5f, 0.05f);
+    ctx.world.SetConstraints(box, FreezeAll);
+    ctx.Step(5);
+    ctx.world.SetConstraints(box, ConstraintNone);
+    ctx.Step(50);
+    EXPECT_NEAR(ctx.world.BodyPose(box).position.y, 0.5f, 0.05f);
 }
 
 TEST(Bodies, MovingKinematicBodyPushesADynamicOne) {

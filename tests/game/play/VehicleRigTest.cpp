@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/play/PlayRig.h"
@@ -110,6 +111,28 @@ TEST(VehicleRig, TheDoorIsOpenExactlyWhileWorkersBoard) {
     EXPECT_EQ(parts.rig->DoorOpening(), 0) << "and shut again once the bus was released";
     const float leafYaw = parts.rig->Door.front().object->LocalRotation().Yaw();
     EXPECT_NEAR(leafYaw, 0, 1e-3f);
+}
+
+// A headless run draws nothing: the rig keeps its count of the roll but leaves the pieces where
+// they are, and once frames are drawn again the next one shows the kept roll.
+TEST(VehicleRig, PiecesArePosedOnlyWhileFramesAreDrawn) {
+    engine::World world;
+    SceneObject* bus = SceneObject::Create("Bus");
+    const scenes::BusModelParts parts = scenes::AddBusModel(bus, 0, -1.18f);
+    world.Frame(0.02);
+    const Quaternion before = parts.rig->Wheels.front().object->LocalRotation();
+    engine::MeshBuilder::SetGeometryWanted(false);
+    for (int i = 0; i < 20; ++i) {
+        bus->SetPosition(bus->Position() + Vector3{0, 0, 0.05f});
+        world.Frame(0.02);
+    }
+    const float expected = 1.0f / parts.rig->WheelRadius * Quaternion::kRadToDeg;
+    EXPECT_NEAR(parts.rig->SpinDegrees(), expected, 0.05f) << "the roll is counted";
+    EXPECT_EQ(parts.rig->Wheels.front().object->LocalRotation(), before) << "but not shown";
+    engine::MeshBuilder::SetGeometryWanted(true);
+    world.Frame(0.02);
+    for (const VehicleRig::Wheel& w : parts.rig->Wheels)
+        EXPECT_NEAR(RollDegrees(w.object.Get()), expected, 0.05f);
 }
 
 }  // namespace
