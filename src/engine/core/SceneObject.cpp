@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
@@ -26,6 +27,18 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
 }
 
 SceneObject::~SceneObject() = default;
+
+void* SceneObject::operator new(std::size_t size) {
+    return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
+}
+
+void SceneObject::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (PoolTakes(size))
+        PoolRelease(p, size);
+    else
+        ::operator delete(p);
+}
 
 bool SceneObject::Shown() const {
     for (const SceneObject* o = this; o; o = o->parent_) {

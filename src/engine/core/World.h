@@ -119,11 +119,14 @@ class World {
     void EndOfFrame();
     void ProcessPendingDestroys();
     void DoLoad(int buildIndex);
-    void DestroyObjectNow(SceneObject* object);
+    // leaveInList: the object stays in its parent's or scene's list, which goes as a whole.
+    void DestroyObjectNow(SceneObject* object, bool leaveInList = false);
     void DestroyComponentNow(Component* c);
     void ExpireTree(SceneObject* object);
     void DestroyCallbacks(SceneObject* object);
     void CompactLive();
+    template <class T>
+    class Copy;
     // One per-frame pass (Update, LateUpdate or FixedUpdate) over the started components in it.
     template <int Pass, void (Component::*Callback)()>
     void RunPass();
@@ -142,6 +145,8 @@ class World {
     bool passHoles_[3] = {false, false, false};
     size_t liveCount_ = 0;
     const SceneObject* dismantling_ = nullptr;  // the object DestroyObjectNow is disabling
+    std::vector<Component*> componentStack_;    // copies of lists the walks go over
+    std::vector<SceneObject*> objectStack_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
