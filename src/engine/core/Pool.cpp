@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -32,7 +31,6 @@ class SlabPool {
     static bool Takes(std::size_t size) { return kPooled && size <= kLargest; }
 
     void* Allocate(std::size_t size) {
-        std::lock_guard lock(mutex_);
         Class& c = classes_[Index(size)];
         if (c.free) {
             Free* f = c.free;
@@ -51,7 +49,6 @@ class SlabPool {
         return p;
     }
     void Release(void* p, std::size_t size) {
-        std::lock_guard lock(mutex_);
         Class& c = classes_[Index(size)];
         auto* f = static_cast<Free*>(p);
         f->next = c.free;
@@ -71,13 +68,15 @@ class SlabPool {
         return (std::max<std::size_t>(size, 1) - 1) / kGrain;
     }
 
-    std::mutex mutex_;
     Class classes_[kLargest / kGrain];
     std::vector<std::unique_ptr<std::byte[]>> slabs_;
 };
 
+// One pool per thread, so no lock: a block freed on another thread than the one that made it
+// joins that thread's free list, which is as good (slabs are never given back). A pool outlives
+// its thread and every static object.
 SlabPool& ThePool() {
-    static SlabPool* pool = new SlabPool;  // outlives every static component
+    static thread_local SlabPool* pool = new SlabPool;
     return *pool;
 }
 

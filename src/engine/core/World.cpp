@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
@@ -31,6 +32,7 @@ World::~World() {
     persistent_.reset();
     scheduler_.StopAll();
     systemOrder_.clear();
+    systemSlots_.clear();
     systems_.clear();
     g_current = previous_;
 }
@@ -41,6 +43,11 @@ World& World::Current() {
 }
 
 bool World::HasCurrent() { return g_current != nullptr; }
+
+size_t World::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
 
 // ---- scenes ----
 

@@ -77,20 +77,26 @@ class World {
     // Systems, created on first use and kept for the life of the world.
     template <class T>
     T& System() {
+        if (WorldSystem* known = Slot(SystemSlot<T>())) return static_cast<T&>(*known);
         auto it = systems_.find(typeid(T));
         if (it == systems_.end()) {
             auto owned = std::make_unique<T>();
             T* raw = owned.get();
             systemOrder_.push_back(raw);
             systems_.emplace(typeid(T), std::move(owned));
+            Remember(SystemSlot<T>(), raw);
             return *raw;
         }
+        Remember(SystemSlot<T>(), it->second.get());
         return static_cast<T&>(*it->second);
     }
     template <class T>
     T* FindSystem() const {
+        if (WorldSystem* known = Slot(SystemSlot<T>())) return static_cast<T*>(known);
         auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (it == systems_.end()) return nullptr;
+        Remember(SystemSlot<T>(), it->second.get());
+        return static_cast<T*>(it->second.get());
     }
 
     void RequestQuit() { quitRequested_ = true; }
@@ -127,6 +133,21 @@ class World {
     void CompactLive();
     template <class T>
     class Copy;
+    // Systems are looked up on every collider's enable and release: a slot per class, handed
+    // out on first use, finds one without hashing its type.
+    static size_t NextSystemSlot();
+    template <class T>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    WorldSystem* Slot(size_t slot) const {
+        return slot < systemSlots_.size() ? systemSlots_[slot] : nullptr;
+    }
+    void Remember(size_t slot, WorldSystem* system) const {
+        if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+        systemSlots_[slot] = system;
+    }
     // One per-frame pass (Update, LateUpdate or FixedUpdate) over the started components in it.
     template <int Pass, void (Component::*Callback)()>
     void RunPass();
@@ -153,6 +174,7 @@ class World {
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
+    mutable std::vector<WorldSystem*> systemSlots_;
     std::function<void(World&)> render_;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
