@@ -49,6 +49,7 @@ bool SceneObject::Shown() const {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
+    if (active && World::HasCurrent()) World::Current().NotePresence();
     bool parentShown = !parent_ || parent_->Shown();
     activeSelf_ = active;
     if (!parentShown || !scene_ || scene_->IsBuilding()) return;
@@ -117,6 +118,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) return;  // would make a cycle
     }
+    if (World::HasCurrent()) World::Current().NotePresence();
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     bool wasShown = Shown();

@@ -95,6 +95,7 @@ class SceneObject final : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->unused_ |= Component::UnusedBy<T>();
         Attach(std::move(owned));
         return raw;
     }

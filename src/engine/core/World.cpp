@@ -112,6 +112,7 @@ void World::DoLoad(int buildIndex) {
         // The whole scene goes: every root gets its callbacks in order as one destroy would give
         // them, but the roots leave the scene's list together afterwards, not one by one.
         Scene* old = active_.get();
+        old->ending_ = true;
         for (SceneObject* root : old->Roots())
             DestroyObjectNow(root, root->scene_ == old && !root->parent_);
         for (auto& root : old->roots_) deadObjects_.push_back(std::move(root));
@@ -148,8 +149,9 @@ void World::MoveToPersistent(SceneObject* object) {
 // ---- lifecycle ----
 
 void World::ComponentAttached(Component* c) {
+    NotePresence();
     SceneObject* o = c->owner_;
-    if (!o->scene_ || o->scene_->IsBuilding() || !o->Shown()) return;
+    if (!o->scene_ || o->scene_->IsBuilding() || o->scene_->IsEnding() || !o->Shown()) return;
     c->awoken_ = true;
     c->Awake();
     if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_ && o->Shown()) EnableComponent(c);
@@ -181,6 +183,7 @@ class World::Copy {
 
 void World::ActivateTree(SceneObject* object) {
     if (object->IsDestroyed() || !object->Shown()) return;
+    if (object->scene_ && object->scene_->IsEnding()) return;
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {

@@ -104,6 +104,12 @@ class World {
 
     size_t LiveComponentCount() const { return liveCount_; }
 
+    // Changes whenever a search of the loaded scenes could find a component it did not find
+    // before: a component attached, an object shown or moved. A search that found nothing can
+    // be trusted while this stays the same.
+    uint64_t PresenceStamp() const { return presenceStamp_; }
+    void NotePresence() { ++presenceStamp_; }
+
     // Lifecycle plumbing used by SceneObject and Component.
     void ActivateTree(SceneObject* object);
     void DeactivateTree(SceneObject* object);
@@ -176,6 +182,7 @@ class World {
     std::vector<WorldSystem*> systemOrder_;
     mutable std::vector<WorldSystem*> systemSlots_;
     std::function<void(World&)> render_;
+    uint64_t presenceStamp_ = 0;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
 };
