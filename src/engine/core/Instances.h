@@ -2,7 +2,6 @@
 // a new world starts with none, and one whose object is gone reads as absent (null).
 #pragma once
 
-#include <cstdint>
 #include <typeindex>
 #include <unordered_map>
 
@@ -19,17 +18,9 @@ class InstanceRegistry : public WorldSystem {
     void Set(std::type_index key, Component* instance);
     // Forgets the slot only while `instance` holds it, so a duplicate leaving does not clear it.
     void Forget(std::type_index key, const Component* instance);
-    // A search of the loaded scenes found none of the class while the world's presence stamp
-    // read `stamp`; it need not run again until the stamp moves.
-    void NoteAbsent(std::type_index key, uint64_t stamp) { absent_[key] = stamp; }
-    bool KnownAbsent(std::type_index key, uint64_t stamp) const {
-        auto it = absent_.find(key);
-        return it != absent_.end() && it->second == stamp;
-    }
 
   private:
     std::unordered_map<std::type_index, Ref<Component>> slots_;
-    std::unordered_map<std::type_index, uint64_t> absent_;
 };
 
 // The component registered for the key class in the current world; null when none or no world.
@@ -66,16 +57,10 @@ template <class T>
 T* FindOrAdoptInstance() {
     if (T* registered = FindInstance<T>()) return registered;
     if (!World::HasCurrent()) return nullptr;
-    // A scene without one would otherwise be searched through on every call.
-    World& world = World::Current();
-    InstanceRegistry& registry = world.System<InstanceRegistry>();
-    if (registry.KnownAbsent(typeid(T), world.PresenceStamp())) return nullptr;
     T* found = FindObjectOfType<T>();
     if (found) {
         SetInstance(found);
         DontDestroyOnLoad(found->Owner());
-    } else {
-        registry.NoteAbsent(typeid(T), world.PresenceStamp());
     }
     return found;
 }

@@ -44,7 +44,7 @@ World& World::Current() {
 
 bool World::HasCurrent() { return g_current != nullptr; }
 
-size_t World::NextSystemSlot() {
+size_t World::NextClassSlot() {
     static std::atomic<size_t> next{0};
     return next.fetch_add(1);
 }

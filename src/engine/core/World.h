@@ -77,25 +77,25 @@ class World {
     // Systems, created on first use and kept for the life of the world.
     template <class T>
     T& System() {
-        if (WorldSystem* known = Slot(SystemSlot<T>())) return static_cast<T&>(*known);
+        if (WorldSystem* known = Slot(ClassSlot<T>())) return static_cast<T&>(*known);
         auto it = systems_.find(typeid(T));
         if (it == systems_.end()) {
             auto owned = std::make_unique<T>();
             T* raw = owned.get();
             systemOrder_.push_back(raw);
             systems_.emplace(typeid(T), std::move(owned));
-            Remember(SystemSlot<T>(), raw);
+            Remember(ClassSlot<T>(), raw);
             return *raw;
         }
-        Remember(SystemSlot<T>(), it->second.get());
+        Remember(ClassSlot<T>(), it->second.get());
         return static_cast<T&>(*it->second);
     }
     template <class T>
     T* FindSystem() const {
-        if (WorldSystem* known = Slot(SystemSlot<T>())) return static_cast<T*>(known);
+        if (WorldSystem* known = Slot(ClassSlot<T>())) return static_cast<T*>(known);
         auto it = systems_.find(typeid(T));
         if (it == systems_.end()) return nullptr;
-        Remember(SystemSlot<T>(), it->second.get());
+        Remember(ClassSlot<T>(), it->second.get());
         return static_cast<T*>(it->second.get());
     }
 
@@ -104,11 +104,21 @@ class World {
 
     size_t LiveComponentCount() const { return liveCount_; }
 
-    // Changes whenever a search of the loaded scenes could find a component it did not find
-    // before: a component attached, an object shown or moved. A search that found nothing can
-    // be trusted while this stays the same.
-    uint64_t PresenceStamp() const { return presenceStamp_; }
+    // Called whenever a search of the loaded scenes could find a component it did not find
+    // before: a component attached, an object shown or moved. A search that found nothing is
+    // trusted until then, so a class the scene lacks is not searched for again and again.
     void NotePresence() { ++presenceStamp_; }
+    template <class T>
+    bool KnownAbsent(bool includeInactive) const {
+        const size_t i = ClassSlot<T>() * 2 + includeInactive;
+        return i < absentAt_.size() && absentAt_[i] == presenceStamp_ + 1;
+    }
+    template <class T>
+    void NoteAbsent(bool includeInactive) {
+        const size_t i = ClassSlot<T>() * 2 + includeInactive;
+        if (i >= absentAt_.size()) absentAt_.resize(i + 1, 0);
+        absentAt_[i] = presenceStamp_ + 1;
+    }
 
     // Lifecycle plumbing used by SceneObject and Component.
     void ActivateTree(SceneObject* object);
@@ -140,11 +150,11 @@ class World {
     template <class T>
     class Copy;
     // Systems are looked up on every collider's enable and release: a slot per class, handed
-    // out on first use, finds one without hashing its type.
-    static size_t NextSystemSlot();
+    // out on first use, finds one without hashing its type (searches use the slots too).
+    static size_t NextClassSlot();
     template <class T>
-    static size_t SystemSlot() {
-        static const size_t slot = NextSystemSlot();
+    static size_t ClassSlot() {
+        static const size_t slot = NextClassSlot();
         return slot;
     }
     WorldSystem* Slot(size_t slot) const {
@@ -183,6 +193,7 @@ class World {
     mutable std::vector<WorldSystem*> systemSlots_;
     std::function<void(World&)> render_;
     uint64_t presenceStamp_ = 0;
+    std::vector<uint64_t> absentAt_;  // per class slot and kind of search: stamp + 1, 0 unknown
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
 };
@@ -198,11 +209,14 @@ T* FindObjectOfType(bool includeInactive = false);
 namespace engine {
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (Scene* scene : World::Current().LoadedScenes()) {
+    World& world = World::Current();
+    if (world.KnownAbsent<T>(includeInactive)) return nullptr;
+    for (Scene* scene : world.LoadedScenes()) {
         for (SceneObject* root : scene->Roots()) {
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         }
     }
+    world.NoteAbsent<T>(includeInactive);
     return nullptr;
 }
 }  // namespace engine

@@ -65,6 +65,8 @@ TEST(SceneLoad, FindObjectOfTypeLooksInEveryLoadedScene) {
     Service::Instance()->Owner()->SetActive(false);
     EXPECT_EQ(FindObjectOfType<Service>(), nullptr);
     EXPECT_NE(FindObjectOfType<Service>(true), nullptr);
+    Service::Instance()->Owner()->SetActive(true);
+    EXPECT_NE(FindObjectOfType<Service>(), nullptr) << "a search that found none looks again";
 }
 
 // Ends of an old scene's objects, in the order a destroy of each root would give them.
