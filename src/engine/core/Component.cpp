@@ -5,89 +5,14 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/Pool.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;  // the sanitizer watches each allocation on its own
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
-
-// Blocks of one size class come from 64 KiB slabs and go back to a free list; slabs are kept
-// for the life of the program.
-class ComponentPool {
-  public:
-    static constexpr std::size_t kGrain = 16;
-    static constexpr std::size_t kLargest = 1024;
-    static constexpr std::size_t kSlab = 64 * 1024;
-
-    static bool Takes(std::size_t size) { return kPooled && size <= kLargest; }
-
-    void* Allocate(std::size_t size) {
-        std::lock_guard lock(mutex_);
-        Class& c = classes_[Index(size)];
-        if (c.free) {
-            Free* f = c.free;
-            c.free = f->next;
-            return f;
-        }
-        std::size_t block = (Index(size) + 1) * kGrain;
-        if (c.left < block) {
-            slabs_.emplace_back(new std::byte[kSlab]);
-            c.next = slabs_.back().get();
-            c.left = kSlab;
-        }
-        void* p = c.next;
-        c.next += block;
-        c.left -= block;
-        return p;
-    }
-    void Release(void* p, std::size_t size) {
-        std::lock_guard lock(mutex_);
-        Class& c = classes_[Index(size)];
-        auto* f = static_cast<Free*>(p);
-        f->next = c.free;
-        c.free = f;
-    }
-
-  private:
-    struct Free {
-        Free* next;
-    };
-    struct Class {
-        Free* free = nullptr;
-        std::byte* next = nullptr;
-        std::size_t left = 0;
-    };
-    static std::size_t Index(std::size_t size) {
-        return (std::max<std::size_t>(size, 1) - 1) / kGrain;
-    }
-
-    std::mutex mutex_;
-    Class classes_[kLargest / kGrain];
-    std::vector<std::unique_ptr<std::byte[]>> slabs_;
-};
-
-ComponentPool& Pool() {
-    static ComponentPool* pool = new ComponentPool;  // outlives every static component
-    return *pool;
-}
-
-}  // namespace
-
 void* Component::operator new(std::size_t size) {
-    return ComponentPool::Takes(size) ? Pool().Allocate(size) : ::operator new(size);
+    return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
 }
 
 void* Component::operator new(std::size_t size, std::align_val_t align) {
@@ -96,8 +21,8 @@ void* Component::operator new(std::size_t size, std::align_val_t align) {
 
 void Component::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (ComponentPool::Takes(size))
-        Pool().Release(p, size);
+    if (PoolTakes(size))
+        PoolRelease(p, size);
     else
         ::operator delete(p);
 }

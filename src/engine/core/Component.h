@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -69,6 +70,12 @@ class Component : public Object {
     friend class SceneObject;
     friend class World;
 
+    // The callbacks class T leaves to the base versions, known from its declarations, so its
+    // components join only the passes they use: none is called once just to learn it has no
+    // use for a pass (a scene's first frame would otherwise do that for thousands).
+    template <class T>
+    static constexpr uint8_t UnusedBy();
+
     enum : uint8_t {
         kUsesNoUpdate = 1,
         kUsesNoLateUpdate = 2,
@@ -89,5 +96,27 @@ class Component : public Object {
     int slot_[3] = {-1, -1, -1};  // place in each of the world's per-frame passes
     std::vector<SequenceHandle> sequences_;
 };
+
+template <class T>
+constexpr uint8_t Component::UnusedBy() {
+    // &T::Update names Component's member unless T or a class between declares its own (an
+    // overload set names none, and counts as used).
+    using Plain = void (Component::*)();
+    using Trigger = void (Component::*)(Collider&);
+    uint8_t bits = 0;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Plain>; })
+        bits |= kUsesNoUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; })
+        bits |= kUsesNoLateUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; })
+        bits |= kUsesNoFixedUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), Trigger>; })
+        bits |= kUsesNoTriggerEnter;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerStay), Trigger>; })
+        bits |= kUsesNoTriggerStay;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerExit), Trigger>; })
+        bits |= kUsesNoTriggerExit;
+    return bits;
+}
 
 }  // namespace engine

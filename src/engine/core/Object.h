@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "engine/core/Pool.h"
+
 namespace engine {
 
 class Object {
@@ -22,7 +24,8 @@ class Object {
     void Expire() { life_.reset(); }
 
   private:
-    std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
+    std::shared_ptr<const char> life_ =
+        std::allocate_shared<const char>(PoolAllocator<const char>{}, 0);
 };
 
 }  // namespace engine

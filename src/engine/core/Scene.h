@@ -21,6 +21,9 @@ class Scene {
     int BuildIndex() const { return buildIndex_; }
     // While the builder runs, objects are created without lifecycle calls.
     bool IsBuilding() const { return building_; }
+    // While a load ends this scene, nothing in it wakes: what a callback makes or shows then
+    // goes with the scene without ever having started.
+    bool IsEnding() const { return ending_; }
 
     std::vector<SceneObject*> Roots() const;
     // The unique root of that name, null when missing; `count` receives how many roots match.
@@ -33,6 +36,7 @@ class Scene {
     std::string name_;
     int buildIndex_;
     bool building_ = false;
+    bool ending_ = false;
     std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 

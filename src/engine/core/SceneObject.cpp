@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
@@ -27,6 +28,18 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
 
 SceneObject::~SceneObject() = default;
 
+void* SceneObject::operator new(std::size_t size) {
+    return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
+}
+
+void SceneObject::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (PoolTakes(size))
+        PoolRelease(p, size);
+    else
+        ::operator delete(p);
+}
+
 bool SceneObject::Shown() const {
     for (const SceneObject* o = this; o; o = o->parent_) {
         if (!o->activeSelf_ || o->destroying_) return false;
@@ -36,6 +49,7 @@ bool SceneObject::Shown() const {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
+    if (active && World::HasCurrent()) World::Current().NotePresence();
     bool parentShown = !parent_ || parent_->Shown();
     activeSelf_ = active;
     if (!parentShown || !scene_ || scene_->IsBuilding()) return;
@@ -104,6 +118,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) return;  // would make a cycle
     }
+    if (World::HasCurrent()) World::Current().NotePresence();
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     bool wasShown = Shown();

@@ -23,6 +23,9 @@ class SceneObject final : public Object {
     // scene). The object starts active.
     static SceneObject* Create(const std::string& name, SceneObject* parent = nullptr);
     ~SceneObject() override;
+    // From the pool the components use: a scene makes and frees thousands of objects at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -92,6 +95,7 @@ class SceneObject final : public Object {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        raw->unused_ |= Component::UnusedBy<T>();
         Attach(std::move(owned));
         return raw;
     }

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
@@ -31,6 +32,7 @@ World::~World() {
     persistent_.reset();
     scheduler_.StopAll();
     systemOrder_.clear();
+    systemSlots_.clear();
     systems_.clear();
     g_current = previous_;
 }
@@ -41,6 +43,11 @@ World& World::Current() {
 }
 
 bool World::HasCurrent() { return g_current != nullptr; }
+
+size_t World::NextClassSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
 
 // ---- scenes ----
 
@@ -102,7 +109,14 @@ Scene& World::TargetScene() {
 void World::DoLoad(int buildIndex) {
     if (active_) {
         for (WorldSystem* s : systemOrder_) s->SceneUnloading(*active_);
-        for (SceneObject* root : active_->Roots()) DestroyObjectNow(root);
+        // The whole scene goes: every root gets its callbacks in order as one destroy would give
+        // them, but the roots leave the scene's list together afterwards, not one by one.
+        Scene* old = active_.get();
+        old->ending_ = true;
+        for (SceneObject* root : old->Roots())
+            DestroyObjectNow(root, root->scene_ == old && !root->parent_);
+        for (auto& root : old->roots_) deadObjects_.push_back(std::move(root));
+        old->roots_.clear();
     }
     // Sequences and calls of the old scene are gone with their owners; free what they held.
     deadObjects_.clear();
@@ -135,50 +149,78 @@ void World::MoveToPersistent(SceneObject* object) {
 // ---- lifecycle ----
 
 void World::ComponentAttached(Component* c) {
+    NotePresence();
     SceneObject* o = c->owner_;
-    if (!o->scene_ || o->scene_->IsBuilding() || !o->Shown()) return;
+    if (!o->scene_ || o->scene_->IsBuilding() || o->scene_->IsEnding() || !o->Shown()) return;
     c->awoken_ = true;
     c->Awake();
     if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_ && o->Shown()) EnableComponent(c);
 }
 
+// Callbacks may add or remove components and children, so the walks below go over copies of
+// the lists. The copies sit on stacks the world keeps, so a walk over a whole scene allocates
+// nothing per object; what a callback destroys stays in memory until the end of the frame, so
+// a copied pointer can be checked with IsDestroyed.
+template <class T>
+class World::Copy {
+  public:
+    template <class List>
+    Copy(std::vector<T*>& stack, const List& list) : stack_(stack), base_(stack.size()) {
+        for (const auto& item : list) stack_.push_back(item.get());
+        end_ = stack_.size();
+    }
+    ~Copy() { stack_.resize(base_); }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+    size_t size() const { return end_ - base_; }
+    // By index: a nested walk may grow the stack and move it.
+    T* operator[](size_t i) const { return stack_[base_ + i]; }
+
+  private:
+    std::vector<T*>& stack_;
+    size_t base_, end_;
+};
+
 void World::ActivateTree(SceneObject* object) {
     if (object->IsDestroyed() || !object->Shown()) return;
-    std::vector<Component*> comps;
-    for (auto& c : object->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->IsDestroyed()) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
-            if (object->IsDestroyed() || !object->Shown()) return;
-        }
-        if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_) {
-            EnableComponent(c);
-            if (object->IsDestroyed() || !object->Shown()) return;
+    if (object->scene_ && object->scene_->IsEnding()) return;
+    {
+        Copy<Component> comps(componentStack_, object->components_);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (c->IsDestroyed()) continue;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+                if (object->IsDestroyed() || !object->Shown()) return;
+            }
+            if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_) {
+                EnableComponent(c);
+                if (object->IsDestroyed() || !object->Shown()) return;
+            }
         }
     }
-    std::vector<Ref<SceneObject>> children;
-    for (auto& ch : object->children_) children.emplace_back(ch.get());
-    for (auto& ch : children) {
-        SceneObject* o = ch.Get();
-        if (o && o->parent_ == object && o->activeSelf_) ActivateTree(o);
+    Copy<SceneObject> children(objectStack_, object->children_);
+    for (size_t i = 0; i < children.size(); ++i) {
+        SceneObject* o = children[i];
+        if (!o->IsDestroyed() && o->parent_ == object && o->activeSelf_) ActivateTree(o);
         if (object->IsDestroyed() || !object->Shown()) return;
     }
 }
 
 void World::DeactivateTree(SceneObject* object) {
-    std::vector<Component*> comps;
-    for (auto& c : object->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->IsDestroyed()) continue;
-        c->StopAllSequences();
-        if (c->enabledCalled_) DisableComponent(c);
+    {
+        Copy<Component> comps(componentStack_, object->components_);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (c->IsDestroyed()) continue;
+            if (!c->sequences_.empty()) c->StopAllSequences();
+            if (c->enabledCalled_) DisableComponent(c);
+        }
     }
-    std::vector<Ref<SceneObject>> children;
-    for (auto& ch : object->children_) children.emplace_back(ch.get());
-    for (auto& ch : children) {
-        if (SceneObject* o = ch.Get(); o && o->activeSelf_) DeactivateTree(o);
+    Copy<SceneObject> children(objectStack_, object->children_);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (SceneObject* o = children[i]; !o->IsDestroyed() && o->activeSelf_) DeactivateTree(o);
     }
 }
 
@@ -278,14 +320,16 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::DestroyCallbacks(SceneObject* object) {
-    std::vector<Component*> comps;
-    for (auto& c : object->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->IsDestroyed()) continue;
-        c->StopAllSequences();
-        if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
-        if (c->enabledCalled_) DisableComponent(c);
-        if (c->awoken_) c->OnDestroy();
+    {
+        Copy<Component> comps(componentStack_, object->components_);
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i];
+            if (c->IsDestroyed()) continue;
+            if (!c->sequences_.empty()) c->StopAllSequences();
+            if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
+            if (c->enabledCalled_) DisableComponent(c);
+            if (c->awoken_) c->OnDestroy();
+        }
     }
     for (auto& ch : object->children_) {
         if (!ch->IsDestroyed()) DestroyCallbacks(ch.get());
@@ -301,7 +345,7 @@ void World::ExpireTree(SceneObject* object) {
     object->Expire();
 }
 
-void World::DestroyObjectNow(SceneObject* object) {
+void World::DestroyObjectNow(SceneObject* object, bool leaveInList) {
     if (object->IsDestroyed() || object->destroying_) return;
     bool live = object->scene_ && !object->scene_->IsBuilding();
     if (live) {
@@ -320,7 +364,7 @@ void World::DestroyObjectNow(SceneObject* object) {
     }
     if (object->IsDestroyed()) return;
     ExpireTree(object);
-    deadObjects_.push_back(object->Detach());
+    if (!leaveInList) deadObjects_.push_back(object->Detach());
 }
 
 bool World::BeingDestroyed(const SceneObject* object) const {

@@ -77,26 +77,48 @@ class World {
     // Systems, created on first use and kept for the life of the world.
     template <class T>
     T& System() {
+        if (WorldSystem* known = Slot(ClassSlot<T>())) return static_cast<T&>(*known);
         auto it = systems_.find(typeid(T));
         if (it == systems_.end()) {
             auto owned = std::make_unique<T>();
             T* raw = owned.get();
             systemOrder_.push_back(raw);
             systems_.emplace(typeid(T), std::move(owned));
+            Remember(ClassSlot<T>(), raw);
             return *raw;
         }
+        Remember(ClassSlot<T>(), it->second.get());
         return static_cast<T&>(*it->second);
     }
     template <class T>
     T* FindSystem() const {
+        if (WorldSystem* known = Slot(ClassSlot<T>())) return static_cast<T*>(known);
         auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        if (it == systems_.end()) return nullptr;
+        Remember(ClassSlot<T>(), it->second.get());
+        return static_cast<T*>(it->second.get());
     }
 
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
     size_t LiveComponentCount() const { return liveCount_; }
+
+    // Called whenever a search of the loaded scenes could find a component it did not find
+    // before: a component attached, an object shown or moved. A search that found nothing is
+    // trusted until then, so a class the scene lacks is not searched for again and again.
+    void NotePresence() { ++presenceStamp_; }
+    template <class T>
+    bool KnownAbsent(bool includeInactive) const {
+        const size_t i = ClassSlot<T>() * 2 + includeInactive;
+        return i < absentAt_.size() && absentAt_[i] == presenceStamp_ + 1;
+    }
+    template <class T>
+    void NoteAbsent(bool includeInactive) {
+        const size_t i = ClassSlot<T>() * 2 + includeInactive;
+        if (i >= absentAt_.size()) absentAt_.resize(i + 1, 0);
+        absentAt_[i] = presenceStamp_ + 1;
+    }
 
     // Lifecycle plumbing used by SceneObject and Component.
     void ActivateTree(SceneObject* object);
@@ -119,11 +141,29 @@ class World {
     void EndOfFrame();
     void ProcessPendingDestroys();
     void DoLoad(int buildIndex);
-    void DestroyObjectNow(SceneObject* object);
+    // leaveInList: the object stays in its parent's or scene's list, which goes as a whole.
+    void DestroyObjectNow(SceneObject* object, bool leaveInList = false);
     void DestroyComponentNow(Component* c);
     void ExpireTree(SceneObject* object);
     void DestroyCallbacks(SceneObject* object);
     void CompactLive();
+    template <class T>
+    class Copy;
+    // Systems are looked up on every collider's enable and release: a slot per class, handed
+    // out on first use, finds one without hashing its type (searches use the slots too).
+    static size_t NextClassSlot();
+    template <class T>
+    static size_t ClassSlot() {
+        static const size_t slot = NextClassSlot();
+        return slot;
+    }
+    WorldSystem* Slot(size_t slot) const {
+        return slot < systemSlots_.size() ? systemSlots_[slot] : nullptr;
+    }
+    void Remember(size_t slot, WorldSystem* system) const {
+        if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+        systemSlots_[slot] = system;
+    }
     // One per-frame pass (Update, LateUpdate or FixedUpdate) over the started components in it.
     template <int Pass, void (Component::*Callback)()>
     void RunPass();
@@ -142,13 +182,18 @@ class World {
     bool passHoles_[3] = {false, false, false};
     size_t liveCount_ = 0;
     const SceneObject* dismantling_ = nullptr;  // the object DestroyObjectNow is disabling
+    std::vector<Component*> componentStack_;    // copies of lists the walks go over
+    std::vector<SceneObject*> objectStack_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
+    mutable std::vector<WorldSystem*> systemSlots_;
     std::function<void(World&)> render_;
+    uint64_t presenceStamp_ = 0;
+    std::vector<uint64_t> absentAt_;  // per class slot and kind of search: stamp + 1, 0 unknown
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
 };
@@ -164,11 +209,14 @@ T* FindObjectOfType(bool includeInactive = false);
 namespace engine {
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (Scene* scene : World::Current().LoadedScenes()) {
+    World& world = World::Current();
+    if (world.KnownAbsent<T>(includeInactive)) return nullptr;
+    for (Scene* scene : world.LoadedScenes()) {
         for (SceneObject* root : scene->Roots()) {
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         }
     }
+    world.NoteAbsent<T>(includeInactive);
     return nullptr;
 }
 }  // namespace engine

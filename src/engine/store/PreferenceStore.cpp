@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -36,8 +36,8 @@ constexpr int kBusyTimeoutMs = 200;
 
 using Failure = PreferenceStore::Failure;
 
-// A save held up by the background checkpoint goes on soon after it ends: short waits first,
-// then whole milliseconds, about kBusyTimeoutMs in all.
+// A save held up by another connection (the checkpoint thread's, another program's) goes on
+// soon after it lets go: short waits first, then whole milliseconds, about kBusyTimeoutMs in all.
 int WaitForTheFile(void*, int count) {
     constexpr int kShort = 200;  // of 50 microseconds
     if (count >= kShort + kBusyTimeoutMs - kShort / 20) return 0;
@@ -353,13 +353,12 @@ bool MoveAside(const fs::path& file, fs::path* moved, std::string* error) {
 // against power loss never run on the main thread, and not after every save: a checkpoint's
 // fsyncs slow the saves that overlap it. It runs once saves pause for kQuiet, and at the latest
 // kMaxDelay after the first save it has not checkpointed. A save is in the OS when it returns,
-// so a killed process loses nothing meanwhile. During a steady stream of saves a passive
-// checkpoint never catches up and the log is never rewound, so once a save leaves the log past
-// kWalLimitBytes this thread empties it at once with a restarting checkpoint, which rewinds the
-// log (the size limit then cuts the file back to kWalLimitBytes). Saves wait for it: one save
-// waits once per bound's worth of log, where a pass beside running saves would slow every save
-// that meets its fsyncs. Rewound rather than truncated to nothing, the file is overwritten in
-// place instead of grown again by every save after.
+// so a killed process loses nothing meanwhile. Every pass is passive: saves never wait for its
+// fsyncs. Once a pass has copied the whole log back, the next save starts the log again from its
+// beginning (and the size limit cuts the file back to kWalLimitBytes). During a steady stream of
+// saves a pass beside them rarely catches up, so the save that finds the log past twice its
+// bound waits (a bounded time) for a pass, which then has nothing running beside it: one save
+// in a bound's worth of log or more waits, where passes beside running saves would slow many.
 class Flusher {
   public:
     // How long saves must pause, and how long a save may wait in the log at most, before a
@@ -373,41 +372,29 @@ class Flusher {
         db_.reset(raw);
         if (rc != SQLITE_OK) return false;
         Exec(raw, "PRAGMA synchronous=NORMAL");
-        // The restarting pass waits for a save in progress to commit.
-        sqlite3_busy_handler(raw, WaitForTheFile, nullptr);
         thread_ = std::thread([this] { Loop(); });
         return true;
     }
-    // overLimit: the log has passed kWalLimitBytes and is to be emptied now.
-    void Saved(bool overLimit) {
+    void Saved() {
         if (!thread_.joinable()) return;
         std::lock_guard lock(mutex_);
         last_ = std::chrono::steady_clock::now();
-        if (overLimit && !rewind_) {
-            rewind_ = true;
-            wake_.notify_one();
-        }
         if (!pending_) {
             pending_ = true;
             first_ = last_;
             wake_.notify_one();
         }
     }
-    // A save waits here while the restarting pass runs: saves back to back would otherwise
-    // hold the log's write lock nearly all the time and the pass would never get it.
-    // farPastLimit: the log is past twice its bound. Then a save also waits (a bounded time) for
-    // a rewind that was asked for but has not run yet, so a flusher thread starved of CPU time
-    // cannot let a burst of saves grow the log without end.
+    // farPastLimit: the log is past twice its bound. The save waits, at most kBusyTimeoutMs,
+    // for a pass that starts after this call, so neither a stream of saves nor a flusher thread
+    // starved of CPU time can grow the log without end.
     void BeforeSave(bool farPastLimit) {
-        if (farPastLimit && thread_.joinable()) {
-            std::unique_lock lock(mutex_);
-            rewound_.wait_for(lock, std::chrono::milliseconds(kBusyTimeoutMs),
-                              [this] { return !rewind_ || stop_; });
-        }
-        if (!closed_.load(std::memory_order_acquire)) return;
-        std::unique_lock lock(gateMutex_);
-        gateOpen_.wait_for(lock, std::chrono::milliseconds(kBusyTimeoutMs),
-                           [this] { return !closed_.load(std::memory_order_acquire); });
+        if (!farPastLimit || !thread_.joinable()) return;
+        std::unique_lock lock(mutex_);
+        const uint64_t ticket = ++asked_;
+        wake_.notify_one();
+        passed_.wait_for(lock, std::chrono::milliseconds(kBusyTimeoutMs),
+                         [&] { return done_ >= ticket || stop_; });
     }
     ~Flusher() {
         if (thread_.joinable()) {
@@ -424,37 +411,23 @@ class Flusher {
     void Loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return pending_ || stop_; });
+            wake_.wait(lock, [this] { return pending_ || stop_ || asked_ > done_; });
             // On stop the connection's close checkpoints what is left.
             if (stop_) return;
             auto due = std::min(last_ + kQuiet, first_ + kMaxDelay);
-            if (!rewind_ && std::chrono::steady_clock::now() < due) {
-                wake_.wait_until(lock, due, [this] { return stop_ || rewind_; });
+            if (asked_ == done_ && std::chrono::steady_clock::now() < due) {
+                wake_.wait_until(lock, due, [this] { return stop_ || asked_ > done_; });
                 continue;  // a save meanwhile moves the time on
             }
-            const bool rewind = rewind_;
+            const uint64_t ticket = asked_;
             pending_ = false;
             lock.unlock();
-            // A failure (a full disk, a save holding on) leaves the log as it is; the next
-            // save past the limit asks again.
-            if (rewind) {
-                closed_.store(true, std::memory_order_release);
-                sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_RESTART, nullptr,
-                                          nullptr);
-                {
-                    std::lock_guard gate(gateMutex_);
-                    closed_.store(false, std::memory_order_release);
-                }
-                gateOpen_.notify_all();
-            } else {
-                sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                          nullptr);
-            }
+            // A failure (a full disk) leaves the log as it is; the next save asks again.
+            sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
             lock.lock();
-            if (rewind) {
-                rewind_ = false;
-                rewound_.notify_all();
-            }
+            done_ = ticket;
+            passed_.notify_all();
         }
     }
 
@@ -462,14 +435,12 @@ class Flusher {
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable rewound_;
-    bool pending_ = false;                                // a save since the last checkpoint began
-    bool rewind_ = false;                                 // the log is past its bound
+    std::condition_variable passed_;
+    bool pending_ = false;  // a save since the last pass began
+    uint64_t asked_ = 0;    // passes saves wait for, asked and done
+    uint64_t done_ = 0;
     std::chrono::steady_clock::time_point first_, last_;  // of those saves
     bool stop_ = false;
-    std::atomic<bool> closed_{false};  // saves wait for the restarting pass
-    std::mutex gateMutex_;
-    std::condition_variable gateOpen_;
 };
 
 // What a path that is not a regular file is, for the message; empty for a regular file or a
@@ -707,7 +678,7 @@ bool PreferenceStore::Save() {
     wipePending_ = false;
     lastError_.clear();
     lastFailure_ = Failure::None;
-    c.flusher.Saved(c.walFrames > c.walLimitFrames);
+    c.flusher.Saved();
     return true;
 }
 

@@ -63,3 +63,57 @@ TEST(Instances, AFinderAdoptsOneFromTheLoadedScenesAndKeepsIt) {
     world.LoadSceneNow(1);
     EXPECT_EQ(FindOrAdoptInstance<Service>(), found) << "it survives the next scene load";
 }
+
+// A finder that found nothing must look again once one could be there: every way a component
+// of the class comes into reach after a failed search.
+TEST(Instances, AFinderThatFoundNoneFindsOneThatComesLater) {
+    struct Case {
+        const char* how;
+        void (*before)(World&);  // leaves none to find
+        void (*after)(World&);   // brings one into reach
+    };
+    static SceneObject* held = nullptr;
+    const Case cases[] = {
+        {"attached to a shown object", [](World&) { held = SceneObject::Create("Host"); },
+         [](World&) { held->AddComponent<Service>(); }},
+        {"its object shown",
+         [](World&) {
+             held = SceneObject::Create("Hidden");
+             held->SetActive(false);
+             held->AddComponent<Service>();
+         },
+         [](World&) { held->SetActive(true); }},
+        {"a parent shown",
+         [](World&) {
+             held = SceneObject::Create("Parent");
+             SceneObject::Create("Child", held)->AddComponent<Service>();
+             held->SetActive(false);
+         },
+         [](World&) { held->SetActive(true); }},
+        {"moved out from under a hidden parent",
+         [](World&) {
+             SceneObject* hidden = SceneObject::Create("HiddenParent");
+             hidden->SetActive(false);
+             held = SceneObject::Create("Child", hidden);
+             held->AddComponent<Service>();
+         },
+         [](World&) { held->SetParent(nullptr); }},
+        {"in the next scene",
+         [](World& w) {
+             w.AddScene("Empty", [](Scene&) {});
+             w.AddScene("WithOne",
+                        [](Scene&) { SceneObject::Create("Service")->AddComponent<Service>(); });
+             w.LoadSceneNow(0);
+         },
+         [](World& w) { w.LoadSceneNow(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        World world;
+        c.before(world);
+        ASSERT_EQ(FindOrAdoptInstance<Service>(), nullptr);
+        ASSERT_EQ(FindOrAdoptInstance<Service>(), nullptr) << "a second search finds none too";
+        c.after(world);
+        EXPECT_NE(FindOrAdoptInstance<Service>(), nullptr);
+    }
+}

@@ -1,6 +1,9 @@
 // Scene loads: at the end of the frame, survivors kept, duplicates of a singleton removed.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Instances.h"
 #include "engine/core/Ref.h"
@@ -62,6 +65,63 @@ TEST(SceneLoad, FindObjectOfTypeLooksInEveryLoadedScene) {
     Service::Instance()->Owner()->SetActive(false);
     EXPECT_EQ(FindObjectOfType<Service>(), nullptr);
     EXPECT_NE(FindObjectOfType<Service>(true), nullptr);
+    Service::Instance()->Owner()->SetActive(true);
+    EXPECT_NE(FindObjectOfType<Service>(), nullptr) << "a search that found none looks again";
+}
+
+// Ends of an old scene's objects, in the order a destroy of each root would give them.
+std::vector<std::string> g_ends;
+class EndRecorder : public Component {
+  public:
+    EndRecorder(std::string name, Ref<SceneObject>* watched = nullptr)
+        : name_(std::move(name)), watched_(watched) {}
+    void OnDisable() override { g_ends.push_back(name_ + ":OnDisable"); }
+    void OnDestroy() override {
+        g_ends.push_back(name_ + ":OnDestroy");
+        if (watched_) g_ends.push_back(*watched_ ? "watched still there" : "watched gone");
+        // Made while the scene ends: it goes with the scene.
+        SceneObject::Create("Late")->AddComponent<EndRecorder>("late");
+    }
+
+  private:
+    std::string name_;
+    Ref<SceneObject>* watched_;
+};
+
+TEST(SceneLoad, TheOldSceneEndsRootByRootAndLeavesNothing) {
+    World world;
+    static Ref<SceneObject> first;
+    static Ref<SceneObject> child, hidden, late;
+    world.AddScene("A", [](Scene&) {
+        SceneObject* r1 = SceneObject::Create("R1");
+        r1->AddComponent<EndRecorder>("r1");
+        SceneObject* c1 = SceneObject::Create("C1", r1);
+        c1->AddComponent<EndRecorder>("c1");
+        SceneObject* r2 = SceneObject::Create("R2");
+        r2->SetActive(false);  // never woken: no ends
+        r2->AddComponent<EndRecorder>("r2");
+        SceneObject::Create("R3")->AddComponent<EndRecorder>("r3", &first);
+        first = r1;
+        child = c1;
+        hidden = r2;
+    });
+    world.AddScene("B", [](Scene&) { SceneObject::Create("Fresh"); });
+    world.LoadSceneNow(0);
+    g_ends.clear();
+    world.LoadScene("B");
+    world.Frame(0.02);
+    const std::vector<std::string> expected = {"r1:OnDisable", "c1:OnDisable", "r1:OnDestroy",
+                                               "c1:OnDestroy", "r3:OnDisable", "r3:OnDestroy",
+                                               "watched gone"};
+    EXPECT_EQ(g_ends, expected);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(child);
+    EXPECT_FALSE(hidden);
+    ASSERT_EQ(world.ActiveScene()->Roots().size(), 1u);
+    EXPECT_EQ(world.ActiveScene()->Roots()[0]->Name(), "Fresh");
+    EXPECT_EQ(world.PersistentScene()->Roots().size(), 0u);
+    EXPECT_EQ(world.LiveComponentCount(), 0u);
+    g_ends.clear();
 }
 
 TEST(Placement, WorldAndLocalAgree) {
