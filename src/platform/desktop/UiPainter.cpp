@@ -33,11 +33,21 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-    outColor = uTextured != 0 ? texture(uTexture, vUv) * vColor : vColor;
+    outColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+// Fills get a shader of their own: a software rasteriser runs what a shader says for every
+// pixel, a branch on a uniform included.
+const char* kFillFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
 }
 )";
 
@@ -65,9 +75,12 @@ UiPainter::~UiPainter() {
 }
 
 bool UiPainter::Init() {
-    if (!program_.Build("ui", kVertex, kFragment)) return false;
+    if (!program_.Build("ui", kVertex, kFragment) ||
+        !fill_.Build("ui fill", kVertex, kFillFragment)) {
+        return false;
+    }
     screen_ = program_.Uniform("uScreen");
-    textured_ = program_.Uniform("uTextured");
+    fillScreen_ = fill_.Uniform("uScreen");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -384,8 +397,11 @@ void UiPainter::End() {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(fill_.Id());
+    glUniform2f(fillScreen_, static_cast<float>(width_), static_cast<float>(height_));
     glUseProgram(program_.Id());
     glUniform2f(screen_, static_cast<float>(width_), static_cast<float>(height_));
+    bool textured = true;
     glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
@@ -402,7 +418,10 @@ void UiPainter::End() {
                 glDisable(GL_BLEND);
             }
         }
-        glUniform1i(textured_, c.texture ? 1 : 0);
+        if ((c.texture != 0) != textured) {
+            textured = c.texture != 0;
+            glUseProgram(textured ? program_.Id() : fill_.Id());
+        }
         if (c.texture) glBindTexture(GL_TEXTURE_2D, c.texture);
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
     }

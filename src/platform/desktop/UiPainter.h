@@ -82,7 +82,7 @@ class UiPainter {
     static constexpr int kFloats = 8;  // x, y, u, v, r, g, b, a
 
     TextCache& texts_;
-    GlProgram program_;
+    GlProgram program_, fill_;
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<float> scratch_;
     std::vector<float> vertices_;
@@ -92,7 +92,7 @@ class UiPainter {
     bool clipped_ = false;
     float clip_[4] = {};  // left, top, right, bottom in window pixels
     size_t draws_ = 0;
-    GLint screen_ = -1, textured_ = -1;
+    GLint screen_ = -1, fillScreen_ = -1;
     int width_ = 0, height_ = 0;
 };
 
