@@ -33,11 +33,21 @@ void main() {
 const char* kFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-    outColor = uTextured != 0 ? texture(uTexture, vUv) * vColor : vColor;
+    outColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+// Fills get a shader of their own: a software rasteriser runs what a shader says for every
+// pixel, a branch on a uniform included.
+const char* kFillFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
 }
 )";
 
@@ -65,9 +75,12 @@ UiPainter::~UiPainter() {
 }
 
 bool UiPainter::Init() {
-    if (!program_.Build("ui", kVertex, kFragment)) return false;
+    if (!program_.Build("ui", kVertex, kFragment) ||
+        !fill_.Build("ui fill", kVertex, kFillFragment)) {
+        return false;
+    }
     screen_ = program_.Uniform("uScreen");
-    textured_ = program_.Uniform("uTextured");
+    fillScreen_ = fill_.Uniform("uScreen");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -106,19 +119,15 @@ void UiPainter::Emit(const float* corners, size_t count, const Color& c, GLuint 
     }
     // Opaque fills need no blending, which costs a read of every pixel under them.
     const bool blend = texture != 0 || c.a < 0.999f;
-    // Runs that share a texture, a clip and blending go to the GPU as one draw.
-    if (!commands_.empty()) {
+    // Runs that share a texture go to the GPU as one draw; a run blends if any part of it does
+    // (an opaque pixel blended gives the same colour), as a draw costs more than the blending.
+    if (!commands_.empty() && commands_.back().texture == texture) {
         Command& last = commands_.back();
-        if (last.texture == texture && last.blend == blend && last.clipped == clipped_ &&
-            (!clipped_ || std::equal(clip_, clip_ + 4, last.clip))) {
-            last.count += static_cast<GLsizei>(count);
-            return;
-        }
+        last.blend = last.blend || blend;
+        last.count += static_cast<GLsizei>(count);
+        return;
     }
-    Command cmd{texture,  blend,
-                clipped_, {clip_[0], clip_[1], clip_[2], clip_[3]},
-                first,    static_cast<GLsizei>(count)};
-    commands_.push_back(cmd);
+    commands_.push_back({texture, blend, first, static_cast<GLsizei>(count)});
 }
 
 void UiPainter::Quad(const UiLayout::Rect& r, const Color& c, GLuint texture) {
@@ -159,13 +168,63 @@ GLuint UiPainter::PictureTexture(const std::shared_ptr<const Texture>& texture) 
     return u.id;
 }
 
+void UiPainter::ClipTriangle(const float* t) {
+    float a[7 * 2], b[7 * 2];
+    int n = 3;
+    std::copy(t, t + 6, a);
+    float* in = a;
+    float* out = b;
+    // Against each side in turn: x >= left, y >= top, x <= right, y <= bottom.
+    for (int side = 0; side < 4 && n >= 3; ++side) {
+        const int axis = side % 2;
+        const float edge = clip_[side];
+        const bool low = side < 2;
+        auto inside = [&](const float* p) { return low ? p[axis] >= edge : p[axis] <= edge; };
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const float* p = in + 2 * i;
+            const float* q = in + 2 * ((i + 1) % n);
+            const bool pin = inside(p), qin = inside(q);
+            if (pin) {
+                out[2 * m] = p[0];
+                out[2 * m + 1] = p[1];
+                ++m;
+            }
+            if (pin != qin) {
+                const float k = (edge - p[axis]) / (q[axis] - p[axis]);
+                out[2 * m] = p[0] + (q[0] - p[0]) * k;
+                out[2 * m + 1] = p[1] + (q[1] - p[1]) * k;
+                out[2 * m + axis] = edge;
+                ++m;
+            }
+        }
+        n = m;
+        std::swap(in, out);
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+        for (int k : {0, i, i + 1})
+            scratch_.insert(scratch_.end(), {in[2 * k], in[2 * k + 1], 0, 0});
+    }
+}
+
 void UiPainter::Triangles(const std::vector<float>& corners, const Color& c) {
     const size_t n = corners.size() / 2 / 3 * 3;
     if (n < 3 || c.a <= 0) return;
     scratch_.clear();
-    for (size_t i = 0; i < n; ++i)
-        scratch_.insert(scratch_.end(), {corners[2 * i], corners[2 * i + 1], 0, 0});
-    Emit(scratch_.data(), n, c, 0);
+    for (size_t i = 0; i < n; i += 3) {
+        const float* t = &corners[2 * i];
+        if (clipped_) {
+            const float x0 = std::min({t[0], t[2], t[4]}), x1 = std::max({t[0], t[2], t[4]});
+            const float y0 = std::min({t[1], t[3], t[5]}), y1 = std::max({t[1], t[3], t[5]});
+            if (x1 <= clip_[0] || y1 <= clip_[1] || x0 >= clip_[2] || y0 >= clip_[3]) continue;
+            if (x0 < clip_[0] || y0 < clip_[1] || x1 > clip_[2] || y1 > clip_[3]) {
+                ClipTriangle(t);
+                continue;
+            }
+        }
+        for (int k = 0; k < 3; ++k) scratch_.insert(scratch_.end(), {t[2 * k], t[2 * k + 1], 0, 0});
+    }
+    if (!scratch_.empty()) Emit(scratch_.data(), scratch_.size() / 4, c, 0);
 }
 
 namespace {
@@ -210,12 +269,13 @@ void AddMarker(std::vector<float>& out, const VectorPicture::Marker& m, Vector2 
 void UiPainter::DrawPicture(const UiLayout::Rect& r, const VectorPicture& picture) {
     if (r.w <= 0 || r.h <= 0) return;
     FillRect(r, picture.background);
-    // The scissor box counts from the bottom left.
+    // The box on whole pixels, as a scissor box would cut it.
     clipped_ = true;
-    clip_[0] = static_cast<GLint>(std::floor(r.x));
-    clip_[1] = static_cast<GLint>(std::floor(static_cast<float>(height_) - r.y - r.h));
-    clip_[2] = static_cast<GLint>(std::ceil(r.w));
-    clip_[3] = static_cast<GLint>(std::ceil(r.h));
+    const float bottom = std::floor(static_cast<float>(height_) - r.y - r.h);
+    clip_[0] = std::floor(r.x);
+    clip_[2] = clip_[0] + std::ceil(r.w);
+    clip_[3] = static_cast<float>(height_) - bottom;
+    clip_[1] = clip_[3] - std::ceil(r.h);
     auto at = [&r](Vector2 p) { return Vector2{r.x + p.x * r.w, r.y + p.y * r.h}; };
     // Runs of one colour go to the GPU together.
     std::vector<float> batch;
@@ -326,8 +386,6 @@ uint64_t UiPainter::Fingerprint() const {
     for (const Command& c : commands_) {
         mix(c.texture * 2 + (c.blend ? 1 : 0));
         mix(static_cast<uint64_t>(c.first) << 32 | static_cast<uint32_t>(c.count));
-        mix(c.clipped ? static_cast<uint64_t>(c.clip[0]) << 32 | static_cast<uint32_t>(c.clip[1])
-                      : 0);
     }
     return h;
 }
@@ -339,8 +397,12 @@ void UiPainter::End() {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(fill_.Id());
+    glUniform2f(fillScreen_, static_cast<float>(width_), static_cast<float>(height_));
     glUseProgram(program_.Id());
     glUniform2f(screen_, static_cast<float>(width_), static_cast<float>(height_));
+    bool textured = true;
+    glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -356,17 +418,13 @@ void UiPainter::End() {
                 glDisable(GL_BLEND);
             }
         }
-        if (c.clipped) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
+        if ((c.texture != 0) != textured) {
+            textured = c.texture != 0;
+            glUseProgram(textured ? program_.Id() : fill_.Id());
         }
-        glUniform1i(textured_, c.texture ? 1 : 0);
         if (c.texture) glBindTexture(GL_TEXTURE_2D, c.texture);
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
     }
-    glDisable(GL_SCISSOR_TEST);
     draws_ = commands_.size();
     // Pictures no image holds any more give their GL memory back.
     for (auto it = pictures_.begin(); it != pictures_.end();) {

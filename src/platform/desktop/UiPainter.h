@@ -70,26 +70,29 @@ class UiPainter {
     // Corners of four floats (x, y, u, v) recorded for End().
     void Emit(const float* corners, size_t count, const Color& c, GLuint texture);
 
+    // Triangle `t` (three corners of two floats) cut to the clip box, as a fan into scratch_.
+    void ClipTriangle(const float* t);
+
     struct Command {
         GLuint texture;
         bool blend;
-        bool clipped;
-        GLint clip[4];
         GLint first;
         GLsizei count;
     };
     static constexpr int kFloats = 8;  // x, y, u, v, r, g, b, a
 
     TextCache& texts_;
-    GlProgram program_;
+    GlProgram program_, fill_;
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<float> scratch_;
     std::vector<float> vertices_;
     std::vector<Command> commands_;
+    // Pictures are cut to their box on the CPU: a scissor change per picture would end a run of
+    // draws, and a software rasteriser pays for every draw.
     bool clipped_ = false;
-    GLint clip_[4] = {};
+    float clip_[4] = {};  // left, top, right, bottom in window pixels
     size_t draws_ = 0;
-    GLint screen_ = -1, textured_ = -1;
+    GLint screen_ = -1, fillScreen_ = -1;
     int width_ = 0, height_ = 0;
 };
 
