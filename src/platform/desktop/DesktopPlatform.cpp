@@ -21,6 +21,7 @@
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/KeyNames.h"
+#include "platform/desktop/ResidentPages.h"
 #include "platform/desktop/TextCache.h"
 #include "platform/desktop/UiPainter.h"
 
@@ -111,6 +112,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
         return nullptr;
     }
     p->SizeChanged();
+    // The programs are built: the compiler's code is not needed again until a scene draws.
+    const size_t released = ReleaseCleanFilePages();
+    Log::Info("start-up: " + std::to_string(released >> 20) + " MB of library pages let go of");
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info("desktop window (" + driver + "): OpenGL " + (version ? version : "?") + " on " +
@@ -437,6 +441,14 @@ void DesktopPlatform::Render(World& world) {
     renderer_->Draw(drawList_, width_, height_, quality);
     painter_->End();
     texts_->EndFrame();
+    // A new scene's first frames compile the driver's variants of the programs, and the traffic
+    // brings a few more a while later: after each, the compiler's pages go again.
+    if (renderer_->StaticRebuilds() != seenRebuilds_) {
+        seenRebuilds_ = renderer_->StaticRebuilds();
+        drawnSinceRebuild_ = 0;
+    }
+    ++drawnSinceRebuild_;
+    if (drawnSinceRebuild_ == 10 || drawnSinceRebuild_ == 300) ReleaseCleanFilePages();
 
     if (ScreenshotPending() && world.GetClock().realTime >= shotAt_) {
         std::string problem;

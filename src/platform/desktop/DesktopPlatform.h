@@ -122,6 +122,9 @@ class DesktopPlatform : public Platform {
     uint64_t shownFingerprint_ = 0;
     bool redraw_ = true;
     uint64_t skippedFrames_ = 0;
+    // Frames drawn since the renderer last merged a scene's static scenery.
+    uint64_t seenRebuilds_ = 0;
+    int drawnSinceRebuild_ = 0;
 };
 
 }  // namespace engine

@@ -38,6 +38,8 @@ class GlRenderer {
     const FrameStats& Stats() const { return stats_; }
     // Static chunks made by the last merge.
     size_t StaticChunkCount() const { return chunks_.size(); }
+    // How many times the static scenery has been merged: once per scene load, mostly.
+    uint64_t StaticRebuilds() const { return staticRebuilds_; }
 
     // The sky at the horizon: the haze everything far fades into, and the clear colour of a
     // frame with no camera.
@@ -140,6 +142,7 @@ class GlRenderer {
     std::vector<GpuChunk> chunks_;
     std::vector<std::pair<float, uint32_t>> chunkOrder_;  // this frame's, near to far
     uint64_t staticSignature_ = ~0ull;
+    uint64_t staticRebuilds_ = 0;
 
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
