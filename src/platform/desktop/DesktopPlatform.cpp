@@ -438,17 +438,21 @@ void DesktopPlatform::Render(World& world) {
     }
     redraw_ = false;
     shownFingerprint_ = fingerprint;
+    // A new scene's first frames compile the driver's variants of the programs, a pass's set at
+    // a time, and the traffic brings a few more a while later. The compiler's pages go after
+    // each pass then, so that no two passes' compiles are counted on top of the scene at once,
+    // and everything clean goes once the scene has settled.
+    if (drawnSinceRebuild_ < kSettlingFrames) compilerPages_.Release();
     renderer_->Draw(drawList_, width_, height_, quality);
-    painter_->End();
-    texts_->EndFrame();
-    // A new scene's first frames compile the driver's variants of the programs, and the traffic
-    // brings a few more a while later: after each, the compiler's pages go again.
     if (renderer_->StaticRebuilds() != seenRebuilds_) {
         seenRebuilds_ = renderer_->StaticRebuilds();
         drawnSinceRebuild_ = 0;
     }
+    if (drawnSinceRebuild_ < kSettlingFrames) compilerPages_.Release();
+    painter_->End();
+    texts_->EndFrame();
     ++drawnSinceRebuild_;
-    if (drawnSinceRebuild_ == 10 || drawnSinceRebuild_ == 300) ReleaseCleanFilePages();
+    if (drawnSinceRebuild_ == kSettlingFrames || drawnSinceRebuild_ == 300) ReleaseCleanFilePages();
 
     if (ScreenshotPending() && world.GetClock().realTime >= shotAt_) {
         std::string problem;

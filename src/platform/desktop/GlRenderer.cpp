@@ -1,5 +1,7 @@
 #include "platform/desktop/GlRenderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "platform/desktop/GpuVertex.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/SkyDome.h"
 #include "platform/desktop/StaticBatch.h"
@@ -16,8 +19,6 @@
 namespace engine {
 
 namespace {
-
-static_assert(sizeof(MeshVertex) == 48, "uploaded as it is");
 
 // Per-vertex attributes 0..3, per-instance 4..8 (a world matrix and a colour). The light is
 // worked out per vertex (flat faces have one normal anyway): a software rasteriser pays for every
@@ -182,10 +183,27 @@ void Attrib(GLuint loc, GLint size, GLenum type, GLboolean norm, GLsizei stride,
 }
 
 void VertexLayout() {
-    Attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, position));
-    Attrib(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, normal));
-    Attrib(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, color));
-    Attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, u));
+    Attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offsetof(GpuVertex, position));
+    Attrib(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(GpuVertex), offsetof(GpuVertex, normal));
+    Attrib(2, 4, GL_HALF_FLOAT, GL_FALSE, sizeof(GpuVertex), offsetof(GpuVertex, color));
+    Attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offsetof(GpuVertex, u));
+}
+
+// Fills the bound vertex and index buffers (the arrays packed first); returns the index type.
+GLenum FillBuffers(const std::vector<MeshVertex>& vertices, const uint32_t* indices,
+                   size_t indexCount) {
+    std::vector<GpuVertex> packed;
+    PackVertices(vertices, packed);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex)),
+                 packed.data(), GL_STATIC_DRAW);
+    packed = {};
+    VertexLayout();
+    std::vector<uint16_t> narrow;
+    bool wide = true;
+    const size_t bytes = NarrowIndices(indices, indexCount, vertices.size(), narrow, &wide);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes),
+                 wide ? static_cast<const void*>(indices) : narrow.data(), GL_STATIC_DRAW);
+    return wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
 }
 
 float MaxScale(const Mat4& m) {
@@ -324,19 +342,14 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     gpu.version = mesh.Version();
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    VertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     // Indices past the vertices would read outside the buffer: such a mesh draws nothing.
     const size_t n = mesh.vertices.size();
     const bool valid =
         std::all_of(mesh.indices.begin(), mesh.indices.end(), [n](uint32_t i) { return i < n; });
     const size_t count = valid ? mesh.indices.size() / 3 * 3 : 0;
     if (!valid) Log::Error("a mesh with indices past its vertices is not drawn");
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    gpu.indexType = FillBuffers(mesh.vertices, mesh.indices.data(), count);
     gpu.indexCount = static_cast<GLsizei>(count);
     Vector3 lo, hi;
     mesh.Bounds(&lo, &hi);
@@ -384,23 +397,19 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
     for (const DrawList::StaticPiece& p : list.statics) {
         pieces.push_back({p.mesh ? p.mesh : &primitives_[p.primitive], p.model, p.color});
     }
-    std::vector<StaticBatch::Chunk> built = StaticBatch::Build(pieces, kCellSize);
+    // One chunk at a time, made, uploaded and let go of: the driver's copies are all that stay.
+    const std::vector<StaticBatch::Group> groups = StaticBatch::Plan(pieces, kCellSize);
     size_t triangles = 0;
-    for (StaticBatch::Chunk& c : built) {
+    for (const StaticBatch::Group& group : groups) {
+        const StaticBatch::Chunk c = StaticBatch::Fill(group, pieces);
         GpuChunk g;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(c.vertices.size() * sizeof(MeshVertex)),
-                     c.vertices.data(), GL_STATIC_DRAW);
-        VertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(),
-                     GL_STATIC_DRAW);
+        g.indexType = FillBuffers(c.vertices, c.indices.data(), c.indices.size());
         g.indexCount = static_cast<GLsizei>(c.indices.size());
         g.min = c.min;
         g.max = c.max;
@@ -413,6 +422,7 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
     glBindVertexArray(0);
     staticSignature_ = list.staticSignature;
     ++staticRebuilds_;
+    malloc_trim(0);
     if (!pieces.empty()) {
         Log::Info("static scenery: " + std::to_string(pieces.size()) + " pieces, " +
                   std::to_string(triangles) + " triangles merged into " +
@@ -503,7 +513,7 @@ void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPas
             glBindTexture(GL_TEXTURE_2D, g.texture);
             stats_.triangles += long(g.indexCount / 3) * r.count;
         }
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr,
                                 static_cast<GLsizei>(r.count));
         ++stats_.drawCalls;
     }
@@ -737,7 +747,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
                 glFrontFace(GL_CW);
             }
             glBindVertexArray(c.vao);
-            glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
             ++stats_.drawCalls;
             stats_.shadowTriangles += c.indexCount / 3;
         }
@@ -799,7 +809,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         glUniform1i(Use(c.texture != white_).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
-        glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += c.indexCount / 3;
     }
@@ -816,7 +826,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, skyViewProj.m);
     glBindVertexArray(skyDome_.vao);
     glDepthMask(GL_FALSE);
-    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, skyDome_.indexType, nullptr);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 

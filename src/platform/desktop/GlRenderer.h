@@ -51,6 +51,7 @@ class GlRenderer {
         uint32_t version = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_INT;
         Vector3 center;  // bounding sphere, local
         float radius = 0;
         GLuint texture = 0;
@@ -61,6 +62,7 @@ class GlRenderer {
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_INT;
         Vector3 min, max;
         GLuint texture = 0;
         bool twoSided = false;

@@ -26,9 +26,9 @@ bool IsHeader(const std::string& line) {
 size_t FieldKb(const std::string& line) {
     return static_cast<size_t>(std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10));
 }
-}  // namespace
 
-size_t ReleaseCleanFilePages(const std::string& pathPart) {
+// The clean mappings of the files whose path holds `pathPart`, with their resident bytes.
+std::vector<Region> CleanRegions(const std::string& pathPart) {
     std::ifstream smaps("/proc/self/smaps");
     std::vector<Region> regions;
     std::string line;
@@ -52,15 +52,34 @@ size_t ReleaseCleanFilePages(const std::string& pathPart) {
             regions.back().anonymousKb = FieldKb(line);
         }
     }
-    size_t released = 0;
+    std::vector<Region> clean;
     for (const Region& r : regions) {
         // A page written since mapping (relocations, say) exists only in memory: dropping it
         // would bring back the file's bytes, so such a mapping is kept whole.
-        if (!r.candidate || r.anonymousKb != 0 || r.rssKb == 0) continue;
+        if (r.candidate && r.anonymousKb == 0) clean.push_back(r);
+    }
+    return clean;
+}
+}  // namespace
+
+size_t ReleaseCleanFilePages(const std::string& pathPart) {
+    size_t released = 0;
+    for (const Region& r : CleanRegions(pathPart)) {
+        if (r.rssKb == 0) continue;
         if (::madvise(reinterpret_cast<void*>(r.begin), r.end - r.begin, MADV_DONTNEED) == 0)
             released += r.rssKb * 1024;
     }
     return released;
+}
+
+void PageReleaser::Release() {
+    if (ranges_.empty()) {
+        // Code and read-only data only: what is clean now is never written later.
+        for (const Region& r : CleanRegions(pathPart_))
+            ranges_.push_back({r.begin, r.end - r.begin});
+    }
+    for (const auto& [begin, size] : ranges_)
+        ::madvise(reinterpret_cast<void*>(begin), size, MADV_DONTNEED);
 }
 
 }  // namespace engine

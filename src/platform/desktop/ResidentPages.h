@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -13,5 +16,17 @@ namespace engine {
 // contains `pathPart` (every file when empty) and that holds no page written since it was
 // mapped. Returns the bytes that were resident there.
 size_t ReleaseCleanFilePages(const std::string& pathPart = {});
+
+// The same for one library, again and again at a few system calls a time: its clean mappings are
+// looked up once, on the first call after it is loaded.
+class PageReleaser {
+  public:
+    explicit PageReleaser(std::string pathPart) : pathPart_(std::move(pathPart)) {}
+    void Release();
+
+  private:
+    std::string pathPart_;
+    std::vector<std::pair<uintptr_t, size_t>> ranges_;
+};
 
 }  // namespace engine
