@@ -189,9 +189,10 @@ void VertexLayout() {
     Attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offsetof(GpuVertex, u));
 }
 
-// Fills the bound vertex and index buffers (the arrays packed first); returns the index type.
+// Fills the bound vertex and index buffers (the arrays packed first); returns the index type
+// and adds the bytes uploaded to `bytes`.
 GLenum FillBuffers(const std::vector<MeshVertex>& vertices, const uint32_t* indices,
-                   size_t indexCount) {
+                   size_t indexCount, size_t* bytes) {
     std::vector<GpuVertex> packed;
     PackVertices(vertices, packed);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex)),
@@ -200,8 +201,9 @@ GLenum FillBuffers(const std::vector<MeshVertex>& vertices, const uint32_t* indi
     VertexLayout();
     std::vector<uint16_t> narrow;
     bool wide = true;
-    const size_t bytes = NarrowIndices(indices, indexCount, vertices.size(), narrow, &wide);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes),
+    const size_t indexBytes = NarrowIndices(indices, indexCount, vertices.size(), narrow, &wide);
+    *bytes = vertices.size() * sizeof(GpuVertex) + indexBytes;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes),
                  wide ? static_cast<const void*>(indices) : narrow.data(), GL_STATIC_DRAW);
     return wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
 }
@@ -216,6 +218,19 @@ float MaxScale(const Mat4& m) {
 }
 
 }  // namespace
+
+size_t GlRenderer::BufferBytes() const {
+    size_t total = 0;
+    for (const GpuMesh& m : meshes_) total += m.bytes;
+    for (const GpuChunk& c : chunks_) total += c.bytes;
+    return total + skyDome_.bytes;
+}
+
+size_t GlRenderer::StaticBytes() const {
+    size_t total = 0;
+    for (const GpuChunk& c : chunks_) total += c.bytes;
+    return total;
+}
 
 GlRenderer::~GlRenderer() {
     for (GpuMesh& m : meshes_) Release(m);
@@ -349,7 +364,7 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
         std::all_of(mesh.indices.begin(), mesh.indices.end(), [n](uint32_t i) { return i < n; });
     const size_t count = valid ? mesh.indices.size() / 3 * 3 : 0;
     if (!valid) Log::Error("a mesh with indices past its vertices is not drawn");
-    gpu.indexType = FillBuffers(mesh.vertices, mesh.indices.data(), count);
+    gpu.indexType = FillBuffers(mesh.vertices, mesh.indices.data(), count, &gpu.bytes);
     gpu.indexCount = static_cast<GLsizei>(count);
     Vector3 lo, hi;
     mesh.Bounds(&lo, &hi);
@@ -409,7 +424,7 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        g.indexType = FillBuffers(c.vertices, c.indices.data(), c.indices.size());
+        g.indexType = FillBuffers(c.vertices, c.indices.data(), c.indices.size(), &g.bytes);
         g.indexCount = static_cast<GLsizei>(c.indices.size());
         g.min = c.min;
         g.max = c.max;

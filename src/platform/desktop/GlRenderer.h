@@ -38,6 +38,9 @@ class GlRenderer {
     const FrameStats& Stats() const { return stats_; }
     // Static chunks made by the last merge.
     size_t StaticChunkCount() const { return chunks_.size(); }
+    // Bytes of vertices and indices the GL buffers hold: every mesh, and the static chunks alone.
+    size_t BufferBytes() const;
+    size_t StaticBytes() const;
     // How many times the static scenery has been merged: once per scene load, mostly.
     uint64_t StaticRebuilds() const { return staticRebuilds_; }
 
@@ -52,7 +55,8 @@ class GlRenderer {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         GLenum indexType = GL_UNSIGNED_INT;
-        Vector3 center;  // bounding sphere, local
+        size_t bytes = 0;  // uploaded
+        Vector3 center;    // bounding sphere, local
         float radius = 0;
         GLuint texture = 0;
         bool cull = true;
@@ -63,6 +67,7 @@ class GlRenderer {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         GLenum indexType = GL_UNSIGNED_INT;
+        size_t bytes = 0;
         Vector3 min, max;
         GLuint texture = 0;
         bool twoSided = false;
