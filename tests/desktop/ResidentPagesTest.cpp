@@ -97,3 +97,35 @@ TEST(ResidentPages, DropsOnlyCleanPagesOfTheFilesAskedFor) {
         std::filesystem::remove(file);
     }
 }
+
+TEST(ResidentPages, AReleaserDropsTheSamePagesAgainAfterTheyComeBack) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const size_t size = kPages * static_cast<size_t>(page);
+    const std::string tag = "resident-releaser-" + std::to_string(::getpid());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / tag;
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i % 13));
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ASSERT_NE(at, MAP_FAILED);
+    const auto* bytes = static_cast<const volatile unsigned char*>(at);
+    auto touch = [&] {
+        unsigned sum = 0;
+        for (size_t i = 0; i < size; i += static_cast<size_t>(page)) sum += bytes[i];
+        return sum;
+    };
+    const unsigned sum = touch();
+    PageReleaser releaser(tag);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_GE(ResidentKb(at), size / 1024) << "round " << round;
+        releaser.Release();
+        EXPECT_EQ(ResidentKb(at), 0u) << "round " << round;
+        EXPECT_EQ(touch(), sum) << "read back from the file";
+    }
+    ::munmap(at, size);
+    std::filesystem::remove(file);
+}

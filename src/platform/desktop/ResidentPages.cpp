@@ -73,8 +73,10 @@ size_t ReleaseCleanFilePages(const std::string& pathPart) {
 }
 
 void PageReleaser::Release() {
-    if (ranges_.empty()) {
-        // Code and read-only data only: what is clean now is never written later.
+    if (!looked_) {
+        // Code and read-only data only: what is clean now is never written later. Looked up
+        // once: where the library is not loaded, every call would pay for the scan otherwise.
+        looked_ = true;
         for (const Region& r : CleanRegions(pathPart_))
             ranges_.push_back({r.begin, r.end - r.begin});
     }

@@ -27,6 +27,7 @@ class PageReleaser {
   private:
     std::string pathPart_;
     std::vector<std::pair<uintptr_t, size_t>> ranges_;
+    bool looked_ = false;
 };
 
 }  // namespace engine
