@@ -1,7 +1,5 @@
 #include "platform/desktop/GlRenderer.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -437,7 +435,6 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
     glBindVertexArray(0);
     staticSignature_ = list.staticSignature;
     ++staticRebuilds_;
-    malloc_trim(0);
     if (!pieces.empty()) {
         Log::Info("static scenery: " + std::to_string(pieces.size()) + " pieces, " +
                   std::to_string(triangles) + " triangles merged into " +
