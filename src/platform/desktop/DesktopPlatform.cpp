@@ -21,7 +21,6 @@
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/KeyNames.h"
-#include "platform/desktop/ResidentPages.h"
 #include "platform/desktop/TextCache.h"
 #include "platform/desktop/UiPainter.h"
 
@@ -112,9 +111,6 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
         return nullptr;
     }
     p->SizeChanged();
-    // The programs are built: the compiler's code is not needed again until a scene draws.
-    const size_t released = ReleaseCleanFilePages();
-    Log::Info("start-up: " + std::to_string(released >> 20) + " MB of library pages let go of");
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info("desktop window (" + driver + "): OpenGL " + (version ? version : "?") + " on " +
@@ -441,21 +437,9 @@ void DesktopPlatform::Render(World& world) {
     }
     redraw_ = false;
     shownFingerprint_ = fingerprint;
-    // A new scene's first frames compile the driver's variants of the programs, a pass's set at
-    // a time, and the traffic brings a few more a while later. The compiler's pages go after
-    // each pass then, so that no two passes' compiles are counted on top of the scene at once,
-    // and everything clean goes once the scene has settled.
-    if (drawnSinceRebuild_ < kSettlingFrames) compilerPages_.Release();
     renderer_->Draw(drawList_, width_, height_, quality);
-    if (renderer_->StaticRebuilds() != seenRebuilds_) {
-        seenRebuilds_ = renderer_->StaticRebuilds();
-        drawnSinceRebuild_ = 0;
-    }
-    if (drawnSinceRebuild_ < kSettlingFrames) compilerPages_.Release();
     painter_->End();
     texts_->EndFrame();
-    ++drawnSinceRebuild_;
-    if (drawnSinceRebuild_ == kSettlingFrames || drawnSinceRebuild_ == 300) ReleaseCleanFilePages();
 
     if (ScreenshotPending() && world.GetClock().realTime >= shotAt_) {
         std::string problem;

@@ -17,7 +17,6 @@
 #include "platform/desktop/InputMapper.h"
 #include "platform/desktop/NetworkProbe.h"
 #include "platform/desktop/RenderQuality.h"
-#include "platform/desktop/ResidentPages.h"
 #include "platform/desktop/UiFocus.h"
 #include "platform/desktop/UiLayout.h"
 #include "platform/desktop/UiPointer.h"
@@ -126,12 +125,6 @@ class DesktopPlatform : public Platform {
     uint64_t shownFingerprint_ = 0;
     bool redraw_ = true;
     uint64_t skippedFrames_ = 0;
-    // Frames drawn since the renderer last merged a scene's static scenery.
-    uint64_t seenRebuilds_ = 0;
-    int drawnSinceRebuild_ = 0;
-    static constexpr int kSettlingFrames = 30;
-    // The shader compiler's library (software GL); used only while the context is there.
-    PageReleaser compilerPages_{"libLLVM"};
 };
 
 }  // namespace engine

@@ -434,7 +434,6 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
     }
     glBindVertexArray(0);
     staticSignature_ = list.staticSignature;
-    ++staticRebuilds_;
     if (!pieces.empty()) {
         Log::Info("static scenery: " + std::to_string(pieces.size()) + " pieces, " +
                   std::to_string(triangles) + " triangles merged into " +

@@ -41,8 +41,6 @@ class GlRenderer {
     // Bytes of vertices and indices the GL buffers hold: every mesh, and the static chunks alone.
     size_t BufferBytes() const;
     size_t StaticBytes() const;
-    // How many times the static scenery has been merged: once per scene load, mostly.
-    uint64_t StaticRebuilds() const { return staticRebuilds_; }
 
     // The sky at the horizon: the haze everything far fades into, and the clear colour of a
     // frame with no camera.
@@ -149,7 +147,6 @@ class GlRenderer {
     std::vector<GpuChunk> chunks_;
     std::vector<std::pair<float, uint32_t>> chunkOrder_;  // this frame's, near to far
     uint64_t staticSignature_ = ~0ull;
-    uint64_t staticRebuilds_ = 0;
 
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
