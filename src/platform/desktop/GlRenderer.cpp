@@ -206,6 +206,27 @@ GLenum FillBuffers(const std::vector<MeshVertex>& vertices, const uint32_t* indi
     return wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
 }
 
+// The next mipmap level of a w x h RGBA picture: each texel the mean of the (up to) four below.
+std::vector<uint8_t> HalfSize(const uint8_t* rgba, int w, int h) {
+    const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(hw) * hh * 4);
+    for (int y = 0; y < hh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int px, int py) {
+                    return static_cast<int>(rgba[(static_cast<size_t>(py) * w + px) * 4 + c]);
+                };
+                const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                out[(static_cast<size_t>(y) * hw + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
 float MaxScale(const Mat4& m) {
     float best = 0;
     for (int c = 0; c < 3; ++c) {
@@ -336,7 +357,19 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
     // Rows go up top first: v = 0 is the picture's top row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here: the software driver's own mipmaps would compile (and
+    // keep) a drawing program for them, some 17 MB at the first scene.
+    std::vector<uint8_t> level;
+    int w = texture->width, h = texture->height;
+    const uint8_t* from = texture->rgba.data();
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+        std::vector<uint8_t> half = HalfSize(from, w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.data());
+        level = std::move(half);
+        from = level.data();
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
