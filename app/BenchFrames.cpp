@@ -132,11 +132,14 @@ int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
                   "frame time: median %.2f ms, p99 %.2f ms, worst %.2f ms\n"
                   "per frame: %.0f draw calls, %.0f triangles (and %.0f in the shadow pass), "
                   "%.0f shapes left out of view\n"
-                  "peak resident memory: %.1f MB\n",
+                  "peak resident memory: %.1f MB (GL buffers %.1f MB, of them static scenery "
+                  "%.1f MB)\n",
                   level, names[quality], ms.size(), st.width, st.height,
                   st.shadowPass ? "on" : "off", st.samples, st.drawDistance, at(0.5), at(0.99),
                   sorted.back(), drawCalls / n, triangles / n, shadowTriangles / n, culled / n,
-                  engine::PeakResidentMiB());
+                  engine::PeakResidentMiB(),
+                  static_cast<double>(desktop.GlBufferBytes()) / (1024.0 * 1024.0),
+                  static_cast<double>(desktop.GlStaticBytes()) / (1024.0 * 1024.0));
     out << buf << std::flush;
     return 0;
 }

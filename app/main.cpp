@@ -1,5 +1,7 @@
 // rallybus: picks the backend, opens the data folder and the preference store, and runs the
 // frame loop (or a scenario script).
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -80,6 +82,10 @@ int RunHeadless(engine::World& world, engine::HeadlessPlatform& platform, double
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Blocks of 64 KB and more (a scene load's scratch: merged chunks, packed vertex arrays,
+    // meshes being built) go back to the system when freed. Left to itself the allocator raises
+    // this bound after the first such block is freed, and the next load's scratch stays resident.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     std::string problem;
     if (!app::ParseOptions(argc, argv, &problem)) {
         std::cerr << "rallybus: " << problem << "\n" << app::OptionsHelp();

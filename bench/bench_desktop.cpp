@@ -4,6 +4,7 @@
 // level in a 1280x720 window on SDL's offscreen driver (software GL where no GPU is found).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -17,12 +18,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/play/LayoutLoader.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DrawList.h"
+#include "platform/desktop/GpuVertex.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/StaticBatch.h"
 #include "platform/desktop/UiLayout.h"
 #include "platform/desktop/UiPointer.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/models/CityModels.h"
 
 using namespace engine;
 
@@ -125,6 +130,58 @@ void BM_StaticBatchBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticBatchBuild)->Unit(benchmark::kMillisecond);
 
+// The game's own city scenery through the static merge, one chunk at a time as the renderer does
+// it: the CPU bytes of the scenery's meshes, the bytes uploaded (packed vertices, narrowed
+// indices) against what 48-byte vertices and 32-bit indices would take, and the most the merge
+// holds at once.
+void BM_CitySceneryMerge(benchmark::State& state) {
+    auto city = LayoutLoader::LoadCity(scenes::LevelDataDir() + "/city.json");
+    if (!city.City) return state.SkipWithError("the city file cannot be used");
+    World world;
+    SceneObject* root = SceneObject::Create("City");
+    scenes::AddCityScenery(root, *scenes::MakeCityScenery(*city.City));
+    std::vector<StaticBatch::Piece> pieces;
+    double cpu = 0;
+    std::vector<SceneObject*> open = {root};
+    while (!open.empty()) {
+        SceneObject* o = open.back();
+        open.pop_back();
+        for (auto* r : o->GetComponents<MeshRenderer>()) {
+            if (!r->mesh || !r->staticGeometry) continue;
+            pieces.push_back({r->mesh.get(), Mat4::Identity(), r->color});
+            cpu += static_cast<double>(r->mesh->vertices.size() * sizeof(MeshVertex) +
+                                       r->mesh->indices.size() * sizeof(uint32_t));
+        }
+        for (SceneObject* c : o->Children()) open.push_back(c);
+    }
+    double uploaded = 0, wide = 0, most = 0;
+    std::vector<GpuVertex> packed;
+    std::vector<uint16_t> narrow;
+    for (auto _ : state) {
+        uploaded = wide = most = 0;
+        for (const StaticBatch::Group& g : StaticBatch::Plan(pieces, 64)) {
+            const StaticBatch::Chunk c = StaticBatch::Fill(g, pieces);
+            PackVertices(c.vertices, packed);
+            bool isWide = false;
+            const size_t indexBytes = NarrowIndices(c.indices.data(), c.indices.size(),
+                                                    c.vertices.size(), narrow, &isWide);
+            uploaded += static_cast<double>(packed.size() * sizeof(GpuVertex) + indexBytes);
+            const double made = static_cast<double>(c.vertices.size() * sizeof(MeshVertex) +
+                                                    c.indices.size() * sizeof(uint32_t));
+            wide += made;
+            most = std::max(most, made);
+            benchmark::DoNotOptimize(packed.data());
+        }
+    }
+    const double mb = 1024.0 * 1024.0;
+    state.counters["scenery_cpu_MB"] = cpu / mb;
+    state.counters["uploaded_MB"] = uploaded / mb;
+    state.counters["unpacked_MB"] = wide / mb;
+    state.counters["largest_chunk_MB"] = most / mb;
+    state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BM_CitySceneryMerge)->Unit(benchmark::kMillisecond);
+
 // Whole frames of the city seen from the bus: arg 0 the quality level, arg 1 whether the
 // buildings are marked static (merged) or drawn as instances.
 void BM_DesktopFrame(benchmark::State& state) {
@@ -151,6 +208,8 @@ void BM_DesktopFrame(benchmark::State& state) {
     // The 3D view's own resolution: Low and Medium draw it smaller and scale it up.
     state.counters["view_pixels"] =
         static_cast<double>(window->Stats().width) * window->Stats().height;
+    state.counters["gl_buffers_MB"] =
+        static_cast<double>(window->GlBufferBytes()) / (1024.0 * 1024.0);
     Application::SetQualityLevel(1);
 }
 BENCHMARK(BM_DesktopFrame)

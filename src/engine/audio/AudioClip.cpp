@@ -8,9 +8,8 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<float> interleavedStereo)
-    : name_(std::move(name)), made_(true), samples_(std::move(interleavedStereo)) {
-    if (samples_.size() % kChannels != 0) samples_.push_back(0.0f);
-    frames_ = samples_.size() / kChannels;
+    : name_(std::move(name)), frames_((interleavedStereo.size() + 1) / kChannels), made_(true) {
+    Store16(std::move(interleavedStereo));
     std::call_once(once_, [] {});
 }
 
@@ -39,11 +38,6 @@ void AudioClip::Prepare() const {
     });
 }
 
-const float* AudioClip::Data() const {
-    Prepare();
-    return samples_.empty() ? nullptr : samples_.data();
-}
-
 const std::int16_t* AudioClip::Pcm() const {
     Prepare();
     return pcm_.empty() ? nullptr : pcm_.data();
@@ -51,7 +45,6 @@ const std::int16_t* AudioClip::Pcm() const {
 
 std::vector<float> AudioClip::Samples() const {
     Prepare();
-    if (pcm_.empty()) return samples_;
     std::vector<float> out(pcm_.size());
     for (std::size_t i = 0; i < pcm_.size(); ++i) out[i] = pcm_[i] * scale_;
     return out;

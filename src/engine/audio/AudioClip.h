@@ -1,6 +1,6 @@
-// A named piece of sound held in memory: 48 kHz interleaved stereo. Short sounds are kept as
-// floats; a long track is made on first use and kept as 16-bit samples (half the memory, and the
-// output is 16-bit anyway), so a track that never plays costs nothing.
+// A named piece of sound held in memory: 48 kHz interleaved stereo, kept as 16-bit samples (half
+// the memory of floats, and the output is 16-bit anyway). A long track is made on first use, so a
+// track that never plays costs nothing.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +28,8 @@ class AudioClip {
     // Seconds of sound.
     double Length() const { return static_cast<double>(Frames()) / kSampleRate; }
     std::size_t Frames() const { return frames_; }
-    // Exactly one of these holds the samples; the other is null. A 16-bit sample times Scale()
-    // is its level as a float.
-    const float* Data() const;
+    // The samples (null for an empty clip). A 16-bit sample times Scale() is its level as a
+    // float.
     const std::int16_t* Pcm() const;
     float Scale() const { return scale_; }
     // A float copy, for checks and tools.
@@ -48,7 +47,6 @@ class AudioClip {
     mutable std::function<std::vector<float>()> make_;  // let go of once made
     mutable std::once_flag once_;
     mutable bool made_ = false;
-    mutable std::vector<float> samples_;
     mutable std::vector<std::int16_t> pcm_;
     mutable float scale_ = 1.0f / 32767.0f;
 };

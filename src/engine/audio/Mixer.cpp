@@ -216,9 +216,7 @@ void Mixer::State::Run(float* out, std::size_t frames) {
         if (v.ended) continue;
         const std::uint64_t length = v.clip->Frames();
         // Without an output the clip's samples are never touched, so a deferred one stays unmade.
-        const float* data = out ? v.clip->Data() : nullptr;
         const std::int16_t* pcm = out ? v.clip->Pcm() : nullptr;
-        const float vol = v.volume;
         const float vol16 = v.volume * v.clip->Scale();
         std::size_t done = 0;
         while (done < frames) {
@@ -233,10 +231,7 @@ void Mixer::State::Run(float* out, std::size_t frames) {
             std::size_t n =
                 static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, length - v.frame));
             float* dst = out ? out + done * 2 : nullptr;
-            if (dst && data) {
-                const float* src = data + v.frame * 2;
-                for (std::size_t i = 0; i < n * 2; ++i) dst[i] += src[i] * vol;
-            } else if (dst && pcm) {
+            if (dst && pcm) {
                 const std::int16_t* src = pcm + v.frame * 2;
                 for (std::size_t i = 0; i < n * 2; ++i) dst[i] += src[i] * vol16;
             }

@@ -330,10 +330,20 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d,
     return std::make_unique<btEmptyShape>();
 }
 
+// The library's pools hold 4096 contact manifolds and 4096 pair algorithms up front (about
+// 4 MB); the busiest level with traffic uses some 35 and 95. Past its pool the library
+// allocates one at a time, so a busier scene still works.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -144,6 +144,9 @@ DesktopPlatform::~DesktopPlatform() {
     SDL_QuitSubSystem(kSubsystems);
 }
 
+size_t DesktopPlatform::GlBufferBytes() const { return renderer_->BufferBytes(); }
+size_t DesktopPlatform::GlStaticBytes() const { return renderer_->StaticBytes(); }
+
 int DesktopPlatform::RefreshRate() const {
     SDL_DisplayMode mode;
     int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;

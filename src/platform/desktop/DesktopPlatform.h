@@ -77,6 +77,9 @@ class DesktopPlatform : public Platform {
 
     // The figures of the last 3D frame drawn.
     const FrameStats& Stats() const;
+    // Bytes of vertices and indices in the GL buffers, all of them and the static scenery's.
+    size_t GlBufferBytes() const;
+    size_t GlStaticBytes() const;
     // Frames not drawn because they would have shown what the window already shows.
     uint64_t SkippedFrames() const { return skippedFrames_; }
 

@@ -44,6 +44,10 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
     glLinkProgram(id_);
+    // Detached as well as deleted: a shader still attached keeps its source and compiled form
+    // in the driver for as long as the program lives.
+    glDetachShader(id_, vs);
+    glDetachShader(id_, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "platform/desktop/GpuVertex.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/SkyDome.h"
 #include "platform/desktop/StaticBatch.h"
@@ -16,8 +17,6 @@
 namespace engine {
 
 namespace {
-
-static_assert(sizeof(MeshVertex) == 48, "uploaded as it is");
 
 // Per-vertex attributes 0..3, per-instance 4..8 (a world matrix and a colour). The light is
 // worked out per vertex (flat faces have one normal anyway): a software rasteriser pays for every
@@ -182,10 +181,50 @@ void Attrib(GLuint loc, GLint size, GLenum type, GLboolean norm, GLsizei stride,
 }
 
 void VertexLayout() {
-    Attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, position));
-    Attrib(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, normal));
-    Attrib(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, color));
-    Attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, u));
+    Attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offsetof(GpuVertex, position));
+    Attrib(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(GpuVertex), offsetof(GpuVertex, normal));
+    Attrib(2, 4, GL_HALF_FLOAT, GL_FALSE, sizeof(GpuVertex), offsetof(GpuVertex, color));
+    Attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offsetof(GpuVertex, u));
+}
+
+// Fills the bound vertex and index buffers (the arrays packed first); returns the index type
+// and adds the bytes uploaded to `bytes`.
+GLenum FillBuffers(const std::vector<MeshVertex>& vertices, const uint32_t* indices,
+                   size_t indexCount, size_t* bytes) {
+    std::vector<GpuVertex> packed;
+    PackVertices(vertices, packed);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(GpuVertex)),
+                 packed.data(), GL_STATIC_DRAW);
+    packed = {};
+    VertexLayout();
+    std::vector<uint16_t> narrow;
+    bool wide = true;
+    const size_t indexBytes = NarrowIndices(indices, indexCount, vertices.size(), narrow, &wide);
+    *bytes = vertices.size() * sizeof(GpuVertex) + indexBytes;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes),
+                 wide ? static_cast<const void*>(indices) : narrow.data(), GL_STATIC_DRAW);
+    return wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+}
+
+// The next mipmap level of a w x h RGBA picture: each texel the mean of the (up to) four below.
+std::vector<uint8_t> HalfSize(const uint8_t* rgba, int w, int h) {
+    const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(hw) * hh * 4);
+    for (int y = 0; y < hh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int px, int py) {
+                    return static_cast<int>(rgba[(static_cast<size_t>(py) * w + px) * 4 + c]);
+                };
+                const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                out[(static_cast<size_t>(y) * hw + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
 }
 
 float MaxScale(const Mat4& m) {
@@ -198,6 +237,19 @@ float MaxScale(const Mat4& m) {
 }
 
 }  // namespace
+
+size_t GlRenderer::BufferBytes() const {
+    size_t total = 0;
+    for (const GpuMesh& m : meshes_) total += m.bytes;
+    for (const GpuChunk& c : chunks_) total += c.bytes;
+    return total + skyDome_.bytes;
+}
+
+size_t GlRenderer::StaticBytes() const {
+    size_t total = 0;
+    for (const GpuChunk& c : chunks_) total += c.bytes;
+    return total;
+}
 
 GlRenderer::~GlRenderer() {
     for (GpuMesh& m : meshes_) Release(m);
@@ -315,7 +367,19 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<const Texture>& texture) {
     // Rows go up top first: v = 0 is the picture's top row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here: the software driver's own mipmaps would compile (and
+    // keep) a drawing program for them, some 17 MB at the first scene.
+    std::vector<uint8_t> level;
+    int w = texture->width, h = texture->height;
+    const uint8_t* from = texture->rgba.data();
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+        std::vector<uint8_t> half = HalfSize(from, w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, half.data());
+        level = std::move(half);
+        from = level.data();
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -334,19 +398,14 @@ void GlRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     gpu.version = mesh.Version();
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    VertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     // Indices past the vertices would read outside the buffer: such a mesh draws nothing.
     const size_t n = mesh.vertices.size();
     const bool valid =
         std::all_of(mesh.indices.begin(), mesh.indices.end(), [n](uint32_t i) { return i < n; });
     const size_t count = valid ? mesh.indices.size() / 3 * 3 : 0;
     if (!valid) Log::Error("a mesh with indices past its vertices is not drawn");
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    gpu.indexType = FillBuffers(mesh.vertices, mesh.indices.data(), count, &gpu.bytes);
     gpu.indexCount = static_cast<GLsizei>(count);
     Vector3 lo, hi;
     mesh.Bounds(&lo, &hi);
@@ -394,23 +453,19 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
     for (const DrawList::StaticPiece& p : list.statics) {
         pieces.push_back({p.mesh ? p.mesh : &primitives_[p.primitive], p.model, p.color});
     }
-    std::vector<StaticBatch::Chunk> built = StaticBatch::Build(pieces, kCellSize);
+    // One chunk at a time, made, uploaded and let go of: the driver's copies are all that stay.
+    const std::vector<StaticBatch::Group> groups = StaticBatch::Plan(pieces, kCellSize);
     size_t triangles = 0;
-    for (StaticBatch::Chunk& c : built) {
+    for (const StaticBatch::Group& group : groups) {
+        const StaticBatch::Chunk c = StaticBatch::Fill(group, pieces);
         GpuChunk g;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(c.vertices.size() * sizeof(MeshVertex)),
-                     c.vertices.data(), GL_STATIC_DRAW);
-        VertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(c.indices.size() * sizeof(uint32_t)), c.indices.data(),
-                     GL_STATIC_DRAW);
+        g.indexType = FillBuffers(c.vertices, c.indices.data(), c.indices.size(), &g.bytes);
         g.indexCount = static_cast<GLsizei>(c.indices.size());
         g.min = c.min;
         g.max = c.max;
@@ -512,7 +567,7 @@ void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPas
             glBindTexture(GL_TEXTURE_2D, g.texture);
             stats_.triangles += long(g.indexCount / 3) * r.count;
         }
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr,
                                 static_cast<GLsizei>(r.count));
         ++stats_.drawCalls;
     }
@@ -774,7 +829,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
                 glFrontFace(GL_CW);
             }
             glBindVertexArray(c.vao);
-            glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
             ++stats_.drawCalls;
             stats_.shadowTriangles += c.indexCount / 3;
         }
@@ -850,7 +905,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         glUniform1i(Use(c.texture != white_, shadowed).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
-        glDrawElements(GL_TRIANGLES, c.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += c.indexCount / 3;
     }
@@ -867,7 +922,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, skyViewProj.m);
     glBindVertexArray(skyDome_.vao);
     glDepthMask(GL_FALSE);
-    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, skyDome_.indexType, nullptr);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 

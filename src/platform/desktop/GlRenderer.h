@@ -38,6 +38,9 @@ class GlRenderer {
     const FrameStats& Stats() const { return stats_; }
     // Static chunks made by the last merge.
     size_t StaticChunkCount() const { return chunks_.size(); }
+    // Bytes of vertices and indices the GL buffers hold: every mesh, and the static chunks alone.
+    size_t BufferBytes() const;
+    size_t StaticBytes() const;
 
     // The sky at the horizon: the haze everything far fades into, and the clear colour of a
     // frame with no camera.
@@ -49,7 +52,9 @@ class GlRenderer {
         uint32_t version = 0;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
-        Vector3 center;  // bounding sphere, local
+        GLenum indexType = GL_UNSIGNED_INT;
+        size_t bytes = 0;  // uploaded
+        Vector3 center;    // bounding sphere, local
         float radius = 0;
         GLuint texture = 0;
         bool cull = true;
@@ -59,6 +64,8 @@ class GlRenderer {
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_INT;
+        size_t bytes = 0;
         Vector3 min, max;
         GLuint texture = 0;
         bool twoSided = false;

@@ -52,13 +52,14 @@ Vector3 TransformNormal(const Mat4& m, const Vector3& n) {
     return len > 1e-12f ? r / len : Vector3::Up();
 }
 
-std::vector<StaticBatch::Chunk> StaticBatch::Build(const std::vector<Piece>& pieces,
-                                                   float cellSize) {
+std::vector<StaticBatch::Group> StaticBatch::Plan(const std::vector<Piece>& pieces,
+                                                  float cellSize) {
     using Key = std::tuple<const Texture*, bool, int, int>;
     std::map<Key, size_t> slot;
     std::unordered_map<const Mesh*, Winding> windings;
-    std::vector<Chunk> chunks;
-    for (const Piece& piece : pieces) {
+    std::vector<Group> groups;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
         const Mesh* mesh = piece.mesh;
         if (!mesh || mesh->vertices.empty() || mesh->indices.size() < 3) continue;
         auto w = windings.find(mesh);
@@ -75,13 +76,31 @@ std::vector<StaticBatch::Chunk> StaticBatch::Build(const std::vector<Piece>& pie
         const Key key{mesh->texture.get(), twoSided, cx, cz};
         auto it = slot.find(key);
         if (it == slot.end()) {
-            it = slot.emplace(key, chunks.size()).first;
-            chunks.emplace_back();
-            chunks.back().texture = mesh->texture;
-            chunks.back().twoSided = twoSided;
-            chunks.back().min = chunks.back().max = mid;
+            it = slot.emplace(key, groups.size()).first;
+            groups.emplace_back();
+            groups.back().texture = mesh->texture;
+            groups.back().twoSided = twoSided;
         }
-        Chunk& chunk = chunks[it->second];
+        groups[it->second].pieces.push_back({static_cast<uint32_t>(i), flip});
+    }
+    return groups;
+}
+
+StaticBatch::Chunk StaticBatch::Fill(const Group& group, const std::vector<Piece>& pieces) {
+    Chunk chunk;
+    chunk.texture = group.texture;
+    chunk.twoSided = group.twoSided;
+    size_t vertices = 0, indices = 0;
+    for (const auto& [index, flip] : group.pieces) {
+        vertices += pieces[index].mesh->vertices.size();
+        indices += pieces[index].mesh->indices.size();
+    }
+    chunk.vertices.reserve(vertices);
+    chunk.indices.reserve(indices);
+    bool first = true;
+    for (const auto& [index, flip] : group.pieces) {
+        const Piece& piece = pieces[index];
+        const Mesh* mesh = piece.mesh;
         const uint32_t base = static_cast<uint32_t>(chunk.vertices.size());
         for (const MeshVertex& v : mesh->vertices) {
             MeshVertex out = v;
@@ -89,6 +108,8 @@ std::vector<StaticBatch::Chunk> StaticBatch::Build(const std::vector<Piece>& pie
             out.normal = TransformNormal(piece.model, v.normal);
             out.color = {v.color.r * piece.color.r, v.color.g * piece.color.g,
                          v.color.b * piece.color.b, v.color.a * piece.color.a};
+            if (first) chunk.min = chunk.max = out.position;
+            first = false;
             chunk.min = {std::min(chunk.min.x, out.position.x),
                          std::min(chunk.min.y, out.position.y),
                          std::min(chunk.min.z, out.position.z)};
@@ -105,6 +126,13 @@ std::vector<StaticBatch::Chunk> StaticBatch::Build(const std::vector<Piece>& pie
             chunk.indices.insert(chunk.indices.end(), {base + a, base + b, base + c});
         }
     }
+    return chunk;
+}
+
+std::vector<StaticBatch::Chunk> StaticBatch::Build(const std::vector<Piece>& pieces,
+                                                   float cellSize) {
+    std::vector<Chunk> chunks;
+    for (const Group& group : Plan(pieces, cellSize)) chunks.push_back(Fill(group, pieces));
     return chunks;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -24,6 +25,12 @@ class StaticBatch {
         Mat4 model;
         Color color;
     };
+    // The pieces that go into one chunk, in order, and whether each is turned to wind outward.
+    struct Group {
+        std::shared_ptr<const Texture> texture;
+        bool twoSided = false;
+        std::vector<std::pair<uint32_t, bool>> pieces;  // index into the pieces, flipped
+    };
     struct Chunk {
         std::shared_ptr<const Texture> texture;
         bool twoSided = false;  // else wound Outward
@@ -32,6 +39,11 @@ class StaticBatch {
         Vector3 min, max;  // world bounds
     };
 
+    // Which pieces share a chunk: cheap, so that the chunks can then be made (and uploaded, and
+    // let go of) one at a time instead of all being held at once.
+    static std::vector<Group> Plan(const std::vector<Piece>& pieces, float cellSize);
+    static Chunk Fill(const Group& group, const std::vector<Piece>& pieces);
+    // Every chunk at once: Plan, then Fill each group.
     static std::vector<Chunk> Build(const std::vector<Piece>& pieces, float cellSize);
 };
 

@@ -15,6 +15,9 @@ using engine::AudioSource;
 
 namespace {
 
+// Clips hold 16-bit samples: a level comes back within a step of what went in.
+constexpr float kStep = 1.0f / 32767.0f;
+
 std::shared_ptr<const AudioClip> Clip(double seconds, const char* name = "clip") {
     return std::make_shared<AudioClip>(
         name, std::vector<float>(static_cast<std::size_t>(seconds * 48000) * 2, 0.1f));
@@ -80,11 +83,11 @@ TEST_F(SourceTest, VolumeScalesClipAndOneShots) {
     source->PlayOneShot(Clip(1.0), 0.5f);
     std::vector<float> out(8);
     mixer.Mix(out.data(), 4);
-    EXPECT_FLOAT_EQ(out[0], 0.1f * 0.5f + 0.1f * 0.25f);
+    EXPECT_NEAR(out[0], 0.1f * 0.5f + 0.1f * 0.25f, kStep);
     source->SetVolume(2.0f);
     EXPECT_FLOAT_EQ(source->Volume(), 1.0f);
     mixer.Mix(out.data(), 4);
-    EXPECT_FLOAT_EQ(out[0], 0.1f + 0.05f);
+    EXPECT_NEAR(out[0], 0.1f + 0.05f, kStep);
 }
 
 TEST_F(SourceTest, DisabledOrInactiveSourceIsSilent) {

@@ -16,6 +16,9 @@ using engine::Mixer;
 
 namespace {
 
+// Clips hold 16-bit samples: a level comes back within a step of what went in.
+constexpr float kStep = 1.0f / 32767.0f;
+
 // A clip of `frames` frames holding `level` on both channels: mixes add up visibly.
 AudioClipPtr Flat(std::size_t frames, float level, const char* name = "flat") {
     return std::make_shared<AudioClip>(name, std::vector<float>(frames * 2, level));
@@ -37,6 +40,32 @@ std::vector<float> Mix(Mixer& m, std::size_t frames) {
     return out;
 }
 
+// A clip keeps its samples as 16-bit: each comes back within a step, a louder-than-full-scale
+// one keeps its shape (a coarser step instead of wrapping), an odd count gets a silent sample.
+TEST(Mixer, ClipsGiveTheirSamplesBackWithinA16BitStep) {
+    struct Case {
+        std::vector<float> in;
+        float step;
+    };
+    const Case cases[] = {
+        {{0.5f, -0.5f, 1.0f, -1.0f, 0.000015f, 0.0f}, kStep},
+        {{2.0f, -3.0f, 0.001f, 1.5f}, 3.0f * kStep},
+        {{0.25f, -0.25f, 0.75f}, kStep},
+    };
+    for (const Case& c : cases) {
+        const AudioClip clip("c", c.in);
+        const std::vector<float> out = clip.Samples();
+        ASSERT_EQ(clip.Frames(), (c.in.size() + 1) / 2);
+        ASSERT_EQ(out.size(), clip.Frames() * 2);
+        for (std::size_t i = 0; i < c.in.size(); ++i) {
+            EXPECT_NEAR(out[i], c.in[i], c.step / 2 + 1e-7f) << "sample " << i;
+        }
+        if (c.in.size() % 2) {
+            EXPECT_EQ(out.back(), 0.0f);
+        }
+    }
+}
+
 TEST(Mixer, TwoQuickOneShotsOverlapAndEachEndsOnItsOwn) {
     Mixer m;
     AudioClipPtr door = Flat(1000, 0.25f, "door");
@@ -45,14 +74,14 @@ TEST(Mixer, TwoQuickOneShotsOverlapAndEachEndsOnItsOwn) {
     engine::VoiceId second = m.Play(door, 1.0f, false);
     EXPECT_EQ(m.PlayingCount(), 2u);
     auto b = Mix(m, 700);  // both play: the first's frames 300..999, the second's 0..699
-    EXPECT_FLOAT_EQ(a[0], 0.25f);
-    EXPECT_FLOAT_EQ(b[0], 0.5f);
-    EXPECT_FLOAT_EQ(b[2 * 699 + 1], 0.5f);
+    EXPECT_NEAR(a[0], 0.25f, kStep);
+    EXPECT_NEAR(b[0], 0.5f, kStep);
+    EXPECT_NEAR(b[2 * 699 + 1], 0.5f, kStep);
     EXPECT_FALSE(m.IsPlaying(first)) << "the first reached its end in this mix";
     EXPECT_TRUE(m.IsPlaying(second));
     auto c = Mix(m, 400);
-    EXPECT_FLOAT_EQ(c[0], 0.25f);
-    EXPECT_FLOAT_EQ(c[2 * 299], 0.25f);
+    EXPECT_NEAR(c[0], 0.25f, kStep);
+    EXPECT_NEAR(c[2 * 299], 0.25f, kStep);
     EXPECT_FLOAT_EQ(c[2 * 300], 0.0f);
     EXPECT_FALSE(m.IsPlaying(second));
     EXPECT_EQ(m.PlayingCount(), 0u);
@@ -63,12 +92,12 @@ TEST(Mixer, LoopWrapsUntilTurnedOff) {
     engine::VoiceId v = m.Play(Ramp(100), 1.0f, true);
     auto out = Mix(m, 250);
     for (std::size_t i : {0u, 99u, 100u, 149u, 249u})
-        EXPECT_FLOAT_EQ(out[2 * i], float(i % 100) / 1000.0f) << "frame " << i;
+        EXPECT_NEAR(out[2 * i], float(i % 100) / 1000.0f, kStep) << "frame " << i;
     EXPECT_TRUE(m.IsPlaying(v));
     EXPECT_NEAR(m.Position(v), 50.0 / Mixer::kSampleRate, 1e-9);
     m.SetLoop(v, false);
     out = Mix(m, 100);  // plays out frames 50..99, then stops
-    EXPECT_FLOAT_EQ(out[2 * 49], 99.0f / 1000.0f);
+    EXPECT_NEAR(out[2 * 49], 99.0f / 1000.0f, kStep);
     EXPECT_FLOAT_EQ(out[2 * 50], 0.0f);
     EXPECT_FALSE(m.IsPlaying(v));
 }
@@ -81,7 +110,7 @@ TEST(Mixer, StopSilencesAtOnceAndOnlyThatVoice) {
     m.Stop(a);
     EXPECT_FALSE(m.IsPlaying(a)) << "a stopped voice reads as stopped before the next mix";
     EXPECT_TRUE(m.IsPlaying(b));
-    EXPECT_FLOAT_EQ(Mix(m, 10)[0], 0.2f);
+    EXPECT_NEAR(Mix(m, 10)[0], 0.2f, kStep);
     m.StopAll();
     EXPECT_EQ(m.PlayingCount(), 0u);
     EXPECT_FLOAT_EQ(Mix(m, 10)[5], 0.0f);
@@ -106,7 +135,7 @@ TEST(Mixer, VoiceMasterAndListeningLevelScaleTheMix) {
         m.SetOutputVolume(c.listening);
         engine::VoiceId v = m.Play(Flat(100, 0.5f), 1.0f, false);
         m.SetVolume(v, c.voice);
-        EXPECT_FLOAT_EQ(Mix(m, 10)[3], c.expected)
+        EXPECT_NEAR(Mix(m, 10)[3], c.expected, kStep)
             << c.voice << " x " << c.master << " x " << c.listening;
         EXPECT_FLOAT_EQ(m.MasterVolume(), std::fmin(std::fmax(c.master, 0), 1))
             << "the level leaves the master alone";
@@ -122,9 +151,9 @@ TEST(Mixer, LoudMixIsClippedNotWrapped) {
 TEST(Mixer, StartOffsetAndSeek) {
     Mixer m;
     engine::VoiceId v = m.Play(Ramp(1000), 1.0f, false, 500.0 / Mixer::kSampleRate);
-    EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.5f);
+    EXPECT_NEAR(Mix(m, 1)[0], 0.5f, kStep);
     m.Seek(v, 100.0 / Mixer::kSampleRate);
-    EXPECT_FLOAT_EQ(Mix(m, 1)[1], -0.1f);
+    EXPECT_NEAR(Mix(m, 1)[1], -0.1f, kStep);
 }
 
 // A device thread pulls while the main thread starts, changes and stops voices. Run under the

@@ -360,6 +360,21 @@ TEST(Bodies, AFrozenBodyLetGoLandsOnTheFloor) {
     EXPECT_NEAR(ctx.world.BodyPose(box).position.y, 0.5f, 0.05f);
 }
 
+// The world's contact pools are sized for the game's levels; a scene with more touching pairs
+// than they hold must still settle every body.
+TEST(Bodies, MoreRestingBoxesThanTheContactPoolsHoldAllLand) {
+    PhysicsContext ctx;
+    std::vector<BodyId> boxes;
+    for (int x = 0; x < 30; ++x) {
+        for (int z = 0; z < 25; ++z) {
+            boxes.push_back(ctx.Body({-24 + 1.6f * float(x), 1, -24 + 1.6f * float(z)}));
+            ctx.Box(boxes.back(), {0.5f, 0.5f, 0.5f});
+        }
+    }
+    ctx.Step(90);
+    for (BodyId b : boxes) ASSERT_NEAR(ctx.world.BodyPose(b).position.y, 0.5f, 0.05f);
+}
+
 TEST(Bodies, MovingKinematicBodyPushesADynamicOne) {
     PhysicsContext ctx;
     BodyId pusher = ctx.Body({0, 0.5f, 0}, true);
