@@ -127,19 +127,26 @@ BENCHMARK(BM_PhysicsStepBusiestLevel)
 // Two minutes of the busiest level with traffic and the autopilot driving, one physics step a
 // frame; then the same number of bare simulation steps of that world, which is the floor the
 // whole frame loop is compared with.
+constexpr int kTwoMinutes = 120 * 50;
+
+// Loads the level with the autopilot on its bus and plays two minutes of it; the seconds taken.
+double PlayTwoMinutes(Game& game) {
+    game.LoadPlay();
+    LevelAutopilot::AttachToActiveBus();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < kTwoMinutes; ++f) game.world->Frame(0.02);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_BusiestLevelTwoMinutes(benchmark::State& state) {
-    constexpr int kFrames = 120 * 50;
+    constexpr int kFrames = kTwoMinutes;
     Game game;
     engine::Prefs::SetInt("Traffic", 1);
     double loop = 0, bare = 0;
     for (auto _ : state) {
-        game.LoadPlay();
-        LevelAutopilot::AttachToActiveBus();
-        auto t0 = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) game.world->Frame(0.02);
-        loop = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        loop = PlayTwoMinutes(game);
         engine::PhysicsWorld& physics = engine::PhysicsSystem::Get().Physics();
-        t0 = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < kFrames; ++f) physics.SimulateOnly();
         bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
@@ -150,17 +157,10 @@ BENCHMARK(BM_BusiestLevelTwoMinutes)->Iterations(1)->Repetitions(3)->Unit(benchm
 
 // The same two minutes without the bare steps after them, so a profile sees the frame loop alone.
 void BM_BusiestLevelFrameLoopAlone(benchmark::State& state) {
-    constexpr int kFrames = 120 * 50;
     Game game;
     engine::Prefs::SetInt("Traffic", 1);
     double loop = 0;
-    for (auto _ : state) {
-        game.LoadPlay();
-        LevelAutopilot::AttachToActiveBus();
-        auto t0 = std::chrono::steady_clock::now();
-        for (int f = 0; f < kFrames; ++f) game.world->Frame(0.02);
-        loop = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    for (auto _ : state) loop = PlayTwoMinutes(game);
     state.counters["x_real_time"] = loop > 0 ? 120.0 / loop : 0;
 }
 BENCHMARK(BM_BusiestLevelFrameLoopAlone)
