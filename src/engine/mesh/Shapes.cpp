@@ -65,6 +65,23 @@ void AddFlatFace(Geometry& g, const std::vector<Vector3>& pts, const Vector3& ha
         g.indices.insert(g.indices.end(), {base, base + i, base + i + 1});
 }
 
+// A flat round cap at height y facing up (facingY 1) or down (-1): a fan of n segments around
+// its centre, wound later by WindOutward with the rest of the shape.
+void AddDisc(Geometry& g, float radius, float y, float facingY, int n) {
+    const auto centre = static_cast<uint32_t>(g.vertices.size());
+    const Vector3 normal{0, facingY, 0};
+    g.vertices.push_back(V({0, y, 0}, normal, 0.5f, 0.5f));
+    for (int i = 0; i < n; ++i) {
+        const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        g.vertices.push_back(V({radius * std::cos(t), y, radius * std::sin(t)}, normal,
+                               0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
+    }
+    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
+        const uint32_t next = (i + 1) % static_cast<uint32_t>(n);
+        g.indices.insert(g.indices.end(), {centre, centre + 1 + i, centre + 1 + next});
+    }
+}
+
 }  // namespace
 
 Geometry Box(Vector3 size, float bevel, UvTile tile) {
@@ -133,20 +150,7 @@ Geometry Cylinder(float radius, float height, int segments) {
         const uint32_t b0 = 2 * i, t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
         g.indices.insert(g.indices.end(), {b0, t0, b1, b1, t0, t1});
     }
-    for (float side : {-1.0f, 1.0f}) {
-        const auto centre = static_cast<uint32_t>(g.vertices.size());
-        const Vector3 up{0, side, 0};
-        g.vertices.push_back(V({0, side * y, 0}, up, 0.5f, 0.5f));
-        for (int i = 0; i < n; ++i) {
-            const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-            g.vertices.push_back(V({radius * std::cos(t), side * y, radius * std::sin(t)}, up,
-                                   0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
-        }
-        for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
-            const uint32_t next = (i + 1) % static_cast<uint32_t>(n);
-            g.indices.insert(g.indices.end(), {centre, centre + 1 + i, centre + 1 + next});
-        }
-    }
+    for (float side : {-1.0f, 1.0f}) AddDisc(g, radius, side * y, side, n);
     WindOutward(g);
     return g;
 }
@@ -165,18 +169,7 @@ Geometry Cone(float radius, float height, int segments) {
         if (Vector3::Dot(n3, a + b) < 0) n3 = -n3;
         g.AddTriangle(V(a, n3, 0, 0), V(b, n3, 1, 0), V(tip, n3, 0.5f, 1));
     }
-    const auto centre = static_cast<uint32_t>(g.vertices.size());
-    const Vector3 down{0, -1, 0};
-    g.vertices.push_back(V({0, -y, 0}, down, 0.5f, 0.5f));
-    for (int i = 0; i < n; ++i) {
-        const float t = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-        g.vertices.push_back(V({radius * std::cos(t), -y, radius * std::sin(t)}, down,
-                               0.5f + 0.5f * std::cos(t), 0.5f + 0.5f * std::sin(t)));
-    }
-    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) {
-        const uint32_t next = (i + 1) % static_cast<uint32_t>(n);
-        g.indices.insert(g.indices.end(), {centre, centre + 1 + i, centre + 1 + next});
-    }
+    AddDisc(g, radius, -y, -1, n);
     WindOutward(g);
     return g;
 }
