@@ -264,12 +264,8 @@ GlRenderer::~GlRenderer() {
     Release(skyDome_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
-    if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-    if (msColor_) glDeleteRenderbuffers(1, &msColor_);
-    if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
-    if (offFbo_) glDeleteFramebuffers(1, &offFbo_);
-    if (offColor_) glDeleteRenderbuffers(1, &offColor_);
-    if (offDepth_) glDeleteRenderbuffers(1, &offDepth_);
+    Release(ms_);
+    Release(off_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
@@ -597,69 +593,68 @@ bool GlRenderer::EnsureShadowMap(int size) {
     return ok;
 }
 
-bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
-    if (msBroken_) return false;
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    samples = std::min(samples, static_cast<int>(most));
-    if (samples < 2) return false;
-    if (msFbo_ && msAsked_ == samples && msWidth_ == width && msHeight_ == height) return true;
-    if (!msFbo_) {
-        glGenFramebuffers(1, &msFbo_);
-        glGenRenderbuffers(1, &msColor_);
-        glGenRenderbuffers(1, &msDepth_);
+bool GlRenderer::Prepare(ColourDepthTarget& t, int samples, int width, int height,
+                         const char* failure) {
+    if (t.broken) return false;
+    if (t.fbo && t.asked == samples && t.width == width && t.height == height) return true;
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenRenderbuffers(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    auto storage = [&](GLuint buffer, GLenum format) {
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    };
+    storage(t.color, GL_RGBA8);
+    storage(t.depth, GL_DEPTH_COMPONENT24);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
-        Log::Error("no anti-aliasing: the multisampled framebuffer is not complete");
-        msBroken_ = true;
+        Log::Error(failure);
+        t.broken = true;
         return false;
     }
     // A driver may give more samples than asked for: the figures say what it gave.
     GLint given = samples;
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
-    msAsked_ = samples;
-    msSamples_ = given;
-    msWidth_ = width;
-    msHeight_ = height;
+    if (samples > 0) {
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
+    }
+    t.asked = samples;
+    t.given = given;
+    t.width = width;
+    t.height = height;
     return true;
 }
 
+void GlRenderer::Release(ColourDepthTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = ColourDepthTarget{};
+}
+
+bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
+    if (ms_.broken) return false;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min(samples, static_cast<int>(most));
+    if (samples < 2) return false;
+    return Prepare(ms_, samples, width, height,
+                   "no anti-aliasing: the multisampled framebuffer is not complete");
+}
+
 bool GlRenderer::EnsureOffscreen(int width, int height) {
-    if (offBroken_) return false;
-    if (offFbo_ && offWidth_ == width && offHeight_ == height) return true;
-    if (!offFbo_) {
-        glGenFramebuffers(1, &offFbo_);
-        glGenRenderbuffers(1, &offColor_);
-        glGenRenderbuffers(1, &offDepth_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, offColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, offDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, offFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offDepth_);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-        Log::Error(
-            "the 3D view is drawn straight into the window: its framebuffer is not complete");
-        offBroken_ = true;
-        return false;
-    }
-    offWidth_ = width;
-    offHeight_ = height;
-    return true;
+    return Prepare(off_, 0, width, height,
+                   "the 3D view is drawn straight into the window: its framebuffer is not "
+                   "complete");
 }
 
 void GlRenderer::Collect() {
@@ -849,10 +844,10 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     // Without either buffer the view is drawn into the window at the window's size.
     const int drawWidth = multisampled || offscreen ? viewWidth : width;
     const int drawHeight = multisampled || offscreen ? viewHeight : height;
-    stats_.samples = multisampled ? msSamples_ : 0;
+    stats_.samples = multisampled ? ms_.given : 0;
     stats_.width = drawWidth;
     stats_.height = drawHeight;
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msFbo_ : (offscreen ? offFbo_ : 0));
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? ms_.fbo : (offscreen ? off_.fbo : 0));
     glViewport(0, 0, drawWidth, drawHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -939,13 +934,13 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glBindSampler(0, 0);
     if (multisampled) {
         // Resolved at the view's own size; a scaled view is then filtered up into the window.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? offFbo_ : 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? off_.fbo : 0);
         glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offFbo_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, off_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           drawWidth == width && drawHeight == height ? GL_NEAREST : GL_LINEAR);

@@ -104,6 +104,17 @@ class GlRenderer {
     void DrawRanges(const Range* begin, const Range* end, bool shadowPass);
     void BindInstances(uint32_t first);
     bool EnsureShadowMap(int size);
+    // A framebuffer of one colour and one depth buffer, multisampled when samples > 0.
+    struct ColourDepthTarget {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int asked = 0, given = 0, width = 0, height = 0;
+        bool broken = false;  // not complete once: not tried again
+    };
+    // (Re)makes the target's buffers when their size or sample count changed; false when the
+    // driver cannot make it complete (logged with `failure` the first time).
+    static bool Prepare(ColourDepthTarget& t, int samples, int width, int height,
+                        const char* failure);
+    static void Release(ColourDepthTarget& t);
     bool EnsureMultisample(int samples, int width, int height);
     bool EnsureOffscreen(int width, int height);
     void Collect();
@@ -151,14 +162,10 @@ class GlRenderer {
 
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
-    GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
-    int msAsked_ = 0, msSamples_ = 0, msWidth_ = 0, msHeight_ = 0;
-    bool msBroken_ = false;
+    ColourDepthTarget ms_;
     // The 3D view at its own resolution, scaled up into the window; also what a full-size view
     // without anti-aliasing draws into, since the window has no depth buffer.
-    GLuint offFbo_ = 0, offColor_ = 0, offDepth_ = 0;
-    int offWidth_ = 0, offHeight_ = 0;
-    bool offBroken_ = false;
+    ColourDepthTarget off_;
     GLuint nearestSampler_ = 0;
 
     // Kept between frames so the draw path does not allocate.
