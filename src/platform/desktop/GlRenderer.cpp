@@ -702,6 +702,129 @@ GlRenderer::SceneVariant& GlRenderer::Use(bool textured, bool shadowed) {
     return v;
 }
 
+// Static chunks have no instance arrays: these stand in for them.
+void GlRenderer::SetIdentityInstance() {
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttrib4f(4 + i, i == 0 ? 1.f : 0.f, i == 1 ? 1.f : 0.f, i == 2 ? 1.f : 0.f,
+                         i == 3 ? 1.f : 0.f);
+    glVertexAttrib4f(8, 1, 1, 1, 1);
+}
+
+void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,
+                                const Frustum& shadowView) {
+    stats_.shadowPass = true;
+    stats_.shadowMapSize = quality.shadowMapSize;
+    stats_.shadowFilterTaps = quality.shadowFilterTaps;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Closed shapes cast with their faces turned from the sun: the ground, lit from above,
+    // casts nothing and costs no pixels, and lit faces do not shadow themselves.
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 2.0f);
+    glUseProgram(shadow_.Id());
+    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
+    SetIdentityInstance();
+    for (const GpuChunk& c : chunks_) {
+        if (!shadowView.BoxVisible(c.min, c.max)) continue;
+        if (c.twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+        }
+        glBindVertexArray(c.vao);
+        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
+        ++stats_.drawCalls;
+        stats_.shadowTriangles += c.indexCount / 3;
+    }
+    DrawRanges(shadowRanges_.data(), shadowRanges_.data() + shadowRanges_.size(), true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+}
+
+void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye,
+                           bool shadows, const Frustum& shadowView) {
+    SetIdentityInstance();
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    // Near to far, so that the near blocks fill the depth buffer first and the pixels of those
+    // behind them fail the depth test before they are shaded.
+    chunkOrder_.clear();
+    for (uint32_t i = 0; i < chunks_.size(); ++i) {
+        const GpuChunk& c = chunks_[i];
+        if (!view.BoxVisible(c.min, c.max)) {
+            ++stats_.culled;
+            continue;
+        }
+        const Vector3 nearest{std::clamp(eye.x, c.min.x, c.max.x),
+                              std::clamp(eye.y, c.min.y, c.max.y),
+                              std::clamp(eye.z, c.min.z, c.max.z)};
+        chunkOrder_.push_back({(nearest - eye).SqrMagnitude(), i});
+    }
+    std::sort(chunkOrder_.begin(), chunkOrder_.end());
+    for (const auto& [distance, index] : chunkOrder_) {
+        const GpuChunk& c = chunks_[index];
+        if (c.twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+        }
+        // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
+        const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
+        glUniform1i(Use(c.texture != white_, shadowed).twoSided, c.twoSided ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glBindVertexArray(c.vao);
+        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += c.indexCount / 3;
+    }
+
+    // Opaque ranges come first in the key order; see-through ones after the sky.
+    const Range* ranges = mainRanges_.data();
+    const Range* clear = std::find_if(ranges, ranges + mainRanges_.size(),
+                                      [](const Range& r) { return r.transparent; });
+    DrawRanges(ranges, clear, false);
+
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_.Id());
+    glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, skyViewProj.m);
+    glBindVertexArray(skyDome_.vao);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, skyDome_.indexType, nullptr);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+
+    if (clear != ranges + mainRanges_.size()) {
+        current_ = -1;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawRanges(clear, ranges + mainRanges_.size(), false);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+void GlRenderer::ShowView(bool multisampled, bool offscreen, int drawWidth, int drawHeight,
+                          int width, int height) {
+    if (multisampled) {
+        // Resolved at the view's own size; a scaled view is then filtered up into the window.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? off_.fbo : 0);
+        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, off_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          drawWidth == width && drawHeight == height ? GL_NEAREST : GL_LINEAR);
+    }
+}
+
 void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality) {
     ++frame_;
     stats_ = FrameStats{};
@@ -792,46 +915,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    // Static chunks have no instance arrays: these stand in for them.
-    auto identityInstance = [] {
-        for (GLuint i = 0; i < 4; ++i)
-            glVertexAttrib4f(4 + i, i == 0 ? 1.f : 0.f, i == 1 ? 1.f : 0.f, i == 2 ? 1.f : 0.f,
-                             i == 3 ? 1.f : 0.f);
-        glVertexAttrib4f(8, 1, 1, 1, 1);
-    };
-
-    if (shadows) {
-        stats_.shadowPass = true;
-        stats_.shadowMapSize = quality.shadowMapSize;
-        stats_.shadowFilterTaps = quality.shadowFilterTaps;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, shadowSize_, shadowSize_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        // Closed shapes cast with their faces turned from the sun: the ground, lit from above,
-        // casts nothing and costs no pixels, and lit faces do not shadow themselves.
-        glCullFace(GL_FRONT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.0f, 2.0f);
-        glUseProgram(shadow_.Id());
-        glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
-        identityInstance();
-        for (const GpuChunk& c : chunks_) {
-            if (!shadowView.BoxVisible(c.min, c.max)) continue;
-            if (c.twoSided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glFrontFace(GL_CW);
-            }
-            glBindVertexArray(c.vao);
-            glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
-            ++stats_.drawCalls;
-            stats_.shadowTriangles += c.indexCount / 3;
-        }
-        DrawRanges(shadowRanges_.data(), shadowRanges_.data() + shadowRanges_.size(), true);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glCullFace(GL_BACK);
-    }
+    if (shadows) DrawShadowPass(quality, shadowViewProj, shadowView);
 
     // The 3D view's own size; the window's aspect is kept whatever the rounding.
     const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
@@ -869,82 +953,10 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, quality.smoothTextures ? 0 : nearestSampler_);
 
-    identityInstance();
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    // Near to far, so that the near blocks fill the depth buffer first and the pixels of those
-    // behind them fail the depth test before they are shaded.
-    chunkOrder_.clear();
-    for (uint32_t i = 0; i < chunks_.size(); ++i) {
-        const GpuChunk& c = chunks_[i];
-        if (!view.BoxVisible(c.min, c.max)) {
-            ++stats_.culled;
-            continue;
-        }
-        const Vector3 nearest{std::clamp(eye.x, c.min.x, c.max.x),
-                              std::clamp(eye.y, c.min.y, c.max.y),
-                              std::clamp(eye.z, c.min.z, c.max.z)};
-        chunkOrder_.push_back({(nearest - eye).SqrMagnitude(), i});
-    }
-    std::sort(chunkOrder_.begin(), chunkOrder_.end());
-    for (const auto& [distance, index] : chunkOrder_) {
-        const GpuChunk& c = chunks_[index];
-        if (c.twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CW);
-        }
-        // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
-        const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
-        glUniform1i(Use(c.texture != white_, shadowed).twoSided, c.twoSided ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, c.texture);
-        glBindVertexArray(c.vao);
-        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += c.indexCount / 3;
-    }
-
-    // Opaque ranges come first in the key order; see-through ones after the sky.
-    const Range* ranges = mainRanges_.data();
-    const Range* clear = std::find_if(ranges, ranges + mainRanges_.size(),
-                                      [](const Range& r) { return r.transparent; });
-    DrawRanges(ranges, clear, false);
-
-    glDisable(GL_CULL_FACE);
-    glUseProgram(sky_.Id());
-    const Mat4 skyViewProj = proj * Mat4::View(Vector3::Zero(), rot);
-    glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, skyViewProj.m);
-    glBindVertexArray(skyDome_.vao);
-    glDepthMask(GL_FALSE);
-    glDrawElements(GL_TRIANGLES, skyDome_.indexCount, skyDome_.indexType, nullptr);
-    glDepthMask(GL_TRUE);
-    ++stats_.drawCalls;
-
-    if (clear != ranges + mainRanges_.size()) {
-        current_ = -1;
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        DrawRanges(clear, ranges + mainRanges_.size(), false);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    DrawScene(view, proj * Mat4::View(Vector3::Zero(), rot), eye, shadows, shadowView);
 
     glBindSampler(0, 0);
-    if (multisampled) {
-        // Resolved at the view's own size; a scaled view is then filtered up into the window.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? off_.fbo : 0);
-        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, off_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          drawWidth == width && drawHeight == height ? GL_NEAREST : GL_LINEAR);
-    }
+    ShowView(multisampled, offscreen, drawWidth, drawHeight, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

@@ -104,6 +104,17 @@ class GlRenderer {
     void DrawRanges(const Range* begin, const Range* end, bool shadowPass);
     void BindInstances(uint32_t first);
     bool EnsureShadowMap(int size);
+    static void SetIdentityInstance();
+    // The casters of the sun's box into the shadow map.
+    void DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,
+                        const Frustum& shadowView);
+    // The scene into the bound framebuffer: the static blocks near to far, the opaque instances,
+    // the sky, then the see-through instances.
+    void DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye, bool shadows,
+                   const Frustum& shadowView);
+    // The drawn view into the window: resolved from its samples, scaled to the window's size.
+    void ShowView(bool multisampled, bool offscreen, int drawWidth, int drawHeight, int width,
+                  int height);
     // A framebuffer of one colour and one depth buffer, multisampled when samples > 0.
     struct ColourDepthTarget {
         GLuint fbo = 0, color = 0, depth = 0;
