@@ -1,6 +1,7 @@
 #include "BenchFrames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +44,15 @@ bool ReadWhole(const char* name, long lo, long hi, long* out, std::ostream& err)
     return true;
 }
 
-// "low", "medium", "high" or 0, 1, 2.
+// "low", "medium", "high" in any case (the report prints "Low"), or 0, 1, 2.
 bool ReadQuality(int* out, std::ostream& err) {
     auto v = engine::Settings::Get("quality");
     if (!v) return true;
+    std::string lower = *v;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string names[3] = {"low", "medium", "high"};
     for (int i = 0; i < 3; ++i) {
-        if (*v == names[i] || *v == std::to_string(i)) {
+        if (lower == names[i] || *v == std::to_string(i)) {
             *out = i;
             return true;
         }
@@ -58,16 +61,24 @@ bool ReadQuality(int* out, std::ostream& err) {
     return false;
 }
 
+bool ReadArguments(long* frames, long* level, int* quality, std::ostream& err) {
+    return ReadWhole("bench-frames", 1, 10000000, frames, err) &&
+           ReadWhole("level", 1, 15, level, err) && ReadQuality(quality, err);
+}
+
 }  // namespace
+
+bool CheckBenchFramesArguments(std::ostream& err) {
+    long frames = 0, level = 0;
+    int quality = 0;
+    return ReadArguments(&frames, &level, &quality, err);
+}
 
 int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
                    engine::Platform* window, std::ostream& out, const std::atomic<bool>& stop) {
     long frames = 0, level = 15;
     int quality = 1;
-    if (!ReadWhole("bench-frames", 1, 10000000, &frames, out) ||
-        !ReadWhole("level", 1, 15, &level, out) || !ReadQuality(&quality, out)) {
-        return 2;
-    }
+    if (!ReadArguments(&frames, &level, &quality, out)) return 2;
     if (!window) {
         out << "rallybus: --bench-frames needs a window\n";
         return 2;
@@ -145,6 +156,8 @@ int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
 }
 
 #else
+
+bool CheckBenchFramesArguments(std::ostream&) { return true; }
 
 int RunBenchFrames(engine::World&, engine::HeadlessPlatform&, engine::Platform*, std::ostream& out,
                    const std::atomic<bool>&) {

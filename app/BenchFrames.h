@@ -14,6 +14,10 @@ class World;
 
 namespace app {
 
+// Reads --bench-frames, --level and --quality; false with the reason written to err. Checked
+// before the window opens, so that a wrong argument costs nothing.
+bool CheckBenchFramesArguments(std::ostream& err);
+
 // Exit status 0, 1 when the level did not start, 2 for a bad argument or no window.
 int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
                    engine::Platform* window, std::ostream& out, const std::atomic<bool>& stop);

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     const bool replay = engine::Settings::Has("replay") && !hasScript && !autopilot;
     const bool bench = engine::Settings::Has("bench-frames") && !hasScript && !autopilot && !replay;
     bool headless = engine::Settings::Has("headless") || hasScript || autopilot;
+    if (bench && !app::CheckBenchFramesArguments(std::cerr)) return 2;
     double shotAt = 3;
     if (!ReadNumber("screenshot-at", 0, 1e6, &shotAt)) return 2;
 

@@ -58,6 +58,8 @@ TEST(BenchFramesTest, BadArgumentsAreRefused) {
         {"--bench-frames 5 --level 16", "--level must be a whole number from 1 to 15"},
         {"--bench-frames 5 --quality ultra", "--quality must be low, medium or high"},
         {"--bench-frames 5 --headless", "--bench-frames needs a window"},
+        // Accepted in any case: the next check is the missing display.
+        {"--bench-frames 5 --quality HIGH", "--bench-frames needs a window"},
         {"--bench-frames 5 --pin-raster-threads maybe", "--pin-raster-threads must be on or off"},
     };
     for (const Case& c : cases) {
