@@ -1,7 +1,5 @@
 // rallybus: picks the backend, opens the data folder and the preference store, and runs the
 // frame loop (or a scenario script).
-#include <malloc.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "Options.h"
 #include "ReplayRun.h"
 #include "engine/core/Application.h"
+#include "engine/core/HeapMode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -82,10 +81,10 @@ int RunHeadless(engine::World& world, engine::HeadlessPlatform& platform, double
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Blocks of 64 KB and more (a scene load's scratch: merged chunks, packed vertex arrays,
-    // meshes being built) go back to the system when freed. Left to itself the allocator raises
-    // this bound after the first such block is freed, and the next load's scratch stays resident.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    // Start-up and the first scene's load: big blocks go back to the system when freed. Left to
+    // itself the allocator raises that bound after the first such block is freed, and a load's
+    // scratch (merged chunks, packed vertex arrays, meshes being built) stays resident.
+    engine::HeapForLoad();
     std::string problem;
     if (!app::ParseOptions(argc, argv, &problem)) {
         std::cerr << "rallybus: " << problem << "\n" << app::OptionsHelp();

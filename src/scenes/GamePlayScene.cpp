@@ -413,6 +413,7 @@ void BuildGamePlayScene(engine::Scene&) {
     cars->driveOnLeft = !city.City || city.City->DriveOnLeft;
     cars->laneOffset = city.City ? city.City->LaneWidth / 2 : 2;
     cars->makeCar = MakeTrafficCar;
+    PrepareTrafficLooks(cars->carCount);
     // The run's seed (--seed) also seeds where the cars start and which way they turn.
     if (auto seed = engine::Settings::Get("seed"))
         cars->seed = static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10));

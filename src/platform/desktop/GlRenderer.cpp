@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/core/HeapMode.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -438,6 +439,7 @@ uint32_t GlRenderer::SlotOf(const Mesh& mesh) {
 }
 
 void GlRenderer::RebuildStatics(const DrawList& list) {
+    HeapForLoad();  // the merge's scratch goes back when it is freed
     for (GpuChunk& c : chunks_) {
         glDeleteVertexArrays(1, &c.vao);
         glDeleteBuffers(1, &c.vbo);
@@ -473,6 +475,7 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
     }
     glBindVertexArray(0);
     staticSignature_ = list.staticSignature;
+    HeapForPlay();
     if (!pieces.empty()) {
         Log::Info("static scenery: " + std::to_string(pieces.size()) + " pieces, " +
                   std::to_string(triangles) + " triangles merged into " +

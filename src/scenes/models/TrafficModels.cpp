@@ -121,15 +121,22 @@ const Look& LookFor(Kind kind, size_t paint) {
     return made.emplace(key, std::move(look)).first->second;
 }
 
-}  // namespace
-
-SceneObject* MakeTrafficCar(SceneObject* parent, int index) {
-    SceneObject* car = pkg::TrafficSystem::MakeCarBody(parent, index);
+const Look& LookOfCar(int index) {
     const auto i = static_cast<size_t>(index < 0 ? -index : index);
     // Cars most often, then vans, then trucks; colours run through the palette on their own.
     static constexpr Kind kKinds[] = {Kind::Car, Kind::Van, Kind::Car, Kind::Truck, Kind::Car};
-    const Kind kind = kKinds[i % std::size(kKinds)];
-    const Look& look = LookFor(kind, (i * 7 / 5) % std::size(kPaints));
+    return LookFor(kKinds[i % std::size(kKinds)], (i * 7 / 5) % std::size(kPaints));
+}
+
+}  // namespace
+
+void PrepareTrafficLooks(int count) {
+    for (int i = 0; i < count; ++i) LookOfCar(i);
+}
+
+SceneObject* MakeTrafficCar(SceneObject* parent, int index) {
+    SceneObject* car = pkg::TrafficSystem::MakeCarBody(parent, index);
+    const Look& look = LookOfCar(index);
     SceneObject* model = kit::Piece(car, "Model", look.body);
     auto* rig = model->AddComponent<VehicleRig>();
     rig->WheelRadius = look.shape.wheelRadius;

@@ -10,4 +10,8 @@ namespace scenes {
 // every time.
 engine::SceneObject* MakeTrafficCar(engine::SceneObject* parent, int index);
 
+// Builds the looks of cars 0..count-1 now, while the scene loads: the traffic starts during
+// play and would otherwise build them all in one frame.
+void PrepareTrafficLooks(int count);
+
 }  // namespace scenes
