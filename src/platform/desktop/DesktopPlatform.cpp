@@ -455,10 +455,13 @@ void DesktopPlatform::Render(World& world) {
     const uint64_t viewFingerprint =
         drawList_.Fingerprint() * 31 + static_cast<uint64_t>(quality.level) * 131 +
         static_cast<uint64_t>(width_) * 8191 + static_cast<uint64_t>(height_);
-    // The 3D view lags the UI by one frame: drawn after the swap, it is rasterised while the game
-    // updates the next frame, and this frame shows the one drawn last time. A screenshot, a new
-    // size or quality, or a window to be drawn afresh takes the whole frame as it is now.
-    const bool lag = !shotDue && !afresh && renderer_->ViewKept(width_, height_, quality);
+    // Without shadows the 3D view lags the UI by one frame: drawn after the swap, it is rasterised
+    // while the game updates the next frame, and this frame shows the one drawn last time. A
+    // screenshot, a new size or quality, or a window to be drawn afresh takes the whole frame as it
+    // is now. With shadows the view's draw waits for the shadow map's rasterising anyway: measured,
+    // lagging bought nothing there.
+    const bool lag = quality.shadowMapSize == 0 && !shotDue && !afresh &&
+                     renderer_->ViewKept(width_, height_, quality);
     if (!lag) {
         renderer_->Draw(drawList_, width_, height_, quality);
         viewFingerprint_ = viewFingerprint;
