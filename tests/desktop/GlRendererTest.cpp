@@ -130,44 +130,6 @@ TEST_F(GlRendererTest, AnUnchangedFrameIsNotDrawnAgain) {
     EXPECT_EQ(platform_->SkippedFrames(), skipped + 1) << "the quality changed";
 }
 
-TEST_F(GlRendererTest, TheViewLagsAFrameButAScreenshotShowsTheWholeFrameAsItIs) {
-    Application::SetQualityLevel(0);
-    auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());
-    mesh->texture = Plain(255, 0, 0);
-    box_->GetComponent<MeshRenderer>()->mesh = mesh;
-    box_->SetLocalScale({4, 4, 4});
-    // Whether the saved frame shows the red box in the middle.
-    auto redInMiddle = [this] {
-        SDL_Surface* s = Frame(true);
-        EXPECT_NE(s, nullptr) << IMG_GetError();
-        if (!s) return false;
-        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        const Uint8* p =
-            static_cast<const Uint8*>(rgb->pixels) + (rgb->h / 2) * rgb->pitch + (rgb->w / 2) * 4;
-        const bool red = p[0] > 60 && p[1] < 30 && p[2] < 30;
-        SDL_FreeSurface(rgb);
-        return red;
-    };
-    Frame(false);
-    Frame(false);
-    // Each picture is saved the frame the box moves, though the window's view lags a frame.
-    box_->SetPosition({0, 1, -60});
-    EXPECT_FALSE(redInMiddle()) << "the box went behind the camera";
-    box_->SetPosition({0, 0, 0});
-    EXPECT_TRUE(redInMiddle()) << "the box came back";
-
-    // A change shows a frame late: the frame after it is drawn to show it, then none is.
-    Frame(false);
-    box_->SetPosition({1, 0, 0});
-    const uint64_t skipped = platform_->SkippedFrames();
-    Frame(false);
-    Frame(false);
-    EXPECT_EQ(platform_->SkippedFrames(), skipped) << "the lagging view is shown";
-    Frame(false);
-    EXPECT_EQ(platform_->SkippedFrames(), skipped + 1);
-}
-
 TEST_F(GlRendererTest, AMeshsTextureAndANamedUiPictureAreDrawn) {
     Application::SetQualityLevel(0);
     auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());

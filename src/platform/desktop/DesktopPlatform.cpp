@@ -443,32 +443,15 @@ void DesktopPlatform::Render(World& world) {
                                  static_cast<uint64_t>(quality.level) * 131 +
                                  static_cast<uint64_t>(width_) * 8191 +
                                  static_cast<uint64_t>(height_);
-    if (!shotDue && !redraw_ && !viewQueued_ && fingerprint == shownFingerprint_) {
+    if (!shotDue && !redraw_ && fingerprint == shownFingerprint_) {
         painter_->Discard();
         texts_->EndFrame();
         ++skippedFrames_;
         return;
     }
-    const bool afresh = redraw_;
     redraw_ = false;
     shownFingerprint_ = fingerprint;
-    const uint64_t viewFingerprint =
-        drawList_.Fingerprint() * 31 + static_cast<uint64_t>(quality.level) * 131 +
-        static_cast<uint64_t>(width_) * 8191 + static_cast<uint64_t>(height_);
-    // Without shadows the 3D view lags the UI by one frame: drawn after the swap, it is rasterised
-    // while the game updates the next frame, and this frame shows the one drawn last time. A
-    // screenshot, a new size or quality, or a window to be drawn afresh takes the whole frame as it
-    // is now. With shadows the view's draw waits for the shadow map's rasterising anyway: measured,
-    // lagging bought nothing there.
-    const bool lag = quality.shadowMapSize == 0 && !shotDue && !afresh &&
-                     renderer_->ViewKept(width_, height_, quality);
-    if (!lag) {
-        renderer_->Draw(drawList_, width_, height_, quality);
-        viewFingerprint_ = viewFingerprint;
-        viewQueued_ = false;
-    } else {
-        renderer_->ShowKept(width_, height_);
-    }
+    renderer_->Draw(drawList_, width_, height_, quality);
     painter_->End();
     texts_->EndFrame();
 
@@ -493,15 +476,6 @@ void DesktopPlatform::Render(World& world) {
         }
     }
     SDL_GL_SwapWindow(window_);
-    viewQueued_ = false;
-    if (lag && viewFingerprint != viewFingerprint_) {
-        // Into its own buffer, for the next frame to show; the flush hands it to the rasteriser
-        // threads now rather than when the next frame first draws.
-        renderer_->Draw(drawList_, width_, height_, quality, false);
-        glFlush();
-        viewFingerprint_ = viewFingerprint;
-        viewQueued_ = true;
-    }
 }
 
 }  // namespace engine

@@ -123,9 +123,6 @@ class DesktopPlatform : public Platform {
     std::array<float, kRecentFrames> recent_{};  // milliseconds, a ring
     size_t recentCount_ = 0;
     uint64_t shownFingerprint_ = 0;
-    // The 3D view last drawn, and whether it is newer than the one the window shows.
-    uint64_t viewFingerprint_ = 0;
-    bool viewQueued_ = false;
     bool redraw_ = true;
     uint64_t skippedFrames_ = 0;
 };

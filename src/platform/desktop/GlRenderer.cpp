@@ -825,16 +825,9 @@ void GlRenderer::ShowView(bool multisampled, bool offscreen, int drawWidth, int 
     }
 }
 
-void GlRenderer::ShowKept(int width, int height) {
-    ShowView(false, true, off_.width, off_.height, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality,
-                      bool show) {
+void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality) {
     ++frame_;
     stats_ = FrameStats{};
-    kept_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(kSky.r, kSky.g, kSky.b, 1);
@@ -963,11 +956,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     DrawScene(view, proj * Mat4::View(Vector3::Zero(), rot), eye, shadows, shadowView);
 
     glBindSampler(0, 0);
-    kept_ = offscreen && !multisampled;
-    if (show || !kept_) ShowView(multisampled, offscreen, drawWidth, drawHeight, width, height);
-    keptWidth_ = width;
-    keptHeight_ = height;
-    keptLevel_ = quality.level;
+    ShowView(multisampled, offscreen, drawWidth, drawHeight, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

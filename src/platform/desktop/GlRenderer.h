@@ -34,17 +34,7 @@ class GlRenderer {
     // Needs the GL context current; false (logged) when the shaders do not build.
     bool Init();
     // Leaves the picture in the window's framebuffer (bound on return).
-    // With `show` false, a view kept in a buffer of its own stays there, for ShowKept() to put
-    // into the window later; a view drawn straight into the window is shown all the same.
-    void Draw(const DrawList& list, int width, int height, const RenderQuality& quality,
-              bool show = true);
-    // Whether the last view drawn is kept in a buffer of its own, at this window size and
-    // quality, so that it can be shown again under a new UI without drawing the scene.
-    bool ViewKept(int width, int height, const RenderQuality& quality) const {
-        return kept_ && keptWidth_ == width && keptHeight_ == height && keptLevel_ == quality.level;
-    }
-    // The kept view into the window's framebuffer (bound on return).
-    void ShowKept(int width, int height);
+    void Draw(const DrawList& list, int width, int height, const RenderQuality& quality);
     const FrameStats& Stats() const { return stats_; }
     // Static chunks made by the last merge.
     size_t StaticChunkCount() const { return chunks_.size(); }
@@ -188,8 +178,6 @@ class GlRenderer {
     // without anti-aliasing draws into, since the window has no depth buffer.
     ColourDepthTarget off_;
     GLuint nearestSampler_ = 0;
-    bool kept_ = false;
-    int keptWidth_ = 0, keptHeight_ = 0, keptLevel_ = -1;
 
     // Kept between frames so the draw path does not allocate.
     std::vector<Item> mainItems_, shadowItems_;
