@@ -168,6 +168,26 @@ out vec4 outColor;
 void main() { outColor = vec4(vColor, 1.0); }
 )";
 
+// The drawn view over the whole window: a fan of four corners made from the vertex number, which
+// the software rasteriser takes as one rectangle.
+const char* kComposeVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    int i = gl_VertexID;
+    vUv = vec2(float(i == 1 || i == 2), float(i >= 2));
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// One filtered read of a blue-first texture into a window without depth: the software
+// rasteriser's fast path for a rectangle, several times quicker than a scaled blit.
+const char* kComposeFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uView;
+out vec4 outColor;
+void main() { outColor = texture(uView, vUv); }
+)";
+
 const Vector3 kSunDirection = Vector3{0.42f, 0.78f, -0.46f}.Normalized();
 constexpr Color kZenith{0.30f, 0.52f, 0.86f, 1};
 constexpr Color kHills{0.42f, 0.55f, 0.52f, 1};
@@ -267,6 +287,7 @@ GlRenderer::~GlRenderer() {
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
     Release(ms_);
     Release(off_);
+    if (composeVao_) glDeleteVertexArrays(1, &composeVao_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
@@ -315,9 +336,11 @@ bool GlRenderer::Init() {
         if (!BuildVariants(taps)) return false;
     }
     if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment) ||
-        !sky_.Build("sky", kSkyVertex, kSkyFragment)) {
+        !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
+        !compose_.Build("compose", kComposeVertex, kComposeFragment)) {
         return false;
     }
+    glGenVertexArrays(1, &composeVao_);
     shadowViewProj_ = shadow_.Uniform("uViewProj");
     skyViewProj_ = sky_.Uniform("uViewProj");
     glGenBuffers(1, &instanceBuffer_);
@@ -654,10 +677,49 @@ bool GlRenderer::EnsureMultisample(int samples, int width, int height) {
                    "no anti-aliasing: the multisampled framebuffer is not complete");
 }
 
+void GlRenderer::Release(ViewTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = ViewTarget{};
+}
+
 bool GlRenderer::EnsureOffscreen(int width, int height) {
-    return Prepare(off_, 0, width, height,
-                   "the 3D view is drawn straight into the window: its framebuffer is not "
-                   "complete");
+    ViewTarget& t = off_;
+    if (t.broken) return false;
+    if (t.fbo && t.width == width && t.height == height) return true;
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    // Unsized, so that the driver keeps the texels blue first as the window does: a sized
+    // RGBA8 would be red first, and the copy into the window would take the slow path.
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Error(
+            "the 3D view is drawn straight into the window: its framebuffer is not "
+            "complete");
+        t.broken = true;
+        return false;
+    }
+    t.width = width;
+    t.height = height;
+    return true;
 }
 
 void GlRenderer::Collect() {
@@ -821,10 +883,16 @@ void GlRenderer::ShowView(bool multisampled, bool offscreen, int drawWidth, int 
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, off_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          drawWidth == width && drawHeight == height ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(compose_.Id());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, off_.color);
+        glBindVertexArray(composeVao_);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 }
 

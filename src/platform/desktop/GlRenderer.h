@@ -178,9 +178,18 @@ class GlRenderer {
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
     ColourDepthTarget ms_;
-    // The 3D view at its own resolution, scaled up into the window; also what a full-size view
-    // without anti-aliasing draws into, since the window has no depth buffer.
-    ColourDepthTarget off_;
+    // The 3D view at its own resolution, its colour a texture that a quad scales up into the
+    // window; also what a full-size view without anti-aliasing draws into, since the window has
+    // no depth buffer.
+    struct ViewTarget {
+        GLuint fbo = 0, color = 0, depth = 0;  // a texture and a renderbuffer
+        int width = 0, height = 0;
+        bool broken = false;
+    };
+    static void Release(ViewTarget& t);
+    ViewTarget off_;
+    GlProgram compose_;
+    GLuint composeVao_ = 0;
     GLuint nearestSampler_ = 0;
     // What the last Draw left in off_, for ShowLastView.
     struct KeptView {
