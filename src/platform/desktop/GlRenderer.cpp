@@ -902,7 +902,7 @@ bool GlRenderer::ShowLastView(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     ShowView(false, true, v.drawWidth, v.drawHeight, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
     return true;
 }
 
