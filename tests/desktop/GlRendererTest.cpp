@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/Gl.h"
 #include "platform/desktop/PrimitiveMesh.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +130,53 @@ TEST_F(GlRendererTest, AnUnchangedFrameIsNotDrawnAgain) {
     Application::SetQualityLevel(2);
     Frame(false);
     EXPECT_EQ(platform_->SkippedFrames(), skipped + 1) << "the quality changed";
+}
+
+// The middle pixel of the window's last frame (the test window is a single off-screen surface).
+std::array<Uint8, 4> MiddleOfFront(int width, int height) {
+    std::array<Uint8, 4> px{};
+    glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+TEST_F(GlRendererTest, AFrameWhoseOnlyChangeIsTheUiShowsTheLastViewAgain) {
+    Application::SetQualityLevel(0);
+    SceneObject* canvas = SceneObject::Create("Canvas");
+    auto* crt = canvas->AddComponent<RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 1};
+    crt->sizeDelta = {0, 0};
+    canvas->AddComponent<Canvas>();
+    SceneObject* icon = SceneObject::Create("Icon", canvas);
+    auto* irt = icon->AddComponent<RectTransform>();
+    irt->anchorMin = irt->anchorMax = irt->pivot = {0, 1};
+    irt->sizeDelta = {40, 40};
+    Image* image = icon->AddComponent<Image>();
+
+    Frame(false);
+    const auto drawn = MiddleOfFront(320, 180);
+    ASSERT_GT(drawn[0] + drawn[1] + drawn[2], 100) << "the ground or the box";
+    const uint64_t reused = platform_->ReusedViews();
+    // After a swap the window's buffer holds anything: black here.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    image->color = {1, 0, 0, 1};
+    Frame(false);
+    EXPECT_EQ(platform_->ReusedViews(), reused + 1);
+    EXPECT_EQ(MiddleOfFront(320, 180), drawn) << "the kept view, under the new UI";
+
+    box_->SetPosition({0, 1, -4});
+    image->color = {0, 1, 0, 1};
+    Frame(false);
+    EXPECT_EQ(platform_->ReusedViews(), reused + 1) << "the box moved: the view is drawn";
+
+    // High draws its view straight into the window, so nothing is kept to show again.
+    Application::SetQualityLevel(2);
+    Frame(false);
+    image->color = {0, 0, 1, 1};
+    Frame(false);
+    EXPECT_EQ(platform_->ReusedViews(), reused + 1);
 }
 
 TEST_F(GlRendererTest, AMeshsTextureAndANamedUiPictureAreDrawn) {

@@ -439,19 +439,27 @@ void DesktopPlatform::Render(World& world) {
     // menu costs the game's update only. A screenshot reads the drawn frame, so it always draws.
     const bool shotDue =
         keyShotPending_ || (ScreenshotPending() && world.GetClock().realTime >= shotAt_);
-    const uint64_t fingerprint = drawList_.Fingerprint() * 31 + painter_->Fingerprint() * 7 +
-                                 static_cast<uint64_t>(quality.level) * 131 +
-                                 static_cast<uint64_t>(width_) * 8191 +
-                                 static_cast<uint64_t>(height_);
+    const uint64_t sceneFingerprint =
+        drawList_.Fingerprint() * 31 + static_cast<uint64_t>(quality.level) * 131 +
+        static_cast<uint64_t>(width_) * 8191 + static_cast<uint64_t>(height_);
+    const uint64_t fingerprint = sceneFingerprint + painter_->Fingerprint() * 7;
     if (!shotDue && !redraw_ && fingerprint == shownFingerprint_) {
         painter_->Discard();
         texts_->EndFrame();
         ++skippedFrames_;
         return;
     }
+    // Where only the UI changed (a pulsing button over a still showroom), the 3D view drawn last
+    // is shown again under the new UI.
+    const bool sameScene = !shotDue && !redraw_ && sceneFingerprint == shownSceneFingerprint_;
     redraw_ = false;
     shownFingerprint_ = fingerprint;
-    renderer_->Draw(drawList_, width_, height_, quality);
+    shownSceneFingerprint_ = sceneFingerprint;
+    if (sameScene && renderer_->ShowLastView(width_, height_)) {
+        ++reusedViews_;
+    } else {
+        renderer_->Draw(drawList_, width_, height_, quality);
+    }
     painter_->End();
     texts_->EndFrame();
 

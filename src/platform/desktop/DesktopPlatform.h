@@ -82,6 +82,8 @@ class DesktopPlatform : public Platform {
     size_t GlStaticBytes() const;
     // Frames not drawn because they would have shown what the window already shows.
     uint64_t SkippedFrames() const { return skippedFrames_; }
+    // Frames whose 3D view was the last one shown again, since only their UI changed.
+    uint64_t ReusedViews() const { return reusedViews_; }
 
     // Window pixels per unit of the overlays' screen (and of a 1280x720 canvas).
     float UiScale() const;
@@ -122,9 +124,9 @@ class DesktopPlatform : public Platform {
     static constexpr size_t kRecentFrames = 120;
     std::array<float, kRecentFrames> recent_{};  // milliseconds, a ring
     size_t recentCount_ = 0;
-    uint64_t shownFingerprint_ = 0;
+    uint64_t shownFingerprint_ = 0, shownSceneFingerprint_ = 0;
     bool redraw_ = true;
-    uint64_t skippedFrames_ = 0;
+    uint64_t skippedFrames_ = 0, reusedViews_ = 0;
 };
 
 }  // namespace engine

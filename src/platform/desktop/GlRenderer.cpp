@@ -896,9 +896,20 @@ void GlRenderer::ShowView(bool multisampled, bool offscreen, int drawWidth, int 
     }
 }
 
+bool GlRenderer::ShowLastView(int width, int height) {
+    const KeptView& v = lastView_;
+    if (!v.kept || v.width != width || v.height != height) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    ShowView(false, true, v.drawWidth, v.drawHeight, width, height);
+    glBindVertexArray(0);
+    return true;
+}
+
 void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality) {
     ++frame_;
     stats_ = FrameStats{};
+    lastView_ = KeptView{};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(kSky.r, kSky.g, kSky.b, 1);
@@ -1028,6 +1039,8 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glBindSampler(0, 0);
     ShowView(multisampled, offscreen, drawWidth, drawHeight, width, height);
+    // Only a view resolved into off_ outlives the frame; one drawn into the window does not.
+    if (offscreen) lastView_ = {true, drawWidth, drawHeight, width, height};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

@@ -35,6 +35,10 @@ class GlRenderer {
     bool Init();
     // Leaves the picture in the window's framebuffer (bound on return).
     void Draw(const DrawList& list, int width, int height, const RenderQuality& quality);
+    // Puts the 3D view the last Draw made into the window again without drawing it, for a
+    // frame where only the UI changed. False when no view is kept (one drawn straight into the
+    // window) or the window's size changed: then the frame needs a Draw.
+    bool ShowLastView(int width, int height);
     const FrameStats& Stats() const { return stats_; }
     // Static chunks made by the last merge.
     size_t StaticChunkCount() const { return chunks_.size(); }
@@ -187,6 +191,11 @@ class GlRenderer {
     GlProgram compose_;
     GLuint composeVao_ = 0;
     GLuint nearestSampler_ = 0;
+    // What the last Draw left in off_, for ShowLastView.
+    struct KeptView {
+        bool kept = false;
+        int drawWidth = 0, drawHeight = 0, width = 0, height = 0;
+    } lastView_;
 
     // Kept between frames so the draw path does not allocate.
     std::vector<Item> mainItems_, shadowItems_;
