@@ -112,9 +112,13 @@ class GlRenderer {
     // the sky, then the see-through instances.
     void DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye, bool shadows,
                    const Frustum& shadowView);
-    // The drawn view into the window: resolved from its samples, scaled to the window's size.
-    void ShowView(bool multisampled, bool offscreen, int drawWidth, int drawHeight, int width,
-                  int height);
+    // The multisampled view band by band through the band-sized sample buffers, each band
+    // resolved into its rows of the window (or of the scaled view when `offscreen`).
+    void DrawBands(int bandHeight, bool offscreen, int drawWidth, int drawHeight,
+                   const Mat4& viewProj, const Mat4& skyViewProj, const Vector3& eye, bool shadows,
+                   const Frustum& shadowView);
+    // The drawn view into the window, scaled to the window's size.
+    void ShowView(bool offscreen, int drawWidth, int drawHeight, int width, int height);
     // A framebuffer of one colour and one depth buffer, multisampled when samples > 0.
     struct ColourDepthTarget {
         GLuint fbo = 0, color = 0, depth = 0;
