@@ -829,6 +829,9 @@ void GlRenderer::DrawBands(int bandHeight, bool offscreen, int drawWidth, int dr
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         current_ = -1;  // the last band ended on the sky's program
         DrawScene(Frustum(stretch * viewProj), skyViewProj, eye, shadows, shadowView);
+        // Resolved straight into the band's rows. OpenGL ES resolves only into the same
+        // rectangle: a port to it takes each band through a one-sample band first (on the
+        // software driver that copy costs about a quarter more frame time).
         glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? off_.fbo : 0);
         glBlitFramebuffer(0, 0, drawWidth, rows, 0, y0, drawWidth, y0 + rows, GL_COLOR_BUFFER_BIT,
