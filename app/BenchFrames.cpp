@@ -136,19 +136,20 @@ int RunBenchFrames(engine::World& world, engine::HeadlessPlatform& platform,
     const double n = static_cast<double>(ms.size());
     const engine::FrameStats& st = desktop.Stats();
     const char* names[3] = {"Low", "Medium", "High"};
+    const std::string bands = st.bands > 1 ? " in " + std::to_string(st.bands) + " bands" : "";
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "bench-frames: level %ld, quality %s, traffic on, %zu frames "
-                  "(3D view %dx%d, shadows %s, %d samples, draw distance %.0f m)\n"
+                  "(3D view %dx%d, shadows %s, %d samples%s, draw distance %.0f m)\n"
                   "frame time: median %.2f ms, p99 %.2f ms, worst %.2f ms\n"
                   "per frame: %.0f draw calls, %.0f triangles (and %.0f in the shadow pass), "
                   "%.0f shapes left out of view\n"
                   "peak resident memory: %.1f MB (GL buffers %.1f MB, of them static scenery "
                   "%.1f MB)\n",
                   level, names[quality], ms.size(), st.width, st.height,
-                  st.shadowPass ? "on" : "off", st.samples, st.drawDistance, at(0.5), at(0.99),
-                  sorted.back(), drawCalls / n, triangles / n, shadowTriangles / n, culled / n,
-                  engine::PeakResidentMiB(),
+                  st.shadowPass ? "on" : "off", st.samples, bands.c_str(), st.drawDistance, at(0.5),
+                  at(0.99), sorted.back(), drawCalls / n, triangles / n, shadowTriangles / n,
+                  culled / n, engine::PeakResidentMiB(),
                   static_cast<double>(desktop.GlBufferBytes()) / (1024.0 * 1024.0),
                   static_cast<double>(desktop.GlStaticBytes()) / (1024.0 * 1024.0));
     out << buf << std::flush;

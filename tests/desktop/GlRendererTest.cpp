@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
@@ -22,7 +24,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/DrawList.h"
 #include "platform/desktop/Gl.h"
+#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/PrimitiveMesh.h"
 
 namespace fs = std::filesystem;
@@ -95,11 +99,17 @@ TEST_F(GlRendererTest, EachQualityLevelDrawsWhatItsTableSays) {
         bool shadows;
         int shadowSize, taps;
         bool samples;
+        int bands;
         float distance;
         int width, height;  // of the 3D view in the 320x180 window
-    } cases[] = {{0, false, 0, 0, false, 110, 192, 108},
-                 {1, true, 1024, 1, false, 160, 256, 144},
-                 {2, true, 2048, 4, true, 200, 320, 180}};
+        int draws, triangles;
+    } cases[] = {
+        // The merged ground, the box and the sky; the shadow pass adds the ground and the box.
+        {0, false, 0, 0, false, 0, 110, 192, 108, 3, 2 + 12},
+        {1, true, 1024, 1, false, 0, 160, 256, 144, 5, 2 + 12},
+        // Each of the four bands draws the box and the sky; the ground reaches three of them.
+        {2, true, 1536, 4, true, 4, 200, 320, 180, 2 + 4 * 2 + 3, 3 * 2 + 4 * 12},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         Application::SetQualityLevel(c.level);
@@ -109,13 +119,52 @@ TEST_F(GlRendererTest, EachQualityLevelDrawsWhatItsTableSays) {
         EXPECT_EQ(st.shadowMapSize, c.shadowSize);
         EXPECT_EQ(st.shadowFilterTaps, c.taps);
         EXPECT_EQ(st.samples > 1, c.samples);
+        EXPECT_EQ(st.bands, c.bands);
         EXPECT_NEAR(st.drawDistance, c.distance, 0.01);
         EXPECT_EQ(st.width, c.width);
         EXPECT_EQ(st.height, c.height);
-        // The merged ground, the box and the sky; the shadow pass adds the ground and the box.
-        EXPECT_EQ(st.drawCalls, c.shadows ? 5 : 3);
-        EXPECT_EQ(st.triangles, 2 + 12);
+        EXPECT_EQ(st.drawCalls, c.draws);
+        EXPECT_EQ(st.triangles, c.triangles);
         EXPECT_EQ(st.culled, 1) << "the box behind the camera";
+    }
+}
+
+TEST_F(GlRendererTest, HighsBandsMakeThePictureOnePassMakes) {
+    // A tall box in front of the camera crosses every band's edge, and so does its shadow.
+    box_->SetLocalScale({3, 5, 3});
+    DrawList list;
+    list.Build(world_);
+    GlRenderer renderer;  // a second one, on the window's context
+    ASSERT_TRUE(renderer.Init());
+    constexpr int kW = 320, kH = 180;
+    auto picture = [&](int bands) {
+        RenderQuality q = RenderQuality::ForLevel(2);
+        q.bands = bands;
+        renderer.Draw(list, kW, kH, q);
+        EXPECT_EQ(renderer.Stats().bands, bands);
+        std::vector<uint8_t> rgba(kW * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<uint8_t> whole = picture(1);
+    for (int bands : {2, 4, 7}) {
+        SCOPED_TRACE(bands);
+        const std::vector<uint8_t> banded = picture(bands);
+        int differ = 0, worstRow = 0, most = 0;
+        for (int y = 0; y < kH; ++y) {
+            int row = 0;
+            for (int i = y * kW * 4; i < (y + 1) * kW * 4; ++i) {
+                const int d = std::abs(whole[i] - banded[i]);
+                most = std::max(most, d);
+                row += d > 0 && i % 4 == 0 ? 1 : 0;
+            }
+            differ += row;
+            worstRow = std::max(worstRow, row);
+        }
+        // A row lost or doubled at a band's edge would differ all along it.
+        EXPECT_LE(worstRow, kW / 40);
+        EXPECT_LE(differ, kW * kH / 2000);
+        EXPECT_LE(most, 16);
     }
 }
 

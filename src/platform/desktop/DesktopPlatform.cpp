@@ -114,6 +114,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(std::string* problem, i
         *problem = "the OpenGL shaders do not build (see the log)";
         return nullptr;
     }
+    // Every program is built: the compiler's own tables (several MB in Mesa) can go. A later
+    // build makes them again.
+    glReleaseShaderCompiler();
     p->SizeChanged();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

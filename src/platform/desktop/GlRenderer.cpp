@@ -873,15 +873,39 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
     }
 }
 
-void GlRenderer::ShowView(bool multisampled, bool offscreen, int drawWidth, int drawHeight,
-                          int width, int height) {
-    if (multisampled) {
-        // Resolved at the view's own size; a scaled view is then filtered up into the window.
+void GlRenderer::DrawBands(int bandHeight, bool offscreen, int drawWidth, int drawHeight,
+                           const Mat4& viewProj, const Mat4& skyViewProj, const Vector3& eye,
+                           bool shadows, const Frustum& shadowView) {
+    const Frustum whole(viewProj);
+    int culled = stats_.culled;
+    for (const GpuChunk& c : chunks_) culled += whole.BoxVisible(c.min, c.max) ? 0 : 1;
+    for (int y0 = 0; y0 < drawHeight; y0 += bandHeight) {
+        const int rows = std::min(bandHeight, drawHeight - y0);
+        // The band's rows of the view stretched over the whole clip space: what the band sees.
+        const float lo = 2.0f * static_cast<float>(y0) / static_cast<float>(drawHeight) - 1;
+        const float hi = 2.0f * static_cast<float>(y0 + rows) / static_cast<float>(drawHeight) - 1;
+        Mat4 stretch;
+        stretch.At(1, 1) = 2 / (hi - lo);
+        stretch.At(1, 3) = -(hi + lo) / (hi - lo);
+        glBindFramebuffer(GL_FRAMEBUFFER, ms_.fbo);
+        // The whole view's viewport moved down past the rows below the band: every pixel lands
+        // where one pass over the whole view would put it, so the bands meet without a seam.
+        glViewport(0, -y0, drawWidth, drawHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        current_ = -1;  // the last band ended on the sky's program
+        DrawScene(Frustum(stretch * viewProj), skyViewProj, eye, shadows, shadowView);
+        // Resolved straight into the band's rows. OpenGL ES resolves only into the same
+        // rectangle: a port to it takes each band through a one-sample band first (on the
+        // software driver that copy costs about a quarter more frame time).
         glBindFramebuffer(GL_READ_FRAMEBUFFER, ms_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? off_.fbo : 0);
-        glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, drawWidth, drawHeight,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, drawWidth, rows, 0, y0, drawWidth, y0 + rows, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
+    stats_.culled = culled;  // as the whole view leaves them out
+}
+
+void GlRenderer::ShowView(bool offscreen, int width, int height) {
     if (offscreen) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -901,7 +925,7 @@ bool GlRenderer::ShowLastView(int width, int height) {
     if (!v.kept || v.width != width || v.height != height) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    ShowView(false, true, v.drawWidth, v.drawHeight, width, height);
+    ShowView(true, width, height);
     glBindVertexArray(0);
     return true;
 }
@@ -1003,19 +1027,24 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
     const int viewWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
     const int viewHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+    const int bands = std::clamp(quality.bands, 1, viewHeight);
+    const int bandHeight = (viewHeight + bands - 1) / bands;
     const bool multisampled =
-        quality.samples > 1 && EnsureMultisample(quality.samples, viewWidth, viewHeight);
+        quality.samples > 1 && EnsureMultisample(quality.samples, viewWidth, bandHeight);
     const bool offscreen = (!multisampled || viewWidth != width || viewHeight != height) &&
                            EnsureOffscreen(viewWidth, viewHeight);
     // Without either buffer the view is drawn into the window at the window's size.
     const int drawWidth = multisampled || offscreen ? viewWidth : width;
     const int drawHeight = multisampled || offscreen ? viewHeight : height;
     stats_.samples = multisampled ? ms_.given : 0;
+    stats_.bands = multisampled ? (viewHeight + bandHeight - 1) / bandHeight : 0;
     stats_.width = drawWidth;
     stats_.height = drawHeight;
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? ms_.fbo : (offscreen ? off_.fbo : 0));
-    glViewport(0, 0, drawWidth, drawHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!multisampled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? off_.fbo : 0);
+        glViewport(0, 0, drawWidth, drawHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     FrameUniforms& u = frameUniforms_;
     u.viewProj = viewProj;
@@ -1035,12 +1064,18 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, quality.smoothTextures ? 0 : nearestSampler_);
 
-    DrawScene(view, proj * Mat4::View(Vector3::Zero(), rot), eye, shadows, shadowView);
+    const Mat4 skyViewProj = proj * Mat4::View(Vector3::Zero(), rot);
+    if (multisampled) {
+        DrawBands(bandHeight, offscreen, drawWidth, drawHeight, viewProj, skyViewProj, eye, shadows,
+                  shadowView);
+    } else {
+        DrawScene(view, skyViewProj, eye, shadows, shadowView);
+    }
 
     glBindSampler(0, 0);
-    ShowView(multisampled, offscreen, drawWidth, drawHeight, width, height);
+    ShowView(offscreen, width, height);
     // Only a view resolved into off_ outlives the frame; one drawn into the window does not.
-    if (offscreen) lastView_ = {true, drawWidth, drawHeight, width, height};
+    if (offscreen) lastView_ = {true, width, height};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

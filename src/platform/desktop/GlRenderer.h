@@ -116,9 +116,13 @@ class GlRenderer {
     // the sky, then the see-through instances.
     void DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye, bool shadows,
                    const Frustum& shadowView);
-    // The drawn view into the window: resolved from its samples, scaled to the window's size.
-    void ShowView(bool multisampled, bool offscreen, int drawWidth, int drawHeight, int width,
-                  int height);
+    // The multisampled view band by band through the band-sized sample buffers, each band
+    // resolved into its rows of the window (or of the scaled view when `offscreen`).
+    void DrawBands(int bandHeight, bool offscreen, int drawWidth, int drawHeight,
+                   const Mat4& viewProj, const Mat4& skyViewProj, const Vector3& eye, bool shadows,
+                   const Frustum& shadowView);
+    // The drawn view into the window, scaled to the window's size.
+    void ShowView(bool offscreen, int width, int height);
     // A framebuffer of one colour and one depth buffer, multisampled when samples > 0.
     struct ColourDepthTarget {
         GLuint fbo = 0, color = 0, depth = 0;
@@ -194,7 +198,7 @@ class GlRenderer {
     // What the last Draw left in off_, for ShowLastView.
     struct KeptView {
         bool kept = false;
-        int drawWidth = 0, drawHeight = 0, width = 0, height = 0;
+        int width = 0, height = 0;
     } lastView_;
 
     // Kept between frames so the draw path does not allocate.

@@ -20,10 +20,12 @@ RenderQuality RenderQuality::ForLevel(int level) {
             q.smoothTextures = false;
             break;
         default:
-            q.shadowMapSize = 2048;
+            // Finer than Medium's 1024 over a larger box still, and 4 MB less than 2048.
+            q.shadowMapSize = 1536;
             q.shadowFilterTaps = 4;
             q.shadowRadius = 40;
             q.samples = 2;
+            q.bands = 4;
             q.distanceFactor = 1;
             break;
     }

@@ -10,6 +10,10 @@ struct RenderQuality {
     int shadowFilterTaps = 0;  // depth-compare taps per pixel: 1 hard edge, more soft
     float shadowRadius = 0;    // metres around the view that cast and take shadows
     int samples = 0;           // MSAA samples of the 3D pass; 0 for none
+    // Horizontal bands a multisampled view is drawn in, one after another through one set of
+    // band-sized sample buffers: their memory shrinks with the count, each band costs the
+    // vertex work of the part of the scene it sees.
+    int bands = 1;
     float distanceFactor = 1;  // the share of the camera's far distance that is drawn
     // The 3D view's resolution as a share of the window's, scaled up with linear filtering;
     // the UI is always drawn at the window's own size.
@@ -27,6 +31,7 @@ struct FrameStats {
     int shadowMapSize = 0;
     int shadowFilterTaps = 0;
     int samples = 0;
+    int bands = 0;              // the multisampled view's, each drawn with the whole scene
     int width = 0, height = 0;  // pixels of the 3D view, before it is scaled to the window
     float drawDistance = 0;     // metres; fog ends here
     int drawCalls = 0;          // every draw of the 3D pass, shadow and sky included
