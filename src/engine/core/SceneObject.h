@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Pool.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -132,9 +133,10 @@ class SceneObject final : public Object {
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& AllComponents() const { return components_; }
+    const PoolVector<std::unique_ptr<Component>>& AllComponents() const { return components_; }
 
   private:
+    friend class Component;
     friend class World;
     friend class Scene;
 
@@ -152,16 +154,22 @@ class SceneObject final : public Object {
     std::unique_ptr<SceneObject> Detach();
     // A dirty object has dirty descendants, so marking stops at one already dirty.
     void MarkWorldDirty();
+    // Something in this subtree has woken (or run a sequence), so its end has callbacks to
+    // make; the parents are marked too, so marking stops at one already marked.
+    void NoteWoken() {
+        for (SceneObject* o = this; o && !o->woken_; o = o->parent_) o->woken_ = true;
+    }
     void UpdateWorld() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroying_ = false;
+    bool woken_ = false;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    PoolVector<std::unique_ptr<SceneObject>> children_;
+    PoolVector<std::unique_ptr<Component>> components_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();

@@ -153,6 +153,7 @@ void World::ComponentAttached(Component* c) {
     SceneObject* o = c->owner_;
     if (!o->scene_ || o->scene_->IsBuilding() || o->scene_->IsEnding() || !o->Shown()) return;
     c->awoken_ = true;
+    o->NoteWoken();
     c->Awake();
     if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_ && o->Shown()) EnableComponent(c);
 }
@@ -184,6 +185,7 @@ class World::Copy {
 void World::ActivateTree(SceneObject* object) {
     if (object->IsDestroyed() || !object->Shown()) return;
     if (object->scene_ && object->scene_->IsEnding()) return;
+    object->NoteWoken();
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -209,6 +211,7 @@ void World::ActivateTree(SceneObject* object) {
 }
 
 void World::DeactivateTree(SceneObject* object) {
+    if (!object->woken_) return;  // nothing in it is enabled or runs a sequence
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -320,6 +323,9 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::DestroyCallbacks(SceneObject* object) {
+    // Nothing in a subtree that never woke has callbacks to get; its scheduled calls go when it
+    // expires.
+    if (!object->woken_) return;
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {
