@@ -332,7 +332,11 @@ void World::DestroyCallbacks(SceneObject* object) {
             Component* c = comps[i];
             if (c->IsDestroyed()) continue;
             if (!c->sequences_.empty()) c->StopAllSequences();
-            if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
+            if (c->invoked_) {
+                // The expiry cancels again only what a later callback schedules.
+                scheduler_.CancelInvoke(c, nullptr);
+                c->invoked_ = false;
+            }
             if (c->enabledCalled_) DisableComponent(c);
             if (c->awoken_) c->OnDestroy();
         }
