@@ -242,7 +242,8 @@ void World::EnableComponent(Component* c) {
     }
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
-        startQueue_.emplace_back(c);
+        c->startSlot_ = static_cast<int>(startQueue_.size());
+        startQueue_.push_back(c);
     }
     c->OnEnable();
 }
@@ -261,17 +262,31 @@ void World::DisableComponent(Component* c) {
 
 void World::RunStarts() {
     while (!startQueue_.empty()) {
-        std::vector<Ref<Component>> queue;
-        queue.swap(startQueue_);
-        for (auto& ref : queue) {
-            Component* c = ref.Get();
+        starting_.swap(startQueue_);
+        // A slot below -1 names a place in the batch being started.
+        for (size_t i = 0; i < starting_.size(); ++i)
+            if (Component* c = starting_[i]) c->startSlot_ = -2 - static_cast<int>(i);
+        for (size_t i = 0; i < starting_.size(); ++i) {
+            Component* c = starting_[i];
             if (!c) continue;
             c->startQueued_ = false;
+            c->startSlot_ = -1;
             if (!c->enabledCalled_ || c->started_) continue;
             c->started_ = true;
             c->Start();
         }
+        starting_.clear();
     }
+}
+
+void World::Unqueue(Component* c) {
+    if (!c->startQueued_) return;
+    if (c->startSlot_ >= 0)
+        startQueue_[static_cast<size_t>(c->startSlot_)] = nullptr;
+    else if (c->startSlot_ < -1)
+        starting_[static_cast<size_t>(-2 - c->startSlot_)] = nullptr;
+    c->startQueued_ = false;
+    c->startSlot_ = -1;
 }
 
 void World::CompactLive() {
@@ -349,6 +364,7 @@ void World::DestroyCallbacks(SceneObject* object) {
 void World::ExpireTree(SceneObject* object) {
     for (auto& c : object->components_) {
         if (c->invoked_) scheduler_.CancelInvoke(c.get(), nullptr);
+        if (c->startQueued_) Unqueue(c.get());
         c->Expire();
     }
     for (auto& ch : object->children_) ExpireTree(ch.get());
@@ -391,6 +407,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
     if (c->enabledCalled_) DisableComponent(c);
     if (c->awoken_) c->OnDestroy();
+    Unqueue(c);
     c->Expire();
     auto& list = c->owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
