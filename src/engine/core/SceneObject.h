@@ -120,12 +120,7 @@ class SceneObject final : public Object {
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !Shown()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (const auto& child : children_) {
-            if (child->IsDestroyed()) continue;
-            if (T* t = child->template GetComponentInChildren<T>(includeInactive)) return t;
-        }
-        return nullptr;
+        return FindBelow<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -142,12 +137,35 @@ class SceneObject final : public Object {
 
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void Attach(std::unique_ptr<Component> component);
+    // Below an object that counts (shown, or inactive ones asked for), a child counts when it
+    // is itself active: no walk up to the root for each object of the subtree.
+    bool CountsBelow(const SceneObject* child, bool includeInactive) const {
+        return !child->IsDestroyed() &&
+               (includeInactive || (child->activeSelf_ && !child->destroying_));
+    }
+    template <class T>
+    T* FindBelow(bool includeInactive) const {
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : children_) {
+            if (!CountsBelow(child.get(), includeInactive)) continue;
+            if (T* t = child->template FindBelow<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !Shown()) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        CollectBelow<T>(out, includeInactive);
+    }
+    template <class T>
+    void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
+        for (const auto& c : components_) {
+            if (c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
         for (const auto& child : children_) {
-            if (!child->IsDestroyed()) child->template CollectInChildren<T>(out, includeInactive);
+            if (CountsBelow(child.get(), includeInactive))
+                child->template CollectBelow<T>(out, includeInactive);
         }
     }
     void SetSceneRecursive(Scene* scene);
