@@ -49,7 +49,10 @@ SequenceHandle Component::StartSequence(Co co) {
     std::erase_if(sequences_, [&](SequenceHandle h) { return !scheduler.IsRunning(h); });
     if (IsDestroyed() || !owner_ || !owner_->Shown()) return {};
     SequenceHandle h = scheduler.Start(std::move(co), this);
-    if (scheduler.IsRunning(h)) sequences_.push_back(h);
+    if (scheduler.IsRunning(h)) {
+        sequences_.push_back(h);
+        owner_->NoteWoken();
+    }
     return h;
 }
 

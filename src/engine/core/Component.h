@@ -94,6 +94,7 @@ class Component : public Object {
     uint8_t unused_ = 0;
     bool invoked_ = false;        // has scheduled a call, so a destroy has calls to cancel
     int slot_[3] = {-1, -1, -1};  // place in each of the world's per-frame passes
+    int startSlot_ = -1;          // place in the world's start queue while startQueued_
     std::vector<SequenceHandle> sequences_;
 };
 

@@ -1,31 +1,39 @@
 // Base of everything that lives in a scene: carries the life token that weak handles watch.
 #pragma once
 
-#include <memory>
-
-#include "engine/core/Pool.h"
+#include "engine/core/LifeToken.h"
 
 namespace engine {
 
 class Object {
   public:
     Object() = default;
-    virtual ~Object() = default;
+    virtual ~Object() { Expire(); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // True from the moment the object is destroyed (deferred destroys count once processed).
-    bool IsDestroyed() const { return !life_; }
-    const std::shared_ptr<const char>& LifeToken() const { return life_; }
+    bool IsDestroyed() const { return destroyed_; }
+    // The token a new weak handle shares, made on first use; null once destroyed.
+    LifeToken* Life() const {
+        if (!life_ && !destroyed_) life_ = LifeToken::Make();
+        return life_;
+    }
 
   protected:
     friend class World;
     // Every Ref to this object reads empty from now on.
-    void Expire() { life_.reset(); }
+    void Expire() {
+        destroyed_ = true;
+        if (!life_) return;
+        life_->alive = false;
+        life_->Drop();
+        life_ = nullptr;
+    }
 
   private:
-    std::shared_ptr<const char> life_ =
-        std::allocate_shared<const char>(PoolAllocator<const char>{}, 0);
+    mutable LifeToken* life_ = nullptr;
+    bool destroyed_ = false;
 };
 
 }  // namespace engine

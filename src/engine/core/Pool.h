@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace engine {
 
@@ -35,5 +36,10 @@ struct PoolAllocator {
         return true;
     }
 };
+
+// The short lists every scene object keeps (children, components): made and freed by the
+// thousand when a scene loads and ends.
+template <class T>
+using PoolVector = std::vector<T, PoolAllocator<T>>;
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Pool.h"
+
 namespace engine {
 
 class SceneObject;
@@ -37,7 +39,7 @@ class Scene {
     int buildIndex_;
     bool building_ = false;
     bool ending_ = false;
-    std::vector<std::unique_ptr<SceneObject>> roots_;
+    PoolVector<std::unique_ptr<SceneObject>> roots_;
 };
 
 }  // namespace engine

@@ -128,6 +128,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
         MarkWorldDirty();
         SetSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(owned));
+        if (woken_) parent->NoteWoken();
     } else {
         Scene* scene = scene_;
         scene->roots_.push_back(std::move(owned));

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Pool.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -119,12 +120,7 @@ class SceneObject final : public Object {
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !Shown()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (const auto& child : children_) {
-            if (child->IsDestroyed()) continue;
-            if (T* t = child->template GetComponentInChildren<T>(includeInactive)) return t;
-        }
-        return nullptr;
+        return FindBelow<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -132,36 +128,66 @@ class SceneObject final : public Object {
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& AllComponents() const { return components_; }
+    const PoolVector<std::unique_ptr<Component>>& AllComponents() const { return components_; }
 
   private:
+    friend class Component;
     friend class World;
     friend class Scene;
 
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void Attach(std::unique_ptr<Component> component);
+    // Below an object that counts (shown, or inactive ones asked for), a child counts when it
+    // is itself active: no walk up to the root for each object of the subtree.
+    bool CountsBelow(const SceneObject* child, bool includeInactive) const {
+        return !child->IsDestroyed() &&
+               (includeInactive || (child->activeSelf_ && !child->destroying_));
+    }
+    template <class T>
+    T* FindBelow(bool includeInactive) const {
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : children_) {
+            if (!CountsBelow(child.get(), includeInactive)) continue;
+            if (T* t = child->template FindBelow<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !Shown()) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        CollectBelow<T>(out, includeInactive);
+    }
+    template <class T>
+    void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
+        for (const auto& c : components_) {
+            if (c->IsDestroyed()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
         for (const auto& child : children_) {
-            if (!child->IsDestroyed()) child->template CollectInChildren<T>(out, includeInactive);
+            if (CountsBelow(child.get(), includeInactive))
+                child->template CollectBelow<T>(out, includeInactive);
         }
     }
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<SceneObject> Detach();
     // A dirty object has dirty descendants, so marking stops at one already dirty.
     void MarkWorldDirty();
+    // Something in this subtree has woken (or run a sequence), so its end has callbacks to
+    // make; the parents are marked too, so marking stops at one already marked.
+    void NoteWoken() {
+        for (SceneObject* o = this; o && !o->woken_; o = o->parent_) o->woken_ = true;
+    }
     void UpdateWorld() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroying_ = false;
+    bool woken_ = false;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    PoolVector<std::unique_ptr<SceneObject>> children_;
+    PoolVector<std::unique_ptr<Component>> components_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();

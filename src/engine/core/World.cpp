@@ -153,6 +153,7 @@ void World::ComponentAttached(Component* c) {
     SceneObject* o = c->owner_;
     if (!o->scene_ || o->scene_->IsBuilding() || o->scene_->IsEnding() || !o->Shown()) return;
     c->awoken_ = true;
+    o->NoteWoken();
     c->Awake();
     if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_ && o->Shown()) EnableComponent(c);
 }
@@ -184,6 +185,7 @@ class World::Copy {
 void World::ActivateTree(SceneObject* object) {
     if (object->IsDestroyed() || !object->Shown()) return;
     if (object->scene_ && object->scene_->IsEnding()) return;
+    object->NoteWoken();
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -209,6 +211,7 @@ void World::ActivateTree(SceneObject* object) {
 }
 
 void World::DeactivateTree(SceneObject* object) {
+    if (!object->woken_) return;  // nothing in it is enabled or runs a sequence
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -239,7 +242,8 @@ void World::EnableComponent(Component* c) {
     }
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
-        startQueue_.emplace_back(c);
+        c->startSlot_ = static_cast<int>(startQueue_.size());
+        startQueue_.push_back(c);
     }
     c->OnEnable();
 }
@@ -258,17 +262,31 @@ void World::DisableComponent(Component* c) {
 
 void World::RunStarts() {
     while (!startQueue_.empty()) {
-        std::vector<Ref<Component>> queue;
-        queue.swap(startQueue_);
-        for (auto& ref : queue) {
-            Component* c = ref.Get();
+        starting_.swap(startQueue_);
+        // A slot below -1 names a place in the batch being started.
+        for (size_t i = 0; i < starting_.size(); ++i)
+            if (Component* c = starting_[i]) c->startSlot_ = -2 - static_cast<int>(i);
+        for (size_t i = 0; i < starting_.size(); ++i) {
+            Component* c = starting_[i];
             if (!c) continue;
             c->startQueued_ = false;
+            c->startSlot_ = -1;
             if (!c->enabledCalled_ || c->started_) continue;
             c->started_ = true;
             c->Start();
         }
+        starting_.clear();
     }
+}
+
+void World::Unqueue(Component* c) {
+    if (!c->startQueued_) return;
+    if (c->startSlot_ >= 0)
+        startQueue_[static_cast<size_t>(c->startSlot_)] = nullptr;
+    else if (c->startSlot_ < -1)
+        starting_[static_cast<size_t>(-2 - c->startSlot_)] = nullptr;
+    c->startQueued_ = false;
+    c->startSlot_ = -1;
 }
 
 void World::CompactLive() {
@@ -320,13 +338,20 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::DestroyCallbacks(SceneObject* object) {
+    // Nothing in a subtree that never woke has callbacks to get; its scheduled calls go when it
+    // expires.
+    if (!object->woken_) return;
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {
             Component* c = comps[i];
             if (c->IsDestroyed()) continue;
             if (!c->sequences_.empty()) c->StopAllSequences();
-            if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
+            if (c->invoked_) {
+                // The expiry cancels again only what a later callback schedules.
+                scheduler_.CancelInvoke(c, nullptr);
+                c->invoked_ = false;
+            }
             if (c->enabledCalled_) DisableComponent(c);
             if (c->awoken_) c->OnDestroy();
         }
@@ -339,6 +364,7 @@ void World::DestroyCallbacks(SceneObject* object) {
 void World::ExpireTree(SceneObject* object) {
     for (auto& c : object->components_) {
         if (c->invoked_) scheduler_.CancelInvoke(c.get(), nullptr);
+        if (c->startQueued_) Unqueue(c.get());
         c->Expire();
     }
     for (auto& ch : object->children_) ExpireTree(ch.get());
@@ -381,6 +407,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->invoked_) scheduler_.CancelInvoke(c, nullptr);
     if (c->enabledCalled_) DisableComponent(c);
     if (c->awoken_) c->OnDestroy();
+    Unqueue(c);
     c->Expire();
     auto& list = c->owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });

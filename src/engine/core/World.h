@@ -144,6 +144,7 @@ class World {
     // leaveInList: the object stays in its parent's or scene's list, which goes as a whole.
     void DestroyObjectNow(SceneObject* object, bool leaveInList = false);
     void DestroyComponentNow(Component* c);
+    void Unqueue(Component* c);
     void ExpireTree(SceneObject* object);
     void DestroyCallbacks(SceneObject* object);
     void CompactLive();
@@ -184,7 +185,10 @@ class World {
     const SceneObject* dismantling_ = nullptr;  // the object DestroyObjectNow is disabling
     std::vector<Component*> componentStack_;    // copies of lists the walks go over
     std::vector<SceneObject*> objectStack_;
-    std::vector<Ref<Component>> startQueue_;
+    // Components waiting for Start, and the batch being started. A destroyed one leaves a hole
+    // (Unqueue), so the queues hold plain pointers rather than a handle to each component.
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> starting_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;

@@ -944,7 +944,12 @@ ColliderId PhysicsWorld::CreateCollider(BodyId body, const ColliderDesc& d) {
     if (b) {
         b->colliders.push_back(raw);
         m.attached.push_back(raw);
-        m.RebuildBody(b);
+        // A trigger is an object of its own that follows the body, whose shape stays as it was:
+        // the body need not leave the world and come back (a waiting worker's capsule).
+        if (raw->trigger)
+            m.PlaceStandalone(raw);
+        else
+            m.RebuildBody(b);
     } else {
         m.PlaceStandalone(raw);
     }

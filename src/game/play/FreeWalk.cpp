@@ -1,5 +1,6 @@
 #include "game/play/FreeWalk.h"
 
+#include "engine/core/Instances.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 #include "engine/time/Time.h"
@@ -7,6 +8,10 @@
 #include "packages/vehicle/VehicleController.h"
 
 using engine::Vector3;
+
+void FreeWalk::Awake() { engine::SetInstance(this); }
+
+void FreeWalk::OnDestroy() { engine::ForgetInstance(this); }
 
 void FreeWalk::Enter() {
     pkg::VehicleController* bus = pkg::VehicleController::ActivePlayer();

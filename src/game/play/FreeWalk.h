@@ -22,6 +22,9 @@ class FreeWalk : public engine::Component {
     bool Walking() const { return Walker && Walker->ActiveSelf(); }
     void Enter();
     void Leave();
+    // Registered as the instance, so the keys find it without searching the scene.
+    void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
   private:

@@ -1,5 +1,6 @@
 #include "game/play/PlayKeys.h"
 
+#include "engine/core/Instances.h"
 #include "engine/core/World.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
@@ -68,8 +69,9 @@ void PlayKeys::Gears() {
     pkg::VehicleController* bus = pkg::VehicleController::ActivePlayer();
     if (!bus || !GearSelector || !GearSlider) return;
     // On foot the same keys walk; the bus stands braked meanwhile.
-    // Found once: a search of the whole scene each frame cost more than the rest of the frame.
-    if (!walk_) walk_ = engine::FindObjectOfType<FreeWalk>();
+    // The walk registers itself: a search of the whole scene cost more than the rest of the
+    // scene's first frame.
+    if (!walk_) walk_ = engine::FindInstance<FreeWalk>();
     if (FreeWalk* walk = walk_.Get(); walk && walk->Owner()->Shown() && walk->Walking()) {
         brakeHeldFor_ = 0;
         return;

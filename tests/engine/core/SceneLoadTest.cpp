@@ -124,6 +124,35 @@ TEST(SceneLoad, TheOldSceneEndsRootByRootAndLeavesNothing) {
     g_ends.clear();
 }
 
+// Objects that woke after the scene's own wake-up still get their ends: one made during play,
+// and one moved under a part of the scene that never woke.
+TEST(SceneLoad, ObjectsWokenDuringPlayGetTheirEnds) {
+    World world;
+    world.AddScene("A", [](Scene&) {
+        SceneObject::Create("Shown");
+        SceneObject::Create("Hidden")->SetActive(false);
+    });
+    world.AddScene("B", [](Scene&) {});
+    world.LoadSceneNow(0);
+    Scene* a = world.ActiveScene();
+    SceneObject* made = SceneObject::Create("Made", a->FindRoot("Shown"));
+    made->AddComponent<EndRecorder>("made");
+    SceneObject* moved = SceneObject::Create("Moved", a->FindRoot("Shown"));
+    moved->AddComponent<EndRecorder>("moved");
+    moved->SetParent(a->FindRoot("Hidden"));
+    Ref<SceneObject> madeRef(made), movedRef(moved);
+    g_ends.clear();
+    world.LoadScene("B");
+    world.Frame(0.02);
+    const std::vector<std::string> expected = {"made:OnDisable", "made:OnDestroy",
+                                               "moved:OnDestroy"};
+    EXPECT_EQ(g_ends, expected);
+    EXPECT_FALSE(madeRef);
+    EXPECT_FALSE(movedRef);
+    EXPECT_EQ(world.LiveComponentCount(), 0u);
+    g_ends.clear();
+}
+
 TEST(Placement, WorldAndLocalAgree) {
     World world;
     SceneObject* parent = SceneObject::Create("p");
