@@ -86,6 +86,21 @@ class GlRendererTest : public ::testing::Test {
         return save ? IMG_Load(platform_->LastKeyShot().c_str()) : nullptr;
     }
 
+    // A square UI picture in the window's top-left corner, on a canvas of its own.
+    static Image* AddCornerImage(float size) {
+        SceneObject* canvas = SceneObject::Create("Canvas");
+        auto* crt = canvas->AddComponent<RectTransform>();
+        crt->anchorMin = {0, 0};
+        crt->anchorMax = {1, 1};
+        crt->sizeDelta = {0, 0};
+        canvas->AddComponent<Canvas>();
+        SceneObject* icon = SceneObject::Create("Icon", canvas);
+        auto* rt = icon->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+        rt->sizeDelta = {size, size};
+        return icon->AddComponent<Image>();
+    }
+
     World world_;
     fs::path dir_;
     std::unique_ptr<DesktopPlatform> platform_;
@@ -182,7 +197,7 @@ TEST_F(GlRendererTest, AnUnchangedFrameIsNotDrawnAgain) {
 }
 
 // The middle pixel of the window's last frame (the test window is a single off-screen surface).
-std::array<Uint8, 4> MiddleOfFront(int width, int height) {
+std::array<Uint8, 4> MiddlePixel(int width, int height) {
     std::array<Uint8, 4> px{};
     glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     return px;
@@ -190,20 +205,10 @@ std::array<Uint8, 4> MiddleOfFront(int width, int height) {
 
 TEST_F(GlRendererTest, AFrameWhoseOnlyChangeIsTheUiShowsTheLastViewAgain) {
     Application::SetQualityLevel(0);
-    SceneObject* canvas = SceneObject::Create("Canvas");
-    auto* crt = canvas->AddComponent<RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {1, 1};
-    crt->sizeDelta = {0, 0};
-    canvas->AddComponent<Canvas>();
-    SceneObject* icon = SceneObject::Create("Icon", canvas);
-    auto* irt = icon->AddComponent<RectTransform>();
-    irt->anchorMin = irt->anchorMax = irt->pivot = {0, 1};
-    irt->sizeDelta = {40, 40};
-    Image* image = icon->AddComponent<Image>();
+    Image* image = AddCornerImage(40);
 
     Frame(false);
-    const auto drawn = MiddleOfFront(320, 180);
+    const auto drawn = MiddlePixel(320, 180);
     ASSERT_GT(drawn[0] + drawn[1] + drawn[2], 100) << "the ground or the box";
     const uint64_t reused = platform_->ReusedViews();
     // After a swap the window's buffer holds anything: black here.
@@ -213,7 +218,7 @@ TEST_F(GlRendererTest, AFrameWhoseOnlyChangeIsTheUiShowsTheLastViewAgain) {
     image->color = {1, 0, 0, 1};
     Frame(false);
     EXPECT_EQ(platform_->ReusedViews(), reused + 1);
-    EXPECT_EQ(MiddleOfFront(320, 180), drawn) << "the kept view, under the new UI";
+    EXPECT_EQ(MiddlePixel(320, 180), drawn) << "the kept view, under the new UI";
 
     box_->SetPosition({0, 1, -4});
     image->color = {0, 1, 0, 1};
@@ -236,18 +241,7 @@ TEST_F(GlRendererTest, AMeshsTextureAndANamedUiPictureAreDrawn) {
     box_->SetLocalScale({4, 4, 4});
 
     SpriteLibrary::Register("TestIcon", Plain(0, 0, 255));
-    SceneObject* canvas = SceneObject::Create("Canvas");
-    auto* crt = canvas->AddComponent<RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {1, 1};
-    crt->sizeDelta = {0, 0};
-    canvas->AddComponent<Canvas>();
-    SceneObject* icon = SceneObject::Create("Icon", canvas);
-    auto* irt = icon->AddComponent<RectTransform>();
-    irt->anchorMin = irt->anchorMax = {0, 1};
-    irt->pivot = {0, 1};
-    irt->sizeDelta = {100, 100};
-    icon->AddComponent<Image>()->sprite = "TestIcon";
+    AddCornerImage(100)->sprite = "TestIcon";
 
     SDL_Surface* s = Frame(true);
     ASSERT_NE(s, nullptr) << IMG_GetError();
