@@ -18,9 +18,17 @@ void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
     EXPECT_NEAR(a.z, b.z, 1e-4) << what;
 }
 
+// The frame's list picks its camera on its own walk of the scene: the same one.
+Camera* Picked(World& world) {
+    DrawList list;
+    list.Build(world);
+    EXPECT_EQ(list.camera, DrawList::PickCamera(world)) << "the frame's list looks elsewhere";
+    return list.camera;
+}
+
 TEST(DrawListTest, TheShownCameraWithTheHighestDepthLooks) {
     World world;
-    EXPECT_EQ(DrawList::PickCamera(world), nullptr);
+    EXPECT_EQ(Picked(world), nullptr);
     Camera* first = SceneObject::Create("First")->AddComponent<Camera>();
     Camera* deep = SceneObject::Create("Deep")->AddComponent<Camera>();
     deep->depth = 3;
@@ -32,11 +40,13 @@ TEST(DrawListTest, TheShownCameraWithTheHighestDepthLooks) {
     hiddenParent->SetActive(false);
     Camera* equal = SceneObject::Create("Equal")->AddComponent<Camera>();
     equal->depth = 3;
-    EXPECT_EQ(DrawList::PickCamera(world), deep) << "the first among equals";
+    // A renderer beside a camera on one object hides neither.
+    equal->Owner()->AddComponent<MeshRenderer>();
+    EXPECT_EQ(Picked(world), deep) << "the first among equals";
     deep->Owner()->SetActive(false);
-    EXPECT_EQ(DrawList::PickCamera(world), equal);
+    EXPECT_EQ(Picked(world), equal);
     equal->SetEnabled(false);
-    EXPECT_EQ(DrawList::PickCamera(world), first);
+    EXPECT_EQ(Picked(world), first);
 }
 
 TEST(DrawListTest, ShapesTakeTheirObjectsPlacementSizeAndOffset) {

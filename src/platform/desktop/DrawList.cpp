@@ -79,15 +79,24 @@ void AddRenderer(DrawList& list, const Mat4& world, const MeshRenderer& r) {
     }
 }
 
+// The shown camera with the highest depth, the first found among equals.
+void OfferCamera(Camera* c, Camera*& best) {
+    if (c && c->Enabled() && (!best || c->depth > best->depth)) best = c;
+}
+
 // Components and children are read in place: a copy of each list per object and frame would
-// allocate thousands of times a frame.
+// allocate thousands of times a frame. The camera is picked on the same walk: a second walk of
+// the scene cost more than the first.
 void Walk(DrawList& list, SceneObject* o, const Mat4& parent) {
     if (o->IsDestroyed() || !o->ActiveSelf()) return;
     const Mat4 world = parent * Mat4::Trs(o->LocalPosition(), o->LocalRotation(), o->LocalScale());
     for (const auto& c : o->AllComponents()) {
         if (c->IsDestroyed()) continue;
-        auto* r = dynamic_cast<const MeshRenderer*>(c.get());
-        if (r && r->Enabled()) AddRenderer(list, world, *r);
+        if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (r->Enabled()) AddRenderer(list, world, *r);
+        } else {
+            OfferCamera(dynamic_cast<Camera*>(c.get()), list.camera);
+        }
     }
     for (size_t i = 0; i < o->ChildCount(); ++i) Walk(list, o->Child(i), world);
 }
@@ -95,9 +104,7 @@ void Walk(DrawList& list, SceneObject* o, const Mat4& parent) {
 void FindCameras(SceneObject* o, Camera*& best) {
     if (o->IsDestroyed() || !o->ActiveSelf()) return;
     for (const auto& component : o->AllComponents()) {
-        if (component->IsDestroyed()) continue;
-        auto* c = dynamic_cast<Camera*>(component.get());
-        if (c && c->Enabled() && (!best || c->depth > best->depth)) best = c;
+        if (!component->IsDestroyed()) OfferCamera(dynamic_cast<Camera*>(component.get()), best);
     }
     for (size_t i = 0; i < o->ChildCount(); ++i) FindCameras(o->Child(i), best);
 }
@@ -150,7 +157,7 @@ void DrawList::Build(World& world) {
     meshes.clear();
     transparentMeshes.clear();
     statics.clear();
-    camera = PickCamera(world);
+    camera = nullptr;
     for (Scene* scene : world.LoadedScenes()) {
         for (SceneObject* root : scene->Roots()) Walk(*this, root, Mat4::Identity());
     }

@@ -406,8 +406,15 @@ void UiPainter::End() {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
-                 vertices_.data(), GL_STREAM_DRAW);
+    // The buffer is made anew only when the frame needs more room: a new store each frame
+    // was a fresh mapping, faulted in and unmapped again, on every frame.
+    const size_t bytes = vertices_.size() * sizeof(float);
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes + bytes / 2, size_t{64} * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
     bool blending = true;
     for (const Command& c : commands_) {
         if (c.blend != blending) {

@@ -84,6 +84,7 @@ class UiPainter {
     TextCache& texts_;
     GlProgram program_, fill_;
     GLuint vao_ = 0, vbo_ = 0;
+    size_t capacity_ = 0;  // bytes in vbo_
     std::vector<float> scratch_;
     std::vector<float> vertices_;
     std::vector<Command> commands_;
