@@ -183,6 +183,22 @@ TEST_F(GlRendererTest, HighsBandsMakeThePictureOnePassMakes) {
     }
 }
 
+TEST_F(GlRendererTest, ASwitchDownKeepsNoneOfTheHigherLevelsBuffers) {
+    Application::SetQualityLevel(0);
+    Frame(false);
+    const long low = platform_->Stats().targetBytes;
+    EXPECT_EQ(low, 192L * 108 * 8) << "the scaled view's colour and depth";
+    Application::SetQualityLevel(2);
+    Frame(false);
+    EXPECT_GT(platform_->Stats().targetBytes, low) << "shadow map and sample buffers";
+    Application::SetQualityLevel(1);
+    Frame(false);
+    EXPECT_EQ(platform_->Stats().targetBytes, 1024L * 1024 * 2 + 256L * 144 * 8);
+    Application::SetQualityLevel(0);
+    Frame(false);
+    EXPECT_EQ(platform_->Stats().targetBytes, low);
+}
+
 TEST_F(GlRendererTest, AnUnchangedFrameIsNotDrawnAgain) {
     Frame(false);
     const uint64_t skipped = platform_->SkippedFrames();

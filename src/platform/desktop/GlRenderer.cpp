@@ -283,8 +283,7 @@ GlRenderer::~GlRenderer() {
     if (white_) glDeleteTextures(1, &white_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     Release(skyDome_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    ReleaseShadowMap();
     Release(ms_);
     Release(off_);
     if (composeVao_) glDeleteVertexArrays(1, &composeVao_);
@@ -593,6 +592,29 @@ void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPas
                                 static_cast<GLsizei>(r.count));
         ++stats_.drawCalls;
     }
+}
+
+void GlRenderer::ReleaseShadowMap() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    shadowFbo_ = shadowDepth_ = 0;
+    shadowSize_ = 0;
+}
+
+void GlRenderer::ReleaseUnused(bool shadows, bool multisampled, bool offscreen) {
+    if (!shadows && shadowFbo_) ReleaseShadowMap();
+    // A buffer the driver could not make stays as it is, so that it is not tried (and logged)
+    // again each frame.
+    if (!multisampled && ms_.fbo && !ms_.broken) Release(ms_);
+    if (!offscreen && off_.fbo && !off_.broken) Release(off_);
+}
+
+long GlRenderer::TargetBytes() const {
+    auto area = [](int w, int h) { return static_cast<long>(w) * h; };
+    long bytes = shadowFbo_ ? area(shadowSize_, shadowSize_) * 2 : 0;  // 16-bit depth
+    if (ms_.fbo) bytes += area(ms_.width, ms_.height) * std::max(ms_.given, 1) * 8;
+    if (off_.fbo) bytes += area(off_.width, off_.height) * 8;
+    return bytes;
 }
 
 bool GlRenderer::EnsureShadowMap(int size) {
@@ -1036,6 +1058,8 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     // Without either buffer the view is drawn into the window at the window's size.
     const int drawWidth = multisampled || offscreen ? viewWidth : width;
     const int drawHeight = multisampled || offscreen ? viewHeight : height;
+    ReleaseUnused(shadows, multisampled, offscreen);
+    stats_.targetBytes = TargetBytes();
     stats_.samples = multisampled ? ms_.given : 0;
     stats_.bands = multisampled ? (viewHeight + bandHeight - 1) / bandHeight : 0;
     stats_.width = drawWidth;

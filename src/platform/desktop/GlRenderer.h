@@ -108,6 +108,11 @@ class GlRenderer {
     void DrawRanges(const Range* begin, const Range* end, bool shadowPass);
     void BindInstances(uint32_t first);
     bool EnsureShadowMap(int size);
+    void ReleaseShadowMap();
+    // Gives back the buffers a quality level without them does not draw with, so that a switch
+    // from High down keeps none of High's memory.
+    void ReleaseUnused(bool shadows, bool multisampled, bool offscreen);
+    long TargetBytes() const;
     static void SetIdentityInstance();
     // The casters of the sun's box into the shadow map.
     void DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,

@@ -37,7 +37,8 @@ struct FrameStats {
     int drawCalls = 0;          // every draw of the 3D pass, shadow and sky included
     long triangles = 0;         // triangles the main pass sends (shadow pass not counted)
     long shadowTriangles = 0;
-    int culled = 0;  // instances and static chunks left out by the view
+    int culled = 0;        // instances and static chunks left out by the view
+    long targetBytes = 0;  // held by the shadow map and the view's own buffers
 };
 
 }  // namespace engine
