@@ -28,8 +28,7 @@ class Ref {
     Ref(Ref&& other) noexcept
         : ptr_(std::exchange(other.ptr_, nullptr)), life_(std::exchange(other.life_, nullptr)) {}
     Ref& operator=(Ref other) noexcept {
-        std::swap(ptr_, other.ptr_);
-        std::swap(life_, other.life_);
+        swap(other);
         return *this;
     }
     ~Ref() {
