@@ -291,10 +291,20 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::BuildVariants(int tapsIndex) {
+    if (tapsIndex > 0 && !shadow_.Id()) {
+        if (shadowFailed_) return false;
+        if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment)) {
+            shadowFailed_ = true;
+            return false;
+        }
+        shadowViewProj_ = shadow_.Uniform("uViewProj");
+        compiled_ = true;
+    }
     for (int v = tapsIndex * 2; v < tapsIndex * 2 + 2; ++v) {
         SceneVariant& sv = variants_[v];
         if (sv.built) continue;
         if (sv.failed) return false;
+        compiled_ = true;
         // Shadow taps 0, 1 or 4, untextured and textured: no branch on a uniform per pixel.
         const int taps[3] = {0, 1, 4};
         // About 5 cm over the sun box's depth: with the normal push and back faces casting,
@@ -329,18 +339,14 @@ bool GlRenderer::BuildVariants(int tapsIndex) {
 }
 
 bool GlRenderer::Init() {
-    // All filters up front, while the scene loads: compiling one mid-play would add the
-    // driver's compiler memory on top of the level's peak.
-    for (int taps = 0; taps < kVariants / 2; ++taps) {
-        if (!BuildVariants(taps)) return false;
-    }
-    if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment) ||
-        !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
+    // The shadowed programs wait for a quality that draws shadows: each one the driver holds
+    // costs about a megabyte, and Low never uses them.
+    if (!BuildVariants(0) || !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
         !compose_.Build("compose", kComposeVertex, kComposeFragment)) {
         return false;
     }
+    compiled_ = false;
     glGenVertexArrays(1, &composeVao_);
-    shadowViewProj_ = shadow_.Uniform("uViewProj");
     skyViewProj_ = sky_.Uniform("uViewProj");
     glGenBuffers(1, &instanceBuffer_);
     glGenTextures(1, &white_);
@@ -979,13 +985,19 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     const Frustum view(viewProj);
     stats_.drawDistance = farZ;
 
+    // Before the static merge: the merge hands the heap's free pages back, the compiler's
+    // scratch with them.
+    const int tapsIndex = quality.shadowFilterTaps > 1 ? 2 : 1;
+    const bool shadowPrograms = quality.shadowMapSize > 0 && BuildVariants(tapsIndex);
+    if (compiled_) {
+        glReleaseShaderCompiler();
+        compiled_ = false;
+    }
     if (list.staticSignature != staticSignature_) RebuildStatics(list);
 
     // The sun's box: centred ahead of the eye, snapped to whole texels so that shadow edges do
     // not crawl as the camera moves.
-    const int tapsIndex = quality.shadowFilterTaps > 1 ? 2 : 1;
-    const bool shadows = quality.shadowMapSize > 0 && BuildVariants(tapsIndex) &&
-                         EnsureShadowMap(quality.shadowMapSize);
+    const bool shadows = shadowPrograms && EnsureShadowMap(quality.shadowMapSize);
     Mat4 shadowViewProj, shadowMatrix;
     float shadowTexel = 0;
     if (shadows) {

@@ -159,13 +159,16 @@ class GlRenderer {
     // The scene program for this frame's shadow filter (or none, for what lies outside the sun's
     // box), with or without a texture, in use and with the frame's uniforms set.
     SceneVariant& Use(bool textured, bool shadowed = true);
-    // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps) if not yet done.
+    // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps) if not yet done, and
+    // with a filter the shadow pass's program.
     bool BuildVariants(int tapsIndex);
 
     static constexpr int kVariants = 6;
     std::array<SceneVariant, kVariants> variants_;
     FrameUniforms frameUniforms_;
     int tapsIndex_ = 0, current_ = -1;
+    bool compiled_ = false;  // a program was built since the compiler was last let go
+    bool shadowFailed_ = false;
     GlProgram shadow_, sky_;
     GLint shadowViewProj_ = -1;
     GLint skyViewProj_ = -1;
