@@ -844,6 +844,14 @@ void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadow
 
 void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye,
                            bool shadows, const Frustum& shadowView) {
+    // The opaque instances before the static blocks: the bus and the cars near the eye hide
+    // large parts of the road and the ground, which then fail the depth test unshaded. Opaque
+    // ranges come first in the key order; see-through ones after the sky.
+    const Range* ranges = mainRanges_.data();
+    const Range* clear = std::find_if(ranges, ranges + mainRanges_.size(),
+                                      [](const Range& r) { return r.transparent; });
+    DrawRanges(ranges, clear, false);
+
     SetIdentityInstance();
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
@@ -879,12 +887,6 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
         ++stats_.drawCalls;
         stats_.triangles += c.indexCount / 3;
     }
-
-    // Opaque ranges come first in the key order; see-through ones after the sky.
-    const Range* ranges = mainRanges_.data();
-    const Range* clear = std::find_if(ranges, ranges + mainRanges_.size(),
-                                      [](const Range& r) { return r.transparent; });
-    DrawRanges(ranges, clear, false);
 
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_.Id());
