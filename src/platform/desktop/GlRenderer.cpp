@@ -52,6 +52,12 @@ out vec3 vShadow;
 out vec2 vUv;
 #endif
 void main() {
+#if WORLD_SPACE
+    // Merged static scenery is in world space already: no instance to place it.
+    vec4 w = vec4(aPos, 1.0);
+    vec3 n = normalize(aNormal);
+    vec4 base = aColor;
+#else
     mat4 m = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = m * vec4(aPos, 1.0);
     mat3 a = mat3(m);
@@ -59,9 +65,10 @@ void main() {
     mat3 cof = mat3(cross(a[1], a[2]), cross(a[2], a[0]), cross(a[0], a[1]));
     float det = dot(a[0], cross(a[1], a[2]));
     vec3 n = normalize(cof * aNormal * (det < 0.0 ? -1.0 : 1.0));
+    vec4 base = aColor * iColor;
+#endif
     vToEye = uEye - w.xyz;
     if (uTwoSided && dot(n, vToEye) < 0.0) n = -n;
-    vec4 base = aColor * iColor;
     vec3 ambient = base.rgb * mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     float facing = dot(n, uSun);
     vec3 sunlight = base.rgb * uSunColor * max(facing, 0.0);
@@ -291,7 +298,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::BuildVariants(int tapsIndex) {
-    if (tapsIndex > 0 && !shadow_.Id()) {
+    if (tapsIndex > 0 && tapsIndex != kWorldSpace && !shadow_.Id()) {
         if (shadowFailed_) return false;
         if (!shadow_.Build("shadow", kShadowVertex, kShadowFragment)) {
             shadowFailed_ = true;
@@ -300,19 +307,22 @@ bool GlRenderer::BuildVariants(int tapsIndex) {
         shadowViewProj_ = shadow_.Uniform("uViewProj");
         compiled_ = true;
     }
-    for (int v = tapsIndex * 2; v < tapsIndex * 2 + 2; ++v) {
+    // The world-space pair (the last two) goes with the filter without shadows.
+    const int from = tapsIndex == kWorldSpace ? kVariants - 2 : tapsIndex * 2;
+    for (int v = from; v < from + 2; ++v) {
         SceneVariant& sv = variants_[v];
         if (sv.built) continue;
         if (sv.failed) return false;
         compiled_ = true;
         // Shadow taps 0, 1 or 4, untextured and textured: no branch on a uniform per pixel.
-        const int taps[3] = {0, 1, 4};
+        const int taps[4] = {0, 1, 4, 0};
         // About 5 cm over the sun box's depth: with the normal push and back faces casting,
         // enough against acne, and too little to lift a shadow off its caster.
-        const std::string head = "#version 330 core\n#define SHADOW_TAPS " +
-                                 std::to_string(taps[v / 2]) + "\n#define TEXTURED " +
-                                 std::to_string(v % 2) + "\n#define SHADOW_BIAS " +
-                                 std::to_string(0.05f / (2 * kShadowDepth)) + "\n";
+        const std::string head =
+            "#version 330 core\n#define SHADOW_TAPS " + std::to_string(taps[v / 2]) +
+            "\n#define TEXTURED " + std::to_string(v % 2) + "\n#define WORLD_SPACE " +
+            std::to_string(v / 2 == kWorldSpace ? 1 : 0) + "\n#define SHADOW_BIAS " +
+            std::to_string(0.05f / (2 * kShadowDepth)) + "\n";
         const std::string vs = head + kSceneVertex, fs = head + kSceneFragment;
         if (!sv.program.Build("scene", vs.c_str(), fs.c_str())) {
             sv.failed = true;
@@ -341,7 +351,8 @@ bool GlRenderer::BuildVariants(int tapsIndex) {
 bool GlRenderer::Init() {
     // The shadowed programs wait for a quality that draws shadows: each one the driver holds
     // costs about a megabyte, and Low never uses them.
-    if (!BuildVariants(0) || !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
+    if (!BuildVariants(0) || !BuildVariants(kWorldSpace) ||
+        !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
         !compose_.Build("compose", kComposeVertex, kComposeFragment)) {
         return false;
     }
@@ -770,8 +781,9 @@ void GlRenderer::Collect() {
     }
 }
 
-GlRenderer::SceneVariant& GlRenderer::Use(bool textured, bool shadowed) {
-    const int index = (shadowed ? tapsIndex_ : 0) * 2 + (textured ? 1 : 0);
+GlRenderer::SceneVariant& GlRenderer::Use(bool textured, bool shadowed, bool worldSpace) {
+    const int filter = worldSpace ? kWorldSpace : shadowed ? tapsIndex_ : 0;
+    const int index = filter * 2 + (textured ? 1 : 0);
     SceneVariant& v = variants_[index];
     if (current_ == index) return v;
     current_ = index;
@@ -839,6 +851,14 @@ void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadow
 
 void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye,
                            bool shadows, const Frustum& shadowView) {
+    // The opaque instances before the static blocks: the bus and the cars near the eye hide
+    // large parts of the road and the ground, which then fail the depth test unshaded. Opaque
+    // ranges come first in the key order; see-through ones after the sky.
+    const Range* ranges = mainRanges_.data();
+    const Range* clear = std::find_if(ranges, ranges + mainRanges_.size(),
+                                      [](const Range& r) { return r.transparent; });
+    DrawRanges(ranges, clear, false);
+
     SetIdentityInstance();
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
@@ -867,19 +887,13 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
         }
         // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
         const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
-        glUniform1i(Use(c.texture != white_, shadowed).twoSided, c.twoSided ? 1 : 0);
+        glUniform1i(Use(c.texture != white_, shadowed, !shadowed).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
         glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += c.indexCount / 3;
     }
-
-    // Opaque ranges come first in the key order; see-through ones after the sky.
-    const Range* ranges = mainRanges_.data();
-    const Range* clear = std::find_if(ranges, ranges + mainRanges_.size(),
-                                      [](const Range& r) { return r.transparent; });
-    DrawRanges(ranges, clear, false);
 
     glDisable(GL_CULL_FACE);
     glUseProgram(sky_.Id());

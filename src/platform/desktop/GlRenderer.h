@@ -157,13 +157,15 @@ class GlRenderer {
         Vector3 eye;
     };
     // The scene program for this frame's shadow filter (or none, for what lies outside the sun's
-    // box), with or without a texture, in use and with the frame's uniforms set.
-    SceneVariant& Use(bool textured, bool shadowed = true);
-    // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps) if not yet done, and
-    // with a filter the shadow pass's program.
+    // box), with or without a texture, in use and with the frame's uniforms set. `worldSpace`:
+    // the unshadowed one for the merged static blocks, which skips the instance matrix.
+    SceneVariant& Use(bool textured, bool shadowed = true, bool worldSpace = false);
+    // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps, or kWorldSpace) if not
+    // yet done, and with a filter the shadow pass's program.
     bool BuildVariants(int tapsIndex);
 
-    static constexpr int kVariants = 6;
+    static constexpr int kWorldSpace = 3;
+    static constexpr int kVariants = 8;
     std::array<SceneVariant, kVariants> variants_;
     FrameUniforms frameUniforms_;
     int tapsIndex_ = 0, current_ = -1;
