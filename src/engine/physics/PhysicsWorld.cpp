@@ -82,17 +82,7 @@ struct BodyRec : Node {
     std::vector<btActionInterface*> actions;
     btTransform boundsPose;  // where the trigger pass last refreshed the bounds
     bool boundsKnown = false;
-    // The pose last placed and the transform it made: while the body still stands there, that
-    // pose is read back as given instead of being worked out of the matrix again.
-    btTransform placedTransform;
-    Pose placedPose;
-    bool placedKnown = false;
     bool boundsPending = false;  // teleported with its broad phase bounds left to the step
-    void NotePlaced(const Pose& pose) {
-        placedTransform = rb->getWorldTransform();
-        placedPose = pose;
-        placedKnown = true;
-    }
     // A dynamic body frozen on every axis cannot be moved by anything: it is simulated as a
     // kinematic one (no integration, no contacts with the city) until an axis is let go.
     bool Moves() const { return !kinematic && constraints != FreezeAll; }
@@ -813,7 +803,6 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& d) {
     ci.m_friction = d.friction;
     b->rb = std::make_unique<btRigidBody>(ci);
     b->rb->setUserPointer(static_cast<Node*>(b.get()));
-    b->NotePlaced(d.pose);
     // Sleeping bodies get no narrow phase, and a parked bus must keep feeling its zone.
     b->rb->setActivationState(DISABLE_DEACTIVATION);
     BodyId id = b->id;
@@ -956,10 +945,7 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
 
 Pose PhysicsWorld::BodyPose(BodyId id) const {
     BodyRec* b = impl_->Body(id);
-    if (!b) return Pose{};
-    const btTransform& t = b->rb->getWorldTransform();
-    if (b->placedKnown && t == b->placedTransform) return b->placedPose;
-    return FromBt(t);
+    return b ? FromBt(b->rb->getWorldTransform()) : Pose{};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
@@ -973,7 +959,6 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
         b->rb->setCenterOfMassTransform(t);
         b->rb->setInterpolationWorldTransform(t);
     }
-    b->NotePlaced(pose);
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
 }
 
@@ -987,7 +972,6 @@ void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
         b->rb->setInterpolationWorldTransform(t);
         b->rb->setLinearVelocity(btVector3(0, 0, 0));
         b->rb->setAngularVelocity(btVector3(0, 0, 0));
-        b->NotePlaced(pose);
         // Nothing else moves it before the step, which files it anew anyway.
         if (b->inWorld && !b->boundsPending) {
             b->boundsPending = true;
@@ -997,7 +981,6 @@ void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
     }
     b->rb->setCenterOfMassTransform(t);
     b->rb->setInterpolationWorldTransform(t);
-    b->NotePlaced(pose);
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
 }
 
