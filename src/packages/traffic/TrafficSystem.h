@@ -95,7 +95,10 @@ class TrafficSystem : public engine::Component {
     void ForCarsNear(const engine::Vector3& p, float radius, F&& visit) const;
 
     std::vector<Car> cars_;
-    std::vector<uint64_t> cellOf_;          // per car, its cell; kNoCell while not on the road
+    // Per car, its cell's column and row (column kNoCell while not on the road), and the cars
+    // in order of column.
+    std::vector<int32_t> cellX_, cellZ_;
+    std::vector<uint32_t> byCellX_;
     std::vector<engine::Vector3> placeOf_;  // per car, its place when its cell was taken
     // Per car, its body as last found, and the heading of the piece it drives.
     struct Kept {
