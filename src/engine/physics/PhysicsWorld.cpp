@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/physics/PhysicsNative.h"
@@ -83,6 +84,11 @@ struct BodyRec : Node {
     btTransform boundsPose;  // where the trigger pass last refreshed the bounds
     bool boundsKnown = false;
     bool boundsPending = false;  // teleported with its broad phase bounds left to the step
+    // The pose last read back and the transform, bit for bit, it was read from: a body the
+    // step left where it was gives the same pose without the matrix worked back again.
+    btTransform readFrom;
+    Pose readPose;
+    bool readKnown = false;
     // A dynamic body frozen on every axis cannot be moved by anything: it is simulated as a
     // kinematic one (no integration, no contacts with the city) until an axis is let go.
     bool Moves() const { return !kinematic && constraints != FreezeAll; }
@@ -356,6 +362,18 @@ struct PhysicsWorld::Impl {
 
     uint32_t nextId = 1;
     std::unordered_map<uint32_t, std::unique_ptr<BodyRec>> bodies;
+    // The bodies side by side in the map's own order, made again after a body comes or goes:
+    // the trigger pass walks them twice a step.
+    std::vector<BodyRec*> bodyList;
+    bool bodyListStale = true;
+    const std::vector<BodyRec*>& BodyList() {
+        if (bodyListStale) {
+            bodyList.clear();
+            for (auto& [id, b] : bodies) bodyList.push_back(b.get());
+            bodyListStale = false;
+        }
+        return bodyList;
+    }
     std::unordered_map<uint32_t, std::unique_ptr<ColliderRec>> colliders;
     std::vector<ColliderRec*> attached;    // attached triggers follow their body
     std::vector<uint64_t> pairs, current;  // sorted overlap keys
@@ -615,7 +633,7 @@ struct PhysicsWorld::Impl {
         }
         // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
         // static objects stay put.
-        for (auto& [id, b] : bodies) {
+        for (BodyRec* b : BodyList()) {
             if (!b->inWorld || !b->Moves()) continue;
             // A body at rest since the last pass is still inside the bounds it had then.
             const btTransform& t = b->rb->getWorldTransform();
@@ -661,14 +679,14 @@ struct PhysicsWorld::Impl {
             for (Node* n : movedNodes) n->moved = false;
             movedNodes.clear();
             // Bodies move by the step or by placement; static objects only where placed.
-            for (auto& [id, b] : bodies) {
+            for (BodyRec* b : BodyList()) {
                 if (!b->inWorld) continue;
                 const btCollisionObject* o = b->rb.get();
                 const btBroadphaseProxy* p = o->getBroadphaseHandle();
                 if (!p || (b->seenPose == o->getWorldTransform() && b->seenMin == p->m_aabbMin &&
                            b->seenMax == p->m_aabbMax))
                     continue;
-                mark(b.get(), o, p);
+                mark(b, o, p);
             }
             for (ColliderRec* c : placedList) {
                 c->placed = false;
@@ -808,6 +826,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& d) {
     BodyId id = b->id;
     BodyRec* raw = b.get();
     m.bodies.emplace(id.value, std::move(b));
+    m.bodyListStale = true;
     m.RebuildBody(raw);
     return id;
 }
@@ -830,6 +849,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         std::erase(m.attached, c);
     }
     m.bodies.erase(id.value);
+    m.bodyListStale = true;
 }
 
 bool PhysicsWorld::HasBody(BodyId id) const { return impl_->Body(id) != nullptr; }
@@ -945,7 +965,14 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
 
 Pose PhysicsWorld::BodyPose(BodyId id) const {
     BodyRec* b = impl_->Body(id);
-    return b ? FromBt(b->rb->getWorldTransform()) : Pose{};
+    if (!b) return Pose{};
+    const btTransform& t = b->rb->getWorldTransform();
+    if (!b->readKnown || std::memcmp(&t, &b->readFrom, sizeof(btTransform)) != 0) {
+        b->readFrom = t;
+        b->readPose = FromBt(t);
+        b->readKnown = true;
+    }
+    return b->readPose;
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
