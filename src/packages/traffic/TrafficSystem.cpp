@@ -186,8 +186,13 @@ void TrafficSystem::UpdateGrid(const Car& car) {
         for (size_t i = 0; i < byCellX_.size(); ++i) byCellX_[i] = static_cast<uint32_t>(i);
     }
     if (placeOf_.size() != cars_.size()) placeOf_.resize(cars_.size());
+    if (gridStamp_.size() != cars_.size()) gridStamp_.assign(cars_.size(), 0);
     int32_t cx = kNoCell, cz = 0;
     if (car.object && car.road >= 0) {
+        // Not moved since its cell was taken: the cell and place stand.
+        const uint64_t stamp = car.object->WorldStamp();
+        if (stamp == gridStamp_[index] && cellX_[index] != kNoCell) return;
+        gridStamp_[index] = stamp;
         Vector3 p = car.object->Position();
         cx = CellCoord(p.x);
         cz = CellCoord(p.z);
@@ -390,10 +395,16 @@ float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const
             const float along[] = {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f,
                                    kPlayerHalfLength / 2, kPlayerHalfLength};
             for (int i = 0; i < 5; ++i) playerPoints_[i] = pl->Position() + axis * along[i];
+            playerCentre_ = pl->Position();
             pointsOf_ = pl;
             pointsStamp_ = pl->WorldStamp();
         }
-        for (const Vector3& p : playerPoints_) consider(p, 1.5f, true);
+        // A point counts only within the look ahead and the lane's width of this car, and every
+        // point lies within the player's half length of its centre: a player farther off than
+        // all of that (and a metre) cannot be what is next.
+        const float reach = lookAhead + 1.5f + kLaneHalfWidth + 1 + kPlayerHalfLength + 1;
+        if (Flat(playerCentre_ - pos).SqrMagnitude() <= reach * reach)
+            for (const Vector3& p : playerPoints_) consider(p, 1.5f, true);
     }
     return best;
 }
