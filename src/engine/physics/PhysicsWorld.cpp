@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 #include "engine/physics/PhysicsNative.h"
@@ -84,11 +83,6 @@ struct BodyRec : Node {
     btTransform boundsPose;  // where the trigger pass last refreshed the bounds
     bool boundsKnown = false;
     bool boundsPending = false;  // teleported with its broad phase bounds left to the step
-    // The pose last read back and the transform, bit for bit, it was read from: a body the
-    // step left where it was gives the same pose without the matrix worked back again.
-    btTransform readFrom;
-    Pose readPose;
-    bool readKnown = false;
     // A dynamic body frozen on every axis cannot be moved by anything: it is simulated as a
     // kinematic one (no integration, no contacts with the city) until an axis is let go.
     bool Moves() const { return !kinematic && constraints != FreezeAll; }
@@ -965,14 +959,7 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
 
 Pose PhysicsWorld::BodyPose(BodyId id) const {
     BodyRec* b = impl_->Body(id);
-    if (!b) return Pose{};
-    const btTransform& t = b->rb->getWorldTransform();
-    if (!b->readKnown || std::memcmp(&t, &b->readFrom, sizeof(btTransform)) != 0) {
-        b->readFrom = t;
-        b->readPose = FromBt(t);
-        b->readKnown = true;
-    }
-    return b->readPose;
+    return b ? FromBt(b->rb->getWorldTransform()) : Pose{};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
