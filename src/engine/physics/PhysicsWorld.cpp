@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/physics/PhysicsNative.h"
@@ -83,6 +84,12 @@ struct BodyRec : Node {
     btTransform boundsPose;  // where the trigger pass last refreshed the bounds
     bool boundsKnown = false;
     bool boundsPending = false;  // teleported with its broad phase bounds left to the step
+    // A body the step does not move keeps the rotation it was teleported with until it is
+    // placed otherwise: its matrix, and so the rotation read back from it, depends on that
+    // rotation alone, and the last one read back is kept with the rotation it came from.
+    bool teleported = false;
+    Quaternion teleportRotation, readFrom, readRotation;
+    bool readKnown = false;
     // A dynamic body frozen on every axis cannot be moved by anything: it is simulated as a
     // kinematic one (no integration, no contacts with the city) until an axis is let go.
     bool Moves() const { return !kinematic && constraints != FreezeAll; }
@@ -500,6 +507,7 @@ struct PhysicsWorld::Impl {
 
     void ApplyMass(BodyRec* b) {
         btRigidBody* rb = b->rb.get();
+        b->teleported = false;
         int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (!b->Moves()) {
             rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -957,15 +965,30 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
     }
 }
 
+namespace {
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
+}
+}  // namespace
+
 Pose PhysicsWorld::BodyPose(BodyId id) const {
     BodyRec* b = impl_->Body(id);
-    return b ? FromBt(b->rb->getWorldTransform()) : Pose{};
+    if (!b) return Pose{};
+    const btTransform& t = b->rb->getWorldTransform();
+    if (!b->teleported || b->Moves()) return FromBt(t);
+    if (!b->readKnown || !SameBits(b->readFrom, b->teleportRotation)) {
+        b->readFrom = b->teleportRotation;
+        b->readRotation = FromBt(t.getRotation());
+        b->readKnown = true;
+    }
+    return {FromBt(t.getOrigin()), b->readRotation};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
     btTransform t = ToBt(pose);
+    b->teleported = false;
     if (b->kinematic) {
         // The step derives the kinematic velocity from the previous placement.
         b->rb->setWorldTransform(t);
@@ -986,6 +1009,8 @@ void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
         b->rb->setInterpolationWorldTransform(t);
         b->rb->setLinearVelocity(btVector3(0, 0, 0));
         b->rb->setAngularVelocity(btVector3(0, 0, 0));
+        b->teleported = true;
+        b->teleportRotation = pose.rotation;
         // Nothing else moves it before the step, which files it anew anyway.
         if (b->inWorld && !b->boundsPending) {
             b->boundsPending = true;
@@ -993,6 +1018,7 @@ void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
         }
         return;
     }
+    b->teleported = false;
     b->rb->setCenterOfMassTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
@@ -1275,6 +1301,7 @@ uint8_t PhysicsWorld::MoveCharacter(BodyId id, Vector3 displacement, float slope
         remaining -= n * remaining.dot(n);  // slide along the surface
     }
     body.setOrigin(pos);
+    b->teleported = false;
     b->rb->setWorldTransform(body);
     if (b->inWorld) m.world.updateSingleAabb(b->rb.get());
     return flags;
