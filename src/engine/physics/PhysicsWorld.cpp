@@ -1002,9 +1002,14 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
 void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
-    btTransform t = ToBt(pose);
     if (!b->Moves()) {
         // Nothing turns it, so its inertia (none) needs no update: only the placement and rest.
+        // Teleported with the same rotation again (a car along its lane), it keeps the matrix.
+        btTransform t = b->rb->getWorldTransform();
+        if (b->teleported && SameBits(b->teleportRotation, pose.rotation))
+            t.setOrigin(ToBt(pose.position));
+        else
+            t = ToBt(pose);
         b->rb->setWorldTransform(t);
         b->rb->setInterpolationWorldTransform(t);
         b->rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -1019,6 +1024,7 @@ void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
         return;
     }
     b->teleported = false;
+    const btTransform t = ToBt(pose);
     b->rb->setCenterOfMassTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
