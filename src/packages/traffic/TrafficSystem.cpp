@@ -82,6 +82,7 @@ void TrafficSystem::OnEnable() {
     if (!anyLane) return;
     cars_.resize(static_cast<size_t>(std::max(0, carCount)));
     cellX_.clear();
+    byCellX_.clear();
     placeOf_.assign(cars_.size(), Vector3{});
     kept_.assign(cars_.size(), Kept{});
     for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
