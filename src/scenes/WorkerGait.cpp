@@ -1,6 +1,7 @@
 #include "scenes/WorkerGait.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Quaternion.h"
@@ -11,6 +12,9 @@ namespace scenes {
 
 namespace {
 constexpr float kPi = 3.14159265f;
+// Made once: the names are asked for every frame of every worker.
+const std::string kRun = "Run";
+const std::string kIdle = "idle";
 
 void Turn(engine::SceneObject* limb, float degrees) {
     if (limb) limb->SetLocalRotation(engine::Quaternion::Euler(degrees, 0, 0));
@@ -34,7 +38,7 @@ void WorkerGait::Update() {
         anim_ = anim;
     }
     if (!anim) return;
-    const char* wanted = anim->GetBool("Run") ? "Run" : "idle";
+    const std::string& wanted = anim->GetBool(kRun) ? kRun : kIdle;
     if (anim->CurrentClip() != wanted) anim->CrossFade(wanted, kCrossFade);
 
     engine::Vector3 now = Owner()->Position();
@@ -45,7 +49,7 @@ void WorkerGait::Update() {
         started_ = true;
         moved = {};
     }
-    const bool running = anim->CurrentClip() == "Run";
+    const bool running = anim->CurrentClip() == kRun;
     const float weight = running ? anim->Weight() : 0.0f;
     // The stride follows the ground covered: a worker held in place keeps its feet still.
     if (running) phase_ = std::fmod(phase_ + 2 * kPi * moved.Magnitude() / kStride, 2 * kPi);

@@ -1,6 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
@@ -149,6 +150,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
 
 namespace {
 uint64_t gWorldStamp = 0;
+uint64_t gBasisStamp = 0;
 }  // namespace
 
 void SceneObject::MarkWorldDirty() {
@@ -159,27 +161,37 @@ void SceneObject::MarkWorldDirty() {
 }
 
 void SceneObject::UpdateWorld() const {
-    // Columns of the local rotation, each scaled by its axis.
-    const Vector3 cx = localRotation_ * Vector3{localScale_.x, 0, 0};
-    const Vector3 cy = localRotation_ * Vector3{0, localScale_.y, 0};
-    const Vector3 cz = localRotation_ * Vector3{0, 0, localScale_.z};
-    const float local[9] = {cx.x, cy.x, cz.x, cx.y, cy.y, cz.y, cx.z, cy.z, cz.z};
-    if (parent_) {
-        if (parent_->worldDirty_) parent_->UpdateWorld();
-        const float* p = parent_->linear_;
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) {
-                linear_[r * 3 + c] =
-                    p[r * 3] * local[c] + p[r * 3 + 1] * local[3 + c] + p[r * 3 + 2] * local[6 + c];
+    if (parent_ && parent_->worldDirty_) parent_->UpdateWorld();
+    const uint64_t parentBasis = parent_ ? parent_->basisStamp_ : 0;
+    // Bit for bit the same inputs give the same basis: only the position is worked out again.
+    const bool basisKept = basisStamp_ != 0 && basisParent_ == parentBasis &&
+                           std::memcmp(&basisRotation_, &localRotation_, sizeof(Quaternion)) == 0 &&
+                           std::memcmp(&basisScale_, &localScale_, sizeof(Vector3)) == 0;
+    if (!basisKept) {
+        // Columns of the local rotation, each scaled by its axis.
+        const Vector3 cx = localRotation_ * Vector3{localScale_.x, 0, 0};
+        const Vector3 cy = localRotation_ * Vector3{0, localScale_.y, 0};
+        const Vector3 cz = localRotation_ * Vector3{0, 0, localScale_.z};
+        const float local[9] = {cx.x, cy.x, cz.x, cx.y, cy.y, cz.y, cx.z, cy.z, cz.z};
+        if (parent_) {
+            const float* p = parent_->linear_;
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c) {
+                    linear_[r * 3 + c] = p[r * 3] * local[c] + p[r * 3 + 1] * local[3 + c] +
+                                         p[r * 3 + 2] * local[6 + c];
+                }
             }
+            worldRotation_ = parent_->worldRotation_ * localRotation_;
+        } else {
+            std::copy(local, local + 9, linear_);
+            worldRotation_ = localRotation_;
         }
-        worldPosition_ = parent_->TransformPoint(localPosition_);
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
-    } else {
-        std::copy(local, local + 9, linear_);
-        worldPosition_ = localPosition_;
-        worldRotation_ = localRotation_;
+        basisRotation_ = localRotation_;
+        basisScale_ = localScale_;
+        basisParent_ = parentBasis;
+        basisStamp_ = ++gBasisStamp;
     }
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
     worldDirty_ = false;
 }
 

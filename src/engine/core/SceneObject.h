@@ -198,6 +198,13 @@ class SceneObject final : public Object {
     mutable Quaternion worldRotation_;
     mutable float linear_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     uint64_t worldStamp_ = 0;
+    // linear_ and worldRotation_ depend only on the local rotation and scale and the parent's
+    // own; an object that is only moved (a car along its lane, the pieces riding on it) keeps
+    // them. basisStamp_ changes whenever they are worked out anew.
+    mutable Quaternion basisRotation_;
+    mutable Vector3 basisScale_;
+    mutable uint64_t basisParent_ = 0;  // the parent's basisStamp_ they were worked out from
+    mutable uint64_t basisStamp_ = 0;   // 0: not worked out yet
 };
 
 // Destroys at the end of the frame.

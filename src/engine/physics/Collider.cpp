@@ -106,10 +106,10 @@ void Collider::NotePlaced() {
 }
 
 void Collider::SyncBefore() {
-    if (!id_ || body_) return;
+    if (!id_) return;
     const SceneObject* o = Owner();
     // Most colliders are city objects that never move: nothing to compare until one does.
-    if (o->WorldStamp() == seenStamp_) return;
+    if (o->WorldStamp() == seenStamp_ || body_) return;
     Pose now{o->Position(), o->Rotation()};
     seenStamp_ = o->WorldStamp();
     if (now.position == placed_.position && now.rotation == placed_.rotation) return;

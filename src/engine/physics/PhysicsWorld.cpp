@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/physics/PhysicsNative.h"
@@ -63,6 +64,9 @@ struct ColliderRec : Node {
         uint64_t key;
     };
     std::vector<Found> found;
+    // An attached trigger: its body's placement when the trigger was last put after it.
+    btTransform followed;
+    bool followKnown = false;
 };
 
 struct BodyRec : Node {
@@ -79,6 +83,13 @@ struct BodyRec : Node {
     std::vector<btActionInterface*> actions;
     btTransform boundsPose;  // where the trigger pass last refreshed the bounds
     bool boundsKnown = false;
+    bool boundsPending = false;  // teleported with its broad phase bounds left to the step
+    // A body the step does not move keeps the rotation it was teleported with until it is
+    // placed otherwise: its matrix, and so the rotation read back from it, depends on that
+    // rotation alone, and the last one read back is kept with the rotation it came from.
+    bool teleported = false;
+    Quaternion teleportRotation, readFrom, readRotation;
+    bool readKnown = false;
     // A dynamic body frozen on every axis cannot be moved by anything: it is simulated as a
     // kinematic one (no integration, no contacts with the city) until an axis is let go.
     bool Moves() const { return !kinematic && constraints != FreezeAll; }
@@ -352,6 +363,18 @@ struct PhysicsWorld::Impl {
 
     uint32_t nextId = 1;
     std::unordered_map<uint32_t, std::unique_ptr<BodyRec>> bodies;
+    // The bodies side by side in the map's own order, made again after a body comes or goes:
+    // the trigger pass walks them twice a step.
+    std::vector<BodyRec*> bodyList;
+    bool bodyListStale = true;
+    const std::vector<BodyRec*>& BodyList() {
+        if (bodyListStale) {
+            bodyList.clear();
+            for (auto& [id, b] : bodies) bodyList.push_back(b.get());
+            bodyListStale = false;
+        }
+        return bodyList;
+    }
     std::unordered_map<uint32_t, std::unique_ptr<ColliderRec>> colliders;
     std::vector<ColliderRec*> attached;    // attached triggers follow their body
     std::vector<uint64_t> pairs, current;  // sorted overlap keys
@@ -368,9 +391,17 @@ struct PhysicsWorld::Impl {
     struct Bounds {
         btVector3 lo, hi;
     };
-    std::vector<Bounds> moverBounds;       // their bounds side by side, for the quick test
+    std::vector<Bounds> moverBounds;  // their bounds side by side, for the quick test
+    // The movers in order of their bounds' low x, so a still trigger tests only those whose
+    // x range can reach its own.
+    std::vector<uint32_t> moverOrder;
+    std::vector<btScalar> moverLoX;
     std::vector<Node*> movedNodes;         // what the last pass counted as moved
     std::vector<ColliderRec*> placedList;  // static objects placed since the last pass
+    // Bodies teleported since the last step whose broad phase bounds wait for it: the step
+    // refreshes the bounds of every awake object before it looks at any, so a traffic car
+    // placed each step is filed in the tree once, not twice.
+    std::vector<BodyId> boundsPending;
     uint64_t steps = 0;
 
     Impl() {
@@ -398,6 +429,28 @@ struct PhysicsWorld::Impl {
     ColliderRec* Collider(ColliderId id) const {
         auto it = colliders.find(id.value);
         return it == colliders.end() ? nullptr : it->second.get();
+    }
+
+    // Bounds first, for a query between a teleport and the step.
+    void FlushBounds() {
+        for (BodyId id : boundsPending) {
+            BodyRec* b = Body(id);
+            if (!b || !b->boundsPending) continue;
+            b->boundsPending = false;
+            if (b->inWorld) world.updateSingleAabb(b->rb.get());
+        }
+        boundsPending.clear();
+    }
+
+    // The step refreshes the awake ones itself; asleep or out of the world, they get it here.
+    void BeforeStep() {
+        for (BodyId id : boundsPending) {
+            BodyRec* b = Body(id);
+            if (!b || !b->boundsPending) continue;
+            b->boundsPending = false;
+            if (b->inWorld && !b->rb->isActive()) world.updateSingleAabb(b->rb.get());
+        }
+        boundsPending.clear();
     }
 
     void NotePlaced(ColliderRec* c) {
@@ -439,6 +492,7 @@ struct PhysicsWorld::Impl {
         if (c->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         c->object->setCollisionFlags(flags);
         btTransform t = c->body ? c->body->rb->getWorldTransform() * ToBt(c->pose) : ToBt(c->pose);
+        c->followKnown = false;
         c->object->setWorldTransform(t);
         c->object->setInterpolationWorldTransform(t);
         NotePlaced(c);
@@ -453,6 +507,7 @@ struct PhysicsWorld::Impl {
 
     void ApplyMass(BodyRec* b) {
         btRigidBody* rb = b->rb.get();
+        b->teleported = false;
         int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (!b->Moves()) {
             rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -567,8 +622,12 @@ struct PhysicsWorld::Impl {
     void TriggerPass() {
         for (ColliderRec* c : attached) {
             if (!c->inWorld) continue;
-            btTransform t = c->body->rb->getWorldTransform() * ToBt(c->pose);
             // A parked bus or a waiting worker leaves its triggers' bounds as they are.
+            const btTransform& bt = c->body->rb->getWorldTransform();
+            if (c->followKnown && bt == c->followed) continue;
+            c->followed = bt;
+            c->followKnown = true;
+            btTransform t = bt * ToBt(c->pose);
             if (t == c->object->getWorldTransform()) continue;
             c->object->setWorldTransform(t);
             NotePlaced(c);
@@ -576,7 +635,7 @@ struct PhysicsWorld::Impl {
         }
         // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
         // static objects stay put.
-        for (auto& [id, b] : bodies) {
+        for (BodyRec* b : BodyList()) {
             if (!b->inWorld || !b->Moves()) continue;
             // A body at rest since the last pass is still inside the bounds it had then.
             const btTransform& t = b->rb->getWorldTransform();
@@ -622,14 +681,14 @@ struct PhysicsWorld::Impl {
             for (Node* n : movedNodes) n->moved = false;
             movedNodes.clear();
             // Bodies move by the step or by placement; static objects only where placed.
-            for (auto& [id, b] : bodies) {
+            for (BodyRec* b : BodyList()) {
                 if (!b->inWorld) continue;
                 const btCollisionObject* o = b->rb.get();
                 const btBroadphaseProxy* p = o->getBroadphaseHandle();
                 if (!p || (b->seenPose == o->getWorldTransform() && b->seenMin == p->m_aabbMin &&
                            b->seenMax == p->m_aabbMax))
                     continue;
-                mark(b.get(), o, p);
+                mark(b, o, p);
             }
             for (ColliderRec* c : placedList) {
                 c->placed = false;
@@ -638,6 +697,18 @@ struct PhysicsWorld::Impl {
             }
             placedList.clear();
         }
+        moverOrder.resize(movers.size());
+        btScalar widest = 0;
+        for (uint32_t i = 0; i < moverOrder.size(); ++i) {
+            moverOrder[i] = i;
+            widest = std::max(widest, moverBounds[i].hi.x() - moverBounds[i].lo.x());
+        }
+        std::sort(moverOrder.begin(), moverOrder.end(), [&](uint32_t a, uint32_t b) {
+            return moverBounds[a].lo.x() < moverBounds[b].lo.x();
+        });
+        moverLoX.resize(movers.size());
+        for (size_t k = 0; k < moverOrder.size(); ++k)
+            moverLoX[k] = moverBounds[moverOrder[k]].lo.x();
         current.clear();
         for (ColliderRec* t : triggers) {
             const btBroadphaseProxy* tp = t->object->getBroadphaseHandle();
@@ -654,10 +725,17 @@ struct PhysicsWorld::Impl {
                 // One that stayed keeps what stayed with it, and looks only at what moved.
                 std::erase_if(t->found, [](const ColliderRec::Found& f) { return f.other->moved; });
                 for (const ColliderRec::Found& f : t->found) current.push_back(f.key);
-                for (size_t i = 0; i < movers.size(); ++i)
+                // A mover reaches the trigger's x range only if its low x lies within the widest
+                // mover's width (and a metre to spare) below it.
+                const auto from = std::lower_bound(moverLoX.begin(), moverLoX.end(),
+                                                   tp->m_aabbMin.x() - widest - 1);
+                const auto to = std::upper_bound(from, moverLoX.end(), tp->m_aabbMax.x());
+                for (auto k = from; k != to; ++k) {
+                    const uint32_t i = moverOrder[size_t(k - moverLoX.begin())];
                     if (TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, moverBounds[i].lo,
                                              moverBounds[i].hi))
                         near.push_back(movers[i]);
+                }
             }
             for (const btBroadphaseProxy* op : near) {
                 if (op == tp || !TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, op->m_aabbMin,
@@ -709,12 +787,16 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step() {
     Impl& m = *impl_;
+    m.BeforeStep();
     m.world.stepSimulation(kFixedStep, 0, kFixedStep);
     m.TriggerPass();
     ++m.steps;
 }
 
-void PhysicsWorld::SimulateOnly() { impl_->world.stepSimulation(kFixedStep, 0, kFixedStep); }
+void PhysicsWorld::SimulateOnly() {
+    impl_->BeforeStep();
+    impl_->world.stepSimulation(kFixedStep, 0, kFixedStep);
+}
 
 const std::vector<TriggerEvent>& PhysicsWorld::TriggerEvents() const { return impl_->events; }
 uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
@@ -746,6 +828,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& d) {
     BodyId id = b->id;
     BodyRec* raw = b.get();
     m.bodies.emplace(id.value, std::move(b));
+    m.bodyListStale = true;
     m.RebuildBody(raw);
     return id;
 }
@@ -768,6 +851,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         std::erase(m.attached, c);
     }
     m.bodies.erase(id.value);
+    m.bodyListStale = true;
 }
 
 bool PhysicsWorld::HasBody(BodyId id) const { return impl_->Body(id) != nullptr; }
@@ -881,15 +965,30 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
     }
 }
 
+namespace {
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
+}
+}  // namespace
+
 Pose PhysicsWorld::BodyPose(BodyId id) const {
     BodyRec* b = impl_->Body(id);
-    return b ? FromBt(b->rb->getWorldTransform()) : Pose{};
+    if (!b) return Pose{};
+    const btTransform& t = b->rb->getWorldTransform();
+    if (!b->teleported || b->Moves()) return FromBt(t);
+    if (!b->readKnown || !SameBits(b->readFrom, b->teleportRotation)) {
+        b->readFrom = b->teleportRotation;
+        b->readRotation = FromBt(t.getRotation());
+        b->readKnown = true;
+    }
+    return {FromBt(t.getOrigin()), b->readRotation};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
     btTransform t = ToBt(pose);
+    b->teleported = false;
     if (b->kinematic) {
         // The step derives the kinematic velocity from the previous placement.
         b->rb->setWorldTransform(t);
@@ -903,17 +1002,31 @@ void PhysicsWorld::SetBodyPose(BodyId id, const Pose& pose) {
 void PhysicsWorld::TeleportBody(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
-    btTransform t = ToBt(pose);
     if (!b->Moves()) {
         // Nothing turns it, so its inertia (none) needs no update: only the placement and rest.
+        // Teleported with the same rotation again (a car along its lane), it keeps the matrix.
+        btTransform t = b->rb->getWorldTransform();
+        if (b->teleported && SameBits(b->teleportRotation, pose.rotation))
+            t.setOrigin(ToBt(pose.position));
+        else
+            t = ToBt(pose);
         b->rb->setWorldTransform(t);
         b->rb->setInterpolationWorldTransform(t);
         b->rb->setLinearVelocity(btVector3(0, 0, 0));
         b->rb->setAngularVelocity(btVector3(0, 0, 0));
-    } else {
-        b->rb->setCenterOfMassTransform(t);
-        b->rb->setInterpolationWorldTransform(t);
+        b->teleported = true;
+        b->teleportRotation = pose.rotation;
+        // Nothing else moves it before the step, which files it anew anyway.
+        if (b->inWorld && !b->boundsPending) {
+            b->boundsPending = true;
+            impl_->boundsPending.push_back(id);
+        }
+        return;
     }
+    b->teleported = false;
+    const btTransform t = ToBt(pose);
+    b->rb->setCenterOfMassTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
 }
 
@@ -1157,6 +1270,7 @@ uint8_t PhysicsWorld::MoveCharacter(BodyId id, Vector3 displacement, float slope
     Impl& m = *impl_;
     BodyRec* b = m.Body(id);
     if (!b || !b->active || b->children.empty()) return CollidedNone;
+    m.FlushBounds();
     ColliderRec* c = b->children.front();
     auto* convex = dynamic_cast<btConvexShape*>(c->shape.get());
     if (!convex) return CollidedNone;
@@ -1193,6 +1307,7 @@ uint8_t PhysicsWorld::MoveCharacter(BodyId id, Vector3 displacement, float slope
         remaining -= n * remaining.dot(n);  // slide along the surface
     }
     body.setOrigin(pos);
+    b->teleported = false;
     b->rb->setWorldTransform(body);
     if (b->inWorld) m.world.updateSingleAabb(b->rb.get());
     return flags;
@@ -1213,6 +1328,7 @@ std::optional<RaycastHit> PhysicsNative::Raycast(const PhysicsWorld& world, Vect
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    m.FlushBounds();
     RayCallback cb(from, to, hitTriggers, m.Body(ignore));
     BroadphaseRay walk(cb, from, to);
     m.broadphase.rayTest(from, to, walk);

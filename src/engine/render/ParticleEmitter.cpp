@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
 
@@ -58,7 +59,8 @@ void ParticleEmitter::Update() {
         }
         if (ParticleCount() >= maxParticles_) owed_ = std::min(owed_, 1.0f);
     }
-    Draw();
+    // Without triangles nothing shows the puffs: the particles are kept, the puffs not posed.
+    if (MeshBuilder::GeometryWanted()) Draw();
 }
 
 void ParticleEmitter::Draw() {

@@ -26,13 +26,9 @@ constexpr float kStuckSeconds = 8;
 constexpr float kJunctionPatience = 3;  // s
 constexpr float kBusSwing = 6;          // m short of the lane's end a car waits while the bus turns
 constexpr float kCellSize = 16;         // m, side of a cell of the cars' grid
-constexpr uint64_t kNoCell = ~uint64_t{0};
+constexpr int32_t kNoCell = INT32_MAX;  // a car not on the road: after every real cell
 
 int CellCoord(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
-
-uint64_t CellKey(int cx, int cz) {
-    return (uint64_t{static_cast<uint32_t>(cx)} << 32) | static_cast<uint32_t>(cz);
-}
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -85,7 +81,8 @@ void TrafficSystem::OnEnable() {
     for (const auto& r : roads->Roads()) anyLane = anyLane || r.traffic;
     if (!anyLane) return;
     cars_.resize(static_cast<size_t>(std::max(0, carCount)));
-    cellOf_.assign(cars_.size(), kNoCell);
+    cellX_.clear();
+    byCellX_.clear();
     placeOf_.assign(cars_.size(), Vector3{});
     kept_.assign(cars_.size(), Kept{});
     for (int i = 0; i < static_cast<int>(cars_.size()); ++i) {
@@ -178,22 +175,40 @@ void TrafficSystem::ChooseNext(Car& car) {
 }
 
 void TrafficSystem::RebuildGrid() {
-    cellOf_.assign(cars_.size(), kNoCell);
-    placeOf_.resize(cars_.size());
     for (const Car& car : cars_) UpdateGrid(car);
 }
 
 void TrafficSystem::UpdateGrid(const Car& car) {
-    const int index = static_cast<int>(&car - cars_.data());
-    if (cellOf_.size() != cars_.size()) cellOf_.resize(cars_.size(), kNoCell);
+    const size_t index = static_cast<size_t>(&car - cars_.data());
+    if (cellX_.size() != cars_.size()) {
+        cellX_.assign(cars_.size(), kNoCell);
+        cellZ_.assign(cars_.size(), 0);
+        byCellX_.resize(cars_.size());
+        for (size_t i = 0; i < byCellX_.size(); ++i) byCellX_[i] = static_cast<uint32_t>(i);
+    }
     if (placeOf_.size() != cars_.size()) placeOf_.resize(cars_.size());
-    uint64_t key = kNoCell;
+    if (gridStamp_.size() != cars_.size()) gridStamp_.assign(cars_.size(), 0);
+    int32_t cx = kNoCell, cz = 0;
     if (car.object && car.road >= 0) {
+        // Not moved since its cell was taken: the cell and place stand.
+        const uint64_t stamp = car.object->WorldStamp();
+        if (stamp == gridStamp_[index] && cellX_[index] != kNoCell) return;
+        gridStamp_[index] = stamp;
         Vector3 p = car.object->Position();
-        key = CellKey(CellCoord(p.x), CellCoord(p.z));
+        cx = CellCoord(p.x);
+        cz = CellCoord(p.z);
         placeOf_[index] = p;
     }
-    cellOf_[index] = key;
+    cellZ_[index] = cz;
+    if (cx == cellX_[index]) return;
+    // A new column of cells (every few dozen steps a car): the car moves to its place in the
+    // order by column.
+    cellX_[index] = cx;
+    auto at = std::find(byCellX_.begin(), byCellX_.end(), static_cast<uint32_t>(index));
+    byCellX_.erase(at);
+    auto to = std::lower_bound(byCellX_.begin(), byCellX_.end(), cx,
+                               [&](uint32_t i, int32_t x) { return cellX_[i] < x; });
+    byCellX_.insert(to, static_cast<uint32_t>(index));
 }
 
 engine::Rigidbody* TrafficSystem::BodyOf(size_t index, SceneObject* o) {
@@ -213,13 +228,13 @@ template <class F>
 void TrafficSystem::ForCarsNear(const Vector3& p, float radius, F&& visit) const {
     const int x0 = CellCoord(p.x - radius), x1 = CellCoord(p.x + radius);
     const int z0 = CellCoord(p.z - radius), z1 = CellCoord(p.z + radius);
-    // A few dozen cars: a pass over their cells is cheaper than a lookup per cell in reach.
-    for (size_t i = 0; i < cellOf_.size(); ++i) {
-        const uint64_t key = cellOf_[i];
-        if (key == kNoCell) continue;
-        const int cx = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
-        const int cz = static_cast<int32_t>(static_cast<uint32_t>(key));
-        if (cx >= x0 && cx <= x1 && cz >= z0 && cz <= z1) visit(cars_[i], placeOf_[i]);
+    // The cars ordered by their column of cells: only the columns in reach are looked at.
+    auto it = std::lower_bound(byCellX_.begin(), byCellX_.end(), x0,
+                               [&](uint32_t i, int x) { return cellX_[i] < x; });
+    for (; it != byCellX_.end(); ++it) {
+        const size_t i = *it;
+        if (cellX_[i] > x1 || cellX_[i] == kNoCell) break;
+        if (cellZ_[i] >= z0 && cellZ_[i] <= z1) visit(cars_[i], placeOf_[i]);
     }
 }
 
@@ -372,7 +387,8 @@ float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const
         if (car.overtaking && Vector3::Dot(other.object->Forward(), dir) < 0) return;
         consider(at, 0, false);
     });
-    if (SceneObject* pl = Player()) {
+    // The player found at the start of this step: nothing in the step shows or hides one.
+    if (SceneObject* pl = foundPlayerNow_) {
         // The player's body along its length, so a bus standing across the lane counts too;
         // the points are worked out again only when the player has moved.
         if (pl != pointsOf_ || pl->WorldStamp() != pointsStamp_) {
@@ -380,10 +396,16 @@ float TrafficSystem::FreeDistanceAhead(const Car& car, const Vector3& pos, const
             const float along[] = {-kPlayerHalfLength, -kPlayerHalfLength / 2, 0.0f,
                                    kPlayerHalfLength / 2, kPlayerHalfLength};
             for (int i = 0; i < 5; ++i) playerPoints_[i] = pl->Position() + axis * along[i];
+            playerCentre_ = pl->Position();
             pointsOf_ = pl;
             pointsStamp_ = pl->WorldStamp();
         }
-        for (const Vector3& p : playerPoints_) consider(p, 1.5f, true);
+        // A point counts only within the look ahead and the lane's width of this car, and every
+        // point lies within the player's half length of its centre: a player farther off than
+        // all of that (and a metre) cannot be what is next.
+        const float reach = lookAhead + 1.5f + kLaneHalfWidth + 1 + kPlayerHalfLength + 1;
+        if (Flat(playerCentre_ - pos).SqrMagnitude() <= reach * reach)
+            for (const Vector3& p : playerPoints_) consider(p, 1.5f, true);
     }
     return best;
 }

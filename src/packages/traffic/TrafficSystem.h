@@ -95,7 +95,11 @@ class TrafficSystem : public engine::Component {
     void ForCarsNear(const engine::Vector3& p, float radius, F&& visit) const;
 
     std::vector<Car> cars_;
-    std::vector<uint64_t> cellOf_;          // per car, its cell; kNoCell while not on the road
+    // Per car, its cell's column and row (column kNoCell while not on the road), and the cars
+    // in order of column.
+    std::vector<int32_t> cellX_, cellZ_;
+    std::vector<uint32_t> byCellX_;
+    std::vector<uint64_t> gridStamp_;       // per car, its world stamp when its cell was taken
     std::vector<engine::Vector3> placeOf_;  // per car, its place when its cell was taken
     // Per car, its body as last found, and the heading of the piece it drives.
     struct Kept {
@@ -107,6 +111,7 @@ class TrafficSystem : public engine::Component {
     std::vector<Kept> kept_;
     std::vector<int> onConnector_;     // the cars crossing a junction now
     engine::Vector3 playerPoints_[5];  // along the player's length, as last worked out
+    engine::Vector3 playerCentre_;     // the player's place they were worked out from
     const engine::SceneObject* pointsOf_ = nullptr;
     uint64_t pointsStamp_ = 0;
     engine::Rigidbody* BodyOf(size_t index, engine::SceneObject* o);

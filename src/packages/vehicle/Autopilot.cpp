@@ -19,6 +19,7 @@ constexpr float kReplanSeconds = 1.0f;  // the route is worked out afresh this o
 constexpr float kLookAhead = 45;        // metres of lane searched for traffic
 constexpr float kCorridor = 2.4f;       // half width of the lane searched, from the bus's axis
 constexpr float kCarHalfLength = 2.2f;
+const std::string kCarTag = "Car";     // made once: asked of every child every step
 constexpr float kComfortBrake = 3.0f;  // m/s² planned for stopping behind traffic
 constexpr float kStuckSeconds = 2.5f;  // pushing without moving this long: back out
 constexpr float kBlockedSeconds = 6;   // held up this long: creep on and let physics decide
@@ -96,8 +97,9 @@ float Autopilot::DistanceToTrafficAhead() {
     if (!root || !root->Shown()) return 1e9f;
     const SceneObject* me = Owner();
     float best = 1e9f;
-    for (SceneObject* car : root->Children()) {
-        if (!car->Shown() || !car->CompareTag("Car")) continue;
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        SceneObject* car = root->Child(i);
+        if (car->IsDestroyed() || !car->Shown() || !car->CompareTag(kCarTag)) continue;
         Vector3 local = me->InverseTransformPoint(car->Position());
         if (local.z <= 0 || local.z > kLookAhead + halfLength) continue;
         // The corridor widens a little with distance so a car in a bend ahead still counts.

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/time/Time.h"
@@ -70,6 +71,25 @@ TEST(ParticleEmitter, DrawsAtMostItsPoolOfPuffsAndReusesThem) {
     for (SceneObject* puff : rig.pipe->Children()) {
         EXPECT_NE(puff->GetComponent<engine::MeshRenderer>(), nullptr);
     }
+}
+
+TEST(ParticleEmitter, WithoutGeometryKeepsItsParticlesButMakesNoPuffs) {
+    engine::MeshBuilder::SetGeometryWanted(false);
+    EmitterRig rig;
+    rig.smoke->SetMaxParticles(100);
+    rig.smoke->Play();
+    rig.Seconds(0.5);
+    const int headless = rig.smoke->ParticleCount();
+    const size_t puffs = rig.pipe->ChildCount();
+    engine::MeshBuilder::SetGeometryWanted(true);
+    EmitterRig drawn;
+    drawn.smoke->SetMaxParticles(100);
+    drawn.smoke->Play();
+    drawn.Seconds(0.5);
+    EXPECT_EQ(headless, drawn.smoke->ParticleCount()) << "the same particles either way";
+    EXPECT_GT(headless, 0);
+    EXPECT_EQ(puffs, 0u) << "no puffs without a picture";
+    EXPECT_GT(drawn.pipe->ChildCount(), 0u);
 }
 
 TEST(ParticleEmitter, FrozenGameTimeFreezesTheSmoke) {

@@ -1,6 +1,7 @@
 // The physics handles on their own: trigger phases per step, filters, queries, character moves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,42 @@ TEST(Bodies, AFrozenBodyLetGoLandsOnTheFloor) {
     ctx.world.SetConstraints(box, ConstraintNone);
     ctx.Step(50);
     EXPECT_NEAR(ctx.world.BodyPose(box).position.y, 0.5f, 0.05f);
+}
+
+// A frozen body placed each step (a traffic car): the pose read back is each placement's, with
+// a new rotation as soon as it is given, a ray cast before the next step finds the body where
+// it was put, and let go it falls as any other.
+TEST(Bodies, AFrozenBodyPlacedEachStepReadsBackEachPlacement) {
+    PhysicsContext ctx;
+    BodyDesc d;
+    d.pose.position = {0, 3, 0};
+    d.constraints = FreezeAll;
+    BodyId car = ctx.world.CreateBody(d);
+    ctx.Box(car, {0.5f, 0.5f, 0.5f});
+    const Quaternion east = Quaternion::Euler(0, 90, 0), north = Quaternion::Euler(0, 0, 0);
+    auto turnedBy = [](Quaternion a, Quaternion b) {
+        return std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z);
+    };
+    for (int i = 1; i <= 5; ++i) {
+        ctx.world.TeleportBody(car, {{0.2f * float(i), 3, 0}, east});
+        ctx.Step(1);
+        Pose p = ctx.world.BodyPose(car);
+        EXPECT_EQ(p.position, (Vector3{0.2f * float(i), 3, 0})) << "step " << i;
+        EXPECT_NEAR(turnedBy(p.rotation, east), 1, 1e-5f) << "step " << i;
+    }
+    ctx.world.TeleportBody(car, {{1, 3, 0}, north});
+    ctx.Step(1);
+    EXPECT_NEAR(turnedBy(ctx.world.BodyPose(car).rotation, north), 1, 1e-5f) << "a new heading";
+
+    ctx.world.TeleportBody(car, {{20, 3, 0}, north});
+    auto hit = ctx.world.Raycast({20, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit) << "a ray before the step sees the body at its new place";
+    EXPECT_EQ(hit->body, car);
+    EXPECT_NEAR(hit->point.y, 3.5f, 1e-3f);
+
+    ctx.world.SetConstraints(car, ConstraintNone);
+    ctx.Step(20);
+    EXPECT_LT(ctx.world.BodyPose(car).position.y, 2.9f) << "let go, it falls";
 }
 
 // The world's contact pools are sized for the game's levels; a scene with more touching pairs
