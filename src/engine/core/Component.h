@@ -66,6 +66,13 @@ class Component : public Object {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+  protected:
+    Component() = default;
+    // Bodies and colliders are searched for on every collider's enable and every body's wake-up:
+    // their components carry a bit of their kind, so a search tests it instead of a cast.
+    enum Kind : uint8_t { kKindRigidbody = 1, kKindCollider = 2 };
+    explicit Component(Kind kind) : kind_(kind) {}
+
   private:
     friend class SceneObject;
     friend class World;
@@ -92,6 +99,7 @@ class Component : public Object {
     bool started_ = false;
     bool startQueued_ = false;
     uint8_t unused_ = 0;
+    uint8_t kind_ = 0;
     bool invoked_ = false;        // has scheduled a call, so a destroy has calls to cancel
     int slot_[3] = {-1, -1, -1};  // place in each of the world's per-frame passes
     int startSlot_ = -1;          // place in the world's start queue while startQueued_

@@ -49,7 +49,12 @@ bool SceneObject::Shown() const {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
-    if (active && World::HasCurrent()) World::Current().NotePresence();
+    if (World::HasCurrent()) {
+        if (active)
+            World::Current().NotePresence();
+        else
+            World::Current().NoteHidden();
+    }
     bool parentShown = !parent_ || parent_->Shown();
     activeSelf_ = active;
     if (!parentShown || !scene_ || scene_->IsBuilding()) return;
@@ -118,7 +123,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) return;  // would make a cycle
     }
-    if (World::HasCurrent()) World::Current().NotePresence();
+    if (World::HasCurrent()) {
+        World::Current().NotePresence();
+        World::Current().NoteHidden();
+    }
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     bool wasShown = Shown();
