@@ -117,6 +117,7 @@ void World::DoLoad(int buildIndex) {
             DestroyObjectNow(root, root->scene_ == old && !root->parent_);
         for (auto& root : old->roots_) deadObjects_.push_back(std::move(root));
         old->roots_.clear();
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->SceneUnloaded(*old);
     }
     // Sequences and calls of the old scene are gone with their owners; free what they held.
     deadObjects_.clear();

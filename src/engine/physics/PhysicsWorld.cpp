@@ -372,6 +372,12 @@ struct PhysicsWorld::Impl {
     std::vector<Node*> movedNodes;         // what the last pass counted as moved
     std::vector<ColliderRec*> placedList;  // static objects placed since the last pass
     uint64_t steps = 0;
+    // Between BeginRemovals and EndRemovals: the objects to take out of the world, and the
+    // records that own them, kept until then.
+    bool batching = false;
+    std::vector<btRigidBody*> leaving;
+    std::vector<std::unique_ptr<ColliderRec>> goneColliders;
+    std::vector<std::unique_ptr<BodyRec>> goneBodies;
 
     Impl() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -407,13 +413,49 @@ struct PhysicsWorld::Impl {
     }
 
     void Remove(btRigidBody* o) {
-        world.removeRigidBody(o);
         pairsStale = true;
+        if (batching)
+            leaving.push_back(o);
+        else
+            world.removeRigidBody(o);
     }
 
     void AddObject(btRigidBody* o) {
         pairsStale = true;
+        // Something joins while a scene ends: what left goes first, one by one, so an object
+        // that left and comes back is in the world once.
+        if (!leaving.empty()) TakeOut(false);
         world.addRigidBody(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+
+    // Takes the leaving objects out of the world. When they are all there is, the pairs go, the
+    // proxies are freed and the broad phase is reset, instead of each proxy leaving its tree
+    // and the pair cache on its own.
+    void TakeOut(bool mayReset) {
+        if (mayReset && !leaving.empty() &&
+            leaving.size() == static_cast<size_t>(world.getNumCollisionObjects())) {
+            btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+            while (int n = cache->getNumOverlappingPairs()) {
+                btBroadphasePair& p = cache->getOverlappingPairArray()[n - 1];
+                cache->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, &dispatcher);
+            }
+            for (btRigidBody* o : leaving) {
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                o->setBroadphaseHandle(nullptr);
+                btAlignedFree(proxy);  // made by the broad phase with btAlignedAlloc
+                world.removeRigidBody(o);
+            }
+            for (btDbvt& set : broadphase.m_sets) {
+                set.clear();
+                set.m_leaves = 0;  // clear() frees the nodes but leaves the count
+            }
+            broadphase.resetPool(&dispatcher);
+        } else {
+            for (btRigidBody* o : leaving) world.removeRigidBody(o);
+        }
+        leaving.clear();
+        goneColliders.clear();
+        goneBodies.clear();
     }
 
     // Trigger contacts of a collider that stops taking part end without an exit.
@@ -767,7 +809,17 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         m.DropPairs(c->id);
         std::erase(m.attached, c);
     }
-    m.bodies.erase(id.value);
+    auto it = m.bodies.find(id.value);
+    if (m.batching) m.goneBodies.push_back(std::move(it->second));
+    m.bodies.erase(it);
+}
+
+void PhysicsWorld::BeginRemovals() { impl_->batching = true; }
+
+void PhysicsWorld::EndRemovals() {
+    Impl& m = *impl_;
+    m.batching = false;
+    m.TakeOut(true);
 }
 
 bool PhysicsWorld::HasBody(BodyId id) const { return impl_->Body(id) != nullptr; }
@@ -965,7 +1017,9 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     c->inWorld = false;
     m.triggersDirty = true;
     m.Detach(c);
-    m.colliders.erase(id.value);
+    auto it = m.colliders.find(id.value);
+    if (m.batching) m.goneColliders.push_back(std::move(it->second));
+    m.colliders.erase(it);
 }
 
 bool PhysicsWorld::HasCollider(ColliderId id) const { return impl_->Collider(id) != nullptr; }
