@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 
+#include "engine/core/Pool.h"
 #include "engine/physics/PhysicsNative.h"
 
 namespace engine {
@@ -338,6 +340,51 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     info.m_defaultMaxPersistentManifoldPoolSize = 256;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
     return info;
+}
+
+// The library's own objects (rigid bodies, shapes, broad phase proxies and tree nodes) come from
+// the engine's slab pool: a scene's load makes and frees some fifteen hundred of them, each a
+// trip through the heap otherwise. A block carries a 16-byte header naming its size; larger or
+// more aligned blocks are laid out as the library's own allocator lays them out (the heap block
+// just before), so a block made before this allocator was set is freed the same way.
+constexpr uint64_t kPooledBlock = 0x52425f504f4f4c31;  // marks a header written here
+constexpr std::size_t kHeader = 16;
+
+void* LibraryAlloc(std::size_t size, int alignment) {
+    const std::size_t total = size + kHeader;
+    if (alignment <= 16 && PoolTakes(total)) {
+        auto* block = static_cast<uint64_t*>(PoolAllocate(total));
+        block[0] = kPooledBlock;
+        block[1] = total;
+        return block + 2;
+    }
+    const std::size_t align = std::max<std::size_t>(alignment, alignof(void*));
+    auto* real = static_cast<char*>(std::malloc(total + align));
+    if (!real) return nullptr;
+    auto at = reinterpret_cast<std::uintptr_t>(real) + kHeader;
+    at = (at + align - 1) & ~(std::uintptr_t(align) - 1);
+    auto* ret = reinterpret_cast<void**>(at);
+    ret[-1] = real;
+    reinterpret_cast<uint64_t*>(ret)[-2] = 0;
+    return ret;
+}
+
+void LibraryFree(void* p) {
+    if (!p) return;
+    auto* header = static_cast<uint64_t*>(p) - 2;
+    if (header[0] == kPooledBlock) {
+        header[0] = 0;
+        PoolRelease(header, static_cast<std::size_t>(header[1]));
+    } else {
+        std::free(static_cast<void**>(p)[-1]);
+    }
+}
+
+// Set once, before the first world makes anything (never under the address sanitizer, which
+// watches the library's blocks one by one).
+bool UseLibraryPool() {
+    if (PoolTakes(64)) btAlignedAllocSetCustomAligned(LibraryAlloc, LibraryFree);
+    return true;
 }
 
 }  // namespace
@@ -746,7 +793,11 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() {
+    static const bool pooled = UseLibraryPool();
+    (void)pooled;
+    impl_ = std::make_unique<Impl>();
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step() {
