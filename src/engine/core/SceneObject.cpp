@@ -28,7 +28,9 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
 
 SceneObject::~SceneObject() = default;
 
-void* SceneObject::operator new(std::size_t size) {
+// Out of line: seen through, the heap path under the address sanitizer reads to the compiler as
+// a global new paired with this class's delete.
+[[gnu::noinline]] void* SceneObject::operator new(std::size_t size) {
     return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
 }
 

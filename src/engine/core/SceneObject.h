@@ -138,13 +138,13 @@ class SceneObject final : public Object {
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void Attach(std::unique_ptr<Component> component);
     // A class that marks its components with a kind bit (T::KindOf is T itself, not a base) is
-    // told by that bit; any other by a cast.
+    // told by that bit; any other by a remembered cast.
     template <class T>
     static T* As(Component* c) {
         if constexpr (requires { requires std::is_same_v<typename T::KindOf, T>; })
             return (c->kind_ & T::kKind) ? static_cast<T*>(c) : nullptr;
         else
-            return dynamic_cast<T*>(c);
+            return ComponentCast<T>(c);
     }
     // Below an object that counts (shown, or inactive ones asked for), a child counts when it
     // is itself active: no walk up to the root for each object of the subtree.
