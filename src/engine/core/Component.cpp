@@ -11,6 +11,8 @@
 
 namespace engine {
 
+thread_local constinit cast_detail::Entry cast_detail::tEntries[cast_detail::kEntries]{};
+
 void* Component::operator new(std::size_t size) {
     return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -66,6 +67,13 @@ class Component : public Object {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+  protected:
+    Component() = default;
+    // Bodies and colliders are searched for on every collider's enable and every body's wake-up:
+    // their components carry a bit of their kind, so a search tests it instead of a cast.
+    enum Kind : uint8_t { kKindRigidbody = 1, kKindCollider = 2 };
+    explicit Component(Kind kind) : kind_(kind) {}
+
   private:
     friend class SceneObject;
     friend class World;
@@ -92,11 +100,46 @@ class Component : public Object {
     bool started_ = false;
     bool startQueued_ = false;
     uint8_t unused_ = 0;
+    uint8_t kind_ = 0;
     bool invoked_ = false;        // has scheduled a call, so a destroy has calls to cancel
     int slot_[3] = {-1, -1, -1};  // place in each of the world's per-frame passes
     int startSlot_ = -1;          // place in the world's start queue while startQueued_
     std::vector<SequenceHandle> sequences_;
 };
+
+namespace cast_detail {
+// What dynamic_cast said for a pair of classes (the component's own and the one asked for): the
+// offset to add, or kNotA. The cast walks the class tree and compares names across shared
+// objects; a scene search asks it of thousands of components whose classes repeat.
+struct Entry {
+    const std::type_info* from;
+    const std::type_info* to;
+    std::ptrdiff_t offset;
+};
+constexpr int kEntryBits = 10;
+constexpr std::size_t kEntries = std::size_t(1) << kEntryBits;
+constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+extern thread_local constinit Entry tEntries[kEntries];
+}  // namespace cast_detail
+
+// dynamic_cast<T*>(c) for a component, remembered per pair of classes on this thread.
+template <class T>
+T* ComponentCast(Component* c) {
+    using namespace cast_detail;
+    const std::type_info* from = &typeid(*c);
+    const std::type_info* to = &typeid(T);
+    const std::uint64_t key =
+        (reinterpret_cast<std::uintptr_t>(from) ^ (reinterpret_cast<std::uintptr_t>(to) << 5)) *
+        0x9E3779B97F4A7C15u;
+    Entry& e = tEntries[key >> (64 - kEntryBits)];
+    if (e.from != from || e.to != to) {
+        T* t = dynamic_cast<T*>(c);
+        e = {from, to, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA};
+        return t;
+    }
+    return e.offset == kNotA ? nullptr
+                             : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+}
 
 template <class T>
 constexpr uint8_t Component::UnusedBy() {

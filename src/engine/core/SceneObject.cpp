@@ -29,7 +29,9 @@ SceneObject* SceneObject::Create(const std::string& name, SceneObject* parent) {
 
 SceneObject::~SceneObject() = default;
 
-void* SceneObject::operator new(std::size_t size) {
+// Out of line: seen through, the heap path under the address sanitizer reads to the compiler as
+// a global new paired with this class's delete.
+[[gnu::noinline]] void* SceneObject::operator new(std::size_t size) {
     return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
 }
 
@@ -50,7 +52,12 @@ bool SceneObject::Shown() const {
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || IsDestroyed()) return;
-    if (active && World::HasCurrent()) World::Current().NotePresence();
+    if (World::HasCurrent()) {
+        if (active)
+            World::Current().NotePresence();
+        else
+            World::Current().NoteHidden();
+    }
     bool parentShown = !parent_ || parent_->Shown();
     activeSelf_ = active;
     if (!parentShown || !scene_ || scene_->IsBuilding()) return;
@@ -119,7 +126,10 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) return;  // would make a cycle
     }
-    if (World::HasCurrent()) World::Current().NotePresence();
+    if (World::HasCurrent()) {
+        World::Current().NotePresence();
+        World::Current().NoteHidden();
+    }
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     bool wasShown = Shown();

@@ -104,7 +104,7 @@ class SceneObject final : public Object {
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -113,7 +113,7 @@ class SceneObject final : public Object {
         std::vector<T*> out;
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -137,6 +137,15 @@ class SceneObject final : public Object {
 
     explicit SceneObject(std::string name) : name_(std::move(name)) {}
     void Attach(std::unique_ptr<Component> component);
+    // A class that marks its components with a kind bit (T::KindOf is T itself, not a base) is
+    // told by that bit; any other by a remembered cast.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (requires { requires std::is_same_v<typename T::KindOf, T>; })
+            return (c->kind_ & T::kKind) ? static_cast<T*>(c) : nullptr;
+        else
+            return ComponentCast<T>(c);
+    }
     // Below an object that counts (shown, or inactive ones asked for), a child counts when it
     // is itself active: no walk up to the root for each object of the subtree.
     bool CountsBelow(const SceneObject* child, bool includeInactive) const {
@@ -161,7 +170,7 @@ class SceneObject final : public Object {
     void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         }
         for (const auto& child : children_) {
             if (CountsBelow(child.get(), includeInactive))

@@ -117,6 +117,7 @@ void World::DoLoad(int buildIndex) {
             DestroyObjectNow(root, root->scene_ == old && !root->parent_);
         for (auto& root : old->roots_) deadObjects_.push_back(std::move(root));
         old->roots_.clear();
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->SceneUnloaded(*old);
     }
     // Sequences and calls of the old scene are gone with their owners; free what they held.
     deadObjects_.clear();
@@ -186,6 +187,14 @@ void World::ActivateTree(SceneObject* object) {
     if (object->IsDestroyed() || !object->Shown()) return;
     if (object->scene_ && object->scene_->IsEnding()) return;
     object->NoteWoken();
+    // Whether a callback hid or destroyed the object: only asked again (a walk to the root) when
+    // something was hidden or destroyed since the last time.
+    uint64_t seen = hideStamp_;
+    auto gone = [&] {
+        if (hideStamp_ == seen) return false;
+        seen = hideStamp_;
+        return object->IsDestroyed() || !object->Shown();
+    };
     {
         Copy<Component> comps(componentStack_, object->components_);
         for (size_t i = 0; i < comps.size(); ++i) {
@@ -194,11 +203,11 @@ void World::ActivateTree(SceneObject* object) {
             if (!c->awoken_) {
                 c->awoken_ = true;
                 c->Awake();
-                if (object->IsDestroyed() || !object->Shown()) return;
+                if (gone()) return;
             }
             if (!c->IsDestroyed() && c->enabled_ && !c->enabledCalled_) {
                 EnableComponent(c);
-                if (object->IsDestroyed() || !object->Shown()) return;
+                if (gone()) return;
             }
         }
     }
@@ -206,7 +215,7 @@ void World::ActivateTree(SceneObject* object) {
     for (size_t i = 0; i < children.size(); ++i) {
         SceneObject* o = children[i];
         if (!o->IsDestroyed() && o->parent_ == object && o->activeSelf_) ActivateTree(o);
-        if (object->IsDestroyed() || !object->Shown()) return;
+        if (gone()) return;
     }
 }
 
@@ -373,6 +382,7 @@ void World::ExpireTree(SceneObject* object) {
 
 void World::DestroyObjectNow(SceneObject* object, bool leaveInList) {
     if (object->IsDestroyed() || object->destroying_) return;
+    NoteHidden();
     bool live = object->scene_ && !object->scene_->IsBuilding();
     if (live) {
         // Disable first (while still shown), then OnDestroy, like a deactivation followed by

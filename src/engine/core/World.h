@@ -120,6 +120,10 @@ class World {
         absentAt_[i] = presenceStamp_ + 1;
     }
 
+    // Called whenever an object may stop being shown (deactivated, moved, destroyed), so a
+    // wake-up walk asks whether its object is still shown only after such a change.
+    void NoteHidden() { ++hideStamp_; }
+
     // Lifecycle plumbing used by SceneObject and Component.
     void ActivateTree(SceneObject* object);
     void DeactivateTree(SceneObject* object);
@@ -197,6 +201,7 @@ class World {
     mutable std::vector<WorldSystem*> systemSlots_;
     std::function<void(World&)> render_;
     uint64_t presenceStamp_ = 0;
+    uint64_t hideStamp_ = 0;
     std::vector<uint64_t> absentAt_;  // per class slot and kind of search: stamp + 1, 0 unknown
     bool quitRequested_ = false;
     bool shuttingDown_ = false;

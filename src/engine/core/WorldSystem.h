@@ -16,6 +16,8 @@ class WorldSystem {
     virtual void EndFrame() {}
     // Just before a scene's objects are destroyed by a scene load.
     virtual void SceneUnloading(Scene& /*scene*/) {}
+    // Just after they were destroyed, before the next scene is built.
+    virtual void SceneUnloaded(Scene& /*scene*/) {}
 };
 
 }  // namespace engine

@@ -12,6 +12,10 @@ class Rigidbody;
 
 class Collider : public Component {
   public:
+    using KindOf = Collider;
+    static constexpr uint8_t kKind = kKindCollider;
+    Collider() : Component(kKindCollider) {}
+
     bool IsTrigger() const { return trigger_; }
     void SetTrigger(bool trigger);
     Vector3 Center() const { return center_; }

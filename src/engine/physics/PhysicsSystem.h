@@ -25,6 +25,9 @@ class PhysicsSystem : public WorldSystem {
     // One step: objects -> kinematic bodies and colliders, simulate, dynamic bodies -> objects,
     // then OnTriggerEnter/Stay/Exit on the enabled components of both objects of each contact.
     void PhysicsStep(float dt) override;
+    // The ending scene's bodies and colliders leave the simulation together.
+    void SceneUnloading(Scene&) override { world_.BeginRemovals(); }
+    void SceneUnloaded(Scene&) override { world_.EndRemovals(); }
 
     // Closest solid collider along the ray (triggers too when asked).
     Collider* Raycast(Vector3 origin, Vector3 direction, float maxDistance,

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/core/Pool.h"
 #include "engine/physics/PhysicsNative.h"
 
 namespace engine {
@@ -351,6 +353,51 @@ btDefaultCollisionConstructionInfo PoolSizes() {
     return info;
 }
 
+// The library's own objects (rigid bodies, shapes, broad phase proxies and tree nodes) come from
+// the engine's slab pool: a scene's load makes and frees some fifteen hundred of them, each a
+// trip through the heap otherwise. A block carries a 16-byte header naming its size; larger or
+// more aligned blocks are laid out as the library's own allocator lays them out (the heap block
+// just before), so a block made before this allocator was set is freed the same way.
+constexpr uint64_t kPooledBlock = 0x52425f504f4f4c31;  // marks a header written here
+constexpr std::size_t kHeader = 16;
+
+void* LibraryAlloc(std::size_t size, int alignment) {
+    const std::size_t total = size + kHeader;
+    if (alignment <= 16 && PoolTakes(total)) {
+        auto* block = static_cast<uint64_t*>(PoolAllocate(total));
+        block[0] = kPooledBlock;
+        block[1] = total;
+        return block + 2;
+    }
+    const std::size_t align = std::max<std::size_t>(alignment, alignof(void*));
+    auto* real = static_cast<char*>(std::malloc(total + align));
+    if (!real) return nullptr;
+    auto at = reinterpret_cast<std::uintptr_t>(real) + kHeader;
+    at = (at + align - 1) & ~(std::uintptr_t(align) - 1);
+    auto* ret = reinterpret_cast<void**>(at);
+    ret[-1] = real;
+    reinterpret_cast<uint64_t*>(ret)[-2] = 0;
+    return ret;
+}
+
+void LibraryFree(void* p) {
+    if (!p) return;
+    auto* header = static_cast<uint64_t*>(p) - 2;
+    if (header[0] == kPooledBlock) {
+        header[0] = 0;
+        PoolRelease(header, static_cast<std::size_t>(header[1]));
+    } else {
+        std::free(static_cast<void**>(p)[-1]);
+    }
+}
+
+// Set once, before the first world makes anything (never under the address sanitizer, which
+// watches the library's blocks one by one).
+bool UseLibraryPool() {
+    if (PoolTakes(64)) btAlignedAllocSetCustomAligned(LibraryAlloc, LibraryFree);
+    return true;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -403,6 +450,12 @@ struct PhysicsWorld::Impl {
     // placed each step is filed in the tree once, not twice.
     std::vector<BodyId> boundsPending;
     uint64_t steps = 0;
+    // Between BeginRemovals and EndRemovals: the objects to take out of the world, and the
+    // records that own them, kept until then.
+    bool batching = false;
+    std::vector<btRigidBody*> leaving;
+    std::vector<std::unique_ptr<ColliderRec>> goneColliders;
+    std::vector<std::unique_ptr<BodyRec>> goneBodies;
 
     Impl() {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -460,13 +513,49 @@ struct PhysicsWorld::Impl {
     }
 
     void Remove(btRigidBody* o) {
-        world.removeRigidBody(o);
         pairsStale = true;
+        if (batching)
+            leaving.push_back(o);
+        else
+            world.removeRigidBody(o);
     }
 
     void AddObject(btRigidBody* o) {
         pairsStale = true;
+        // Something joins while a scene ends: what left goes first, one by one, so an object
+        // that left and comes back is in the world once.
+        if (!leaving.empty()) TakeOut(false);
         world.addRigidBody(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+
+    // Takes the leaving objects out of the world. When they are all there is, the pairs go, the
+    // proxies are freed and the broad phase is reset, instead of each proxy leaving its tree
+    // and the pair cache on its own.
+    void TakeOut(bool mayReset) {
+        if (mayReset && !leaving.empty() &&
+            leaving.size() == static_cast<size_t>(world.getNumCollisionObjects())) {
+            btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+            while (int n = cache->getNumOverlappingPairs()) {
+                btBroadphasePair& p = cache->getOverlappingPairArray()[n - 1];
+                cache->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, &dispatcher);
+            }
+            for (btRigidBody* o : leaving) {
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                o->setBroadphaseHandle(nullptr);
+                btAlignedFree(proxy);  // made by the broad phase with btAlignedAlloc
+                world.removeRigidBody(o);
+            }
+            for (btDbvt& set : broadphase.m_sets) {
+                set.clear();
+                set.m_leaves = 0;  // clear() frees the nodes but leaves the count
+            }
+            broadphase.resetPool(&dispatcher);
+        } else {
+            for (btRigidBody* o : leaving) world.removeRigidBody(o);
+        }
+        leaving.clear();
+        goneColliders.clear();
+        goneBodies.clear();
     }
 
     // Trigger contacts of a collider that stops taking part end without an exit.
@@ -782,7 +871,11 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() {
+    static const bool pooled = UseLibraryPool();
+    (void)pooled;
+    impl_ = std::make_unique<Impl>();
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step() {
@@ -850,8 +943,18 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         m.DropPairs(c->id);
         std::erase(m.attached, c);
     }
-    m.bodies.erase(id.value);
+    auto it = m.bodies.find(id.value);
+    if (m.batching) m.goneBodies.push_back(std::move(it->second));
+    m.bodies.erase(it);
     m.bodyListStale = true;
+}
+
+void PhysicsWorld::BeginRemovals() { impl_->batching = true; }
+
+void PhysicsWorld::EndRemovals() {
+    Impl& m = *impl_;
+    m.batching = false;
+    m.TakeOut(true);
 }
 
 bool PhysicsWorld::HasBody(BodyId id) const { return impl_->Body(id) != nullptr; }
@@ -1078,7 +1181,9 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     c->inWorld = false;
     m.triggersDirty = true;
     m.Detach(c);
-    m.colliders.erase(id.value);
+    auto it = m.colliders.find(id.value);
+    if (m.batching) m.goneColliders.push_back(std::move(it->second));
+    m.colliders.erase(it);
 }
 
 bool PhysicsWorld::HasCollider(ColliderId id) const { return impl_->Collider(id) != nullptr; }

@@ -55,6 +55,11 @@ class PhysicsWorld {
     void TeleportBody(BodyId id, const Pose& pose);
     void SetDamping(BodyId id, float linear, float angular);
 
+    // While a scene ends, what leaves the simulation goes in one go at EndRemovals; when nothing
+    // stays, the broad phase starts afresh instead of taking each object out of its trees.
+    void BeginRemovals();
+    void EndRemovals();
+
     // Colliders, attached to a body or static when body is none.
     ColliderId CreateCollider(BodyId body, const ColliderDesc& desc);
     void DestroyCollider(ColliderId id);

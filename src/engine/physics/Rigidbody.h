@@ -12,6 +12,10 @@ class PhysicsWorld;
 
 class Rigidbody : public Component {
   public:
+    using KindOf = Rigidbody;
+    static constexpr uint8_t kKind = kKindRigidbody;
+    Rigidbody() : Component(kKindRigidbody) {}
+
     bool IsKinematic() const { return kinematic_; }
     void SetKinematic(bool kinematic);
     float Mass() const { return mass_; }

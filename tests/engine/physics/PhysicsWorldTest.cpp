@@ -425,6 +425,70 @@ TEST(Bodies, MovingKinematicBodyPushesADynamicOne) {
     EXPECT_GT(ctx.world.BodyPose(box).position.x, 2.5f);
 }
 
+// What a scene's end takes out in one go: everything (the broad phase starts afresh), all but
+// the floor, or all but the floor with a zone switched off and on again in between. The world
+// then works as new: a fresh box lands, a fresh zone reports its body, nothing gone is hit.
+struct RemovalCase {
+    const char* name;
+    bool floorStays;
+    bool zoneBackInBetween;
+};
+class Removals : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(Removals, LeaveAWorkingWorld) {
+    const RemovalCase& rc = GetParam();
+    PhysicsContext ctx;
+    BodyId box = ctx.Body({0, 0.5f, 0});
+    ColliderId solid = ctx.Box(box, {0.5f, 0.5f, 0.5f});
+    ColliderId zone = ctx.Box({}, {2, 2, 2}, {0, 1, 0}, true);
+    ColliderId kept = ctx.Box({}, {1, 1, 1}, {20, 1, 20}, true);
+    ctx.Step(5);
+    ASSERT_EQ(ctx.Steps(TriggerPhase::Enter, zone, solid).size(), 1u);
+
+    ctx.world.BeginRemovals();
+    ctx.world.DestroyBody(box);
+    ctx.world.DestroyCollider(solid);
+    ctx.world.DestroyCollider(zone);
+    if (rc.zoneBackInBetween) {
+        ctx.world.SetColliderEnabled(kept, false);
+        ctx.world.SetColliderEnabled(kept, true);
+    } else {
+        ctx.world.DestroyCollider(kept);
+    }
+    if (!rc.floorStays) ctx.world.DestroyCollider(ctx.floor);
+    ctx.world.EndRemovals();
+    EXPECT_FALSE(ctx.world.HasBody(box));
+    EXPECT_FALSE(ctx.world.HasCollider(zone));
+
+    if (!rc.floorStays)
+        ctx.floor =
+            ctx.world.CreateCollider({}, {ShapeDesc::Box({50, 0.5f, 50}), {{0, -0.5f, 0}, {}}});
+    BodyId fresh = ctx.Body({5, 3, 0});
+    ColliderId freshSolid = ctx.Box(fresh, {0.5f, 0.5f, 0.5f});
+    ColliderId freshZone = ctx.Box({}, {1, 1, 1}, {5, 0.5f, 0}, true);
+    BodyId walker = ctx.Body({20, 1, 20}, true);
+    ColliderId walkerSolid = ctx.Box(walker, {0.3f, 0.3f, 0.3f});
+    const size_t before = ctx.log.size();
+    ctx.Step(100);
+    EXPECT_NEAR(ctx.world.BodyPose(fresh).position.y, 0.5f, 0.05f);
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Enter, freshZone, freshSolid).size(), 1u);
+    EXPECT_EQ(ctx.Steps(TriggerPhase::Enter, kept, walkerSolid).size(),
+              rc.zoneBackInBetween ? 1u : 0u);
+    for (size_t i = before; i < ctx.log.size(); ++i) {
+        EXPECT_NE(ctx.log[i].a, solid);
+        EXPECT_NE(ctx.log[i].b, solid);
+    }
+    auto hit = ctx.world.Raycast({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, ctx.floor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Removals,
+                         ::testing::Values(RemovalCase{"Everything", false, false},
+                                           RemovalCase{"AllButTheFloor", true, false},
+                                           RemovalCase{"AZoneLeavesAndComesBack", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Raycast, HitsSolidsSkipsTriggersUnlessAskedAndIgnoresABody) {
     PhysicsContext ctx;
     ColliderId zone = ctx.Box({}, {1, 1, 1}, {0, 3, 0}, true);
