@@ -68,6 +68,8 @@ class GlRenderer {
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        size_t shadowFirst = 0;  // the shadow pass's indices, which run to the end
+        GLsizei shadowIndexCount = 0;
         GLenum indexType = GL_UNSIGNED_INT;
         size_t bytes = 0;
         Vector3 min, max;
@@ -200,6 +202,7 @@ class GlRenderer {
     GlProgram compose_;
     GLuint composeVao_ = 0;
     GLuint nearestSampler_ = 0;
+    GLuint shadowSampler_ = 0;  // depth compare for the one-tap lookup
     // What the last Draw left in off_, for ShowLastView.
     struct KeptView {
         bool kept = false;
