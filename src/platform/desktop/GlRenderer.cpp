@@ -539,7 +539,13 @@ void GlRenderer::Push(std::vector<Item>& items, uint32_t slot, const Mat4& model
         return;
     }
     const bool mirrored = Determinant3(model) < 0;
-    const uint64_t key = (uint64_t(transparent) << 40) | (uint64_t(mirrored) << 32) | slot;
+    // An opaque shape outside the sun's box is drawn without the shadow lookups (see-through
+    // ones keep one range per mesh, so that they stay far to near).
+    const bool outside =
+        !transparent && lookupBox_ &&
+        !lookupBox_->SphereVisible(model.TransformPoint(g.center), g.radius * MaxScale(model));
+    const uint64_t key = (uint64_t(transparent) << 40) | (uint64_t(outside) << 36) |
+                         (uint64_t(mirrored) << 32) | slot;
     const Vector3 at{model.m[12], model.m[13], model.m[14]};
     items.push_back({key, (at - sortFrom_).SqrMagnitude(), static_cast<uint32_t>(staging_.size())});
     GpuInstance gi;
@@ -577,7 +583,8 @@ void GlRenderer::Pack(std::vector<Item>& items, std::vector<Range>& ranges) {
         const uint64_t key = items[i].key;
         if (i == 0 || key != items[i - 1].key) {
             ranges.push_back({static_cast<uint32_t>(key & 0xffffffffu), ((key >> 32) & 1) != 0,
-                              ((key >> 40) & 1) != 0, static_cast<uint32_t>(packed_.size()), 0});
+                              ((key >> 40) & 1) != 0, ((key >> 36) & 1) != 0,
+                              static_cast<uint32_t>(packed_.size()), 0});
         }
         packed_.push_back(staging_[items[i].index]);
         ++ranges.back().count;
@@ -609,7 +616,7 @@ void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPas
         if (shadowPass) {
             stats_.shadowTriangles += long(g.indexCount / 3) * r.count;
         } else {
-            glUniform1i(Use(g.texture != white_).twoSided, g.cull ? 0 : 1);
+            glUniform1i(Use(g.texture != white_, !r.outside).twoSided, g.cull ? 0 : 1);
             glBindTexture(GL_TEXTURE_2D, g.texture);
             stats_.triangles += long(g.indexCount / 3) * r.count;
         }
@@ -1040,13 +1047,15 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     staging_.clear();
     packed_.clear();
     sortFrom_ = eye;
+    Frustum shadowView;
+    if (shadows) shadowView = Frustum(shadowViewProj);
+    lookupBox_ = shadows ? &shadowView : nullptr;
     Gather(list, view, false, mainItems_);
+    lookupBox_ = nullptr;
     Pack(mainItems_, mainRanges_);
     shadowItems_.clear();
     shadowRanges_.clear();
-    Frustum shadowView;
     if (shadows) {
-        shadowView = Frustum(shadowViewProj);
         const int culled = stats_.culled;
         Gather(list, shadowView, true, shadowItems_);
         stats_.culled = culled;

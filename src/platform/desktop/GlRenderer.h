@@ -90,6 +90,7 @@ class GlRenderer {
         uint32_t slot;
         bool mirrored;
         bool transparent;
+        bool outside;  // of the sun's box: drawn without the shadow lookups
         uint32_t first, count;
     };
     struct UploadedTexture {
@@ -215,6 +216,8 @@ class GlRenderer {
     std::vector<GpuInstance> staging_, packed_;
 
     Vector3 sortFrom_;
+    // The sun's box while the view's shapes are gathered; null when there are no shadows.
+    const Frustum* lookupBox_ = nullptr;
     FrameStats stats_;
     uint64_t frame_ = 0;
 };
