@@ -121,7 +121,7 @@ TEST_F(GlRendererTest, EachQualityLevelDrawsWhatItsTableSays) {
     } cases[] = {
         // The merged ground, the box and the sky; the shadow pass adds the ground and the box.
         {0, false, 0, 0, false, 0, 110, 192, 108, 3, 2 + 12},
-        {1, true, 1024, 1, false, 0, 160, 256, 144, 5, 2 + 12},
+        {1, true, 1024, 1, false, 0, 160, 224, 126, 5, 2 + 12},
         // Each of the four bands draws the box and the sky; the ground reaches three of them.
         {2, true, 1536, 4, true, 4, 200, 320, 180, 2 + 4 * 2 + 3, 3 * 2 + 4 * 12},
     };
@@ -193,7 +193,7 @@ TEST_F(GlRendererTest, ASwitchDownKeepsNoneOfTheHigherLevelsBuffers) {
     EXPECT_GT(platform_->Stats().targetBytes, low) << "shadow map and sample buffers";
     Application::SetQualityLevel(1);
     Frame(false);
-    EXPECT_EQ(platform_->Stats().targetBytes, 1024L * 1024 * 2 + 256L * 144 * 8);
+    EXPECT_EQ(platform_->Stats().targetBytes, 1024L * 1024 * 2 + 224L * 126 * 8);
     Application::SetQualityLevel(0);
     Frame(false);
     EXPECT_EQ(platform_->Stats().targetBytes, low);

@@ -29,7 +29,7 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         bool smooth;
     } cases[] = {
         {-3, 0, 0, 0, 0, 0.55f, 0.6f, false},  {0, 0, 0, 0, 0, 0.55f, 0.6f, false},
-        {1, 1, 1024, 1, 0, 0.8f, 0.8f, false}, {2, 2, 1536, 4, 2, 1.0f, 1.0f, true},
+        {1, 1, 1024, 1, 0, 0.8f, 0.7f, false}, {2, 2, 1536, 4, 2, 1.0f, 1.0f, true},
         {7, 2, 1536, 4, 2, 1.0f, 1.0f, true},
     };
     for (const Case& c : cases) {

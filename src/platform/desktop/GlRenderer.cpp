@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "platform/desktop/GpuVertex.h"
 #include "platform/desktop/PrimitiveMesh.h"
+#include "platform/desktop/ShadowCasters.h"
 #include "platform/desktop/SkyDome.h"
 #include "platform/desktop/StaticBatch.h"
 
@@ -35,6 +36,7 @@ layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowTexel;
+uniform float uShadowSize;
 uniform vec3 uEye;
 uniform vec3 uSun;
 uniform vec3 uSunColor;
@@ -79,6 +81,10 @@ void main() {
     // faces turned from the sun are dark already and read as unshadowed (z below 0).
     vShadow = facing > 0.0 ? (uShadowMatrix * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz
                            : vec3(0.5, 0.5, -1.0);
+#if SHADOW_TAPS == 1
+    // The texel whose corner is nearest, as the four-tap filter starts from.
+    vShadow.xy -= 0.5 / uShadowSize;
+#endif
 #else
     vColor = vec4(ambient + sunlight, base.a);
 #endif
@@ -92,7 +98,12 @@ void main() {
 const char* kSceneFragment = R"(
 in vec3 vToEye;
 in vec4 vColor;
-#if SHADOW_TAPS > 0
+#if SHADOW_TAPS == 1
+in vec3 vSunlight;
+in vec3 vShadow;
+// Nearest texel, compared by the sampler; outside the map the border reads as lit.
+uniform sampler2DShadow uShadowMap;
+#elif SHADOW_TAPS > 1
 in vec3 vSunlight;
 in vec3 vShadow;
 uniform float uShadowSize;  // the map's side in texels
@@ -107,7 +118,9 @@ uniform vec2 uFog;  // scale and offset of the distance
 out vec4 outColor;
 void main() {
     vec3 c = vColor.rgb;
-#if SHADOW_TAPS > 0
+#if SHADOW_TAPS == 1
+    c += vSunlight * texture(uShadowMap, vec3(vShadow.xy, vShadow.z - SHADOW_BIAS));
+#elif SHADOW_TAPS > 1
     // Texels read whole and compared here: a software rasteriser's filtered depth-compare
     // lookup costs several times more per pixel.
     float lit = 1.0;
@@ -115,9 +128,6 @@ void main() {
     if (vShadow.z > 0.0 && vShadow.z < 1.0 && all(greaterThan(at, vec2(0.0))) &&
         all(lessThan(at, vec2(uShadowSize - 2.0)))) {
         float z = vShadow.z - SHADOW_BIAS;
-#if SHADOW_TAPS == 1
-        lit = step(z, texelFetch(uShadowMap, ivec2(at), 0).r);
-#else
         ivec2 t = ivec2(at);
         // The four texels around the point, blended by where it falls between them.
         vec2 f = fract(at);
@@ -126,7 +136,6 @@ void main() {
                       texelFetch(uShadowMap, t + ivec2(1, 1), 0).r);
         vec4 l = step(vec4(z), d);
         lit = mix(mix(l.x, l.y, f.x), mix(l.z, l.w, f.x), f.y);
-#endif
     }
     c += vSunlight * lit;
 #endif
@@ -295,6 +304,7 @@ GlRenderer::~GlRenderer() {
     Release(off_);
     if (composeVao_) glDeleteVertexArrays(1, &composeVao_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
+    if (shadowSampler_) glDeleteSamplers(1, &shadowSampler_);
 }
 
 bool GlRenderer::BuildVariants(int tapsIndex) {
@@ -372,6 +382,17 @@ bool GlRenderer::Init() {
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // The one-tap shadow lookup: the sampler's own compare of the nearest texel, and a lit
+    // border, cost less per pixel than a fetch with the box's bounds checked in the shader.
+    glGenSamplers(1, &shadowSampler_);
+    const float lit[4] = {1, 1, 1, 1};
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glSamplerParameterfv(shadowSampler_, GL_TEXTURE_BORDER_COLOR, lit);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(shadowSampler_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
     primitives_ = {PrimitiveMesh::Box(), PrimitiveMesh::Cylinder(), PrimitiveMesh::Sphere(),
                    PrimitiveMesh::Plane()};
@@ -492,9 +513,11 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
     }
     // One chunk at a time, made, uploaded and let go of: the driver's copies are all that stay.
     const std::vector<StaticBatch::Group> groups = StaticBatch::Plan(pieces, kCellSize);
+    const ShadowCasters shadowCasters(pieces, kSunDirection);
     size_t triangles = 0;
     for (const StaticBatch::Group& group : groups) {
-        const StaticBatch::Chunk c = StaticBatch::Fill(group, pieces);
+        StaticBatch::Chunk c = StaticBatch::Fill(group, pieces);
+        const ShadowCasters::Ranges casters = shadowCasters.Arrange(c);
         GpuChunk g;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -503,13 +526,15 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         g.indexType = FillBuffers(c.vertices, c.indices.data(), c.indices.size(), &g.bytes);
-        g.indexCount = static_cast<GLsizei>(c.indices.size());
+        g.indexCount = static_cast<GLsizei>(casters.viewCount);
+        g.shadowFirst = casters.shadowFirst;
+        g.shadowIndexCount = static_cast<GLsizei>(casters.shadowCount);
         g.min = c.min;
         g.max = c.max;
         g.texture = TextureOf(c.texture);
         g.twoSided = c.twoSided;
         g.keep = c.texture;
-        triangles += c.indices.size() / 3;
+        triangles += casters.viewCount / 3;
         chunks_.push_back(std::move(g));
     }
     glBindVertexArray(0);
@@ -531,7 +556,13 @@ void GlRenderer::Push(std::vector<Item>& items, uint32_t slot, const Mat4& model
         return;
     }
     const bool mirrored = Determinant3(model) < 0;
-    const uint64_t key = (uint64_t(transparent) << 40) | (uint64_t(mirrored) << 32) | slot;
+    // An opaque shape outside the sun's box is drawn without the shadow lookups (see-through
+    // ones keep one range per mesh, so that they stay far to near).
+    const bool outside =
+        !transparent && lookupBox_ &&
+        !lookupBox_->SphereVisible(model.TransformPoint(g.center), g.radius * MaxScale(model));
+    const uint64_t key = (uint64_t(transparent) << 40) | (uint64_t(outside) << 36) |
+                         (uint64_t(mirrored) << 32) | slot;
     const Vector3 at{model.m[12], model.m[13], model.m[14]};
     items.push_back({key, (at - sortFrom_).SqrMagnitude(), static_cast<uint32_t>(staging_.size())});
     GpuInstance gi;
@@ -569,7 +600,8 @@ void GlRenderer::Pack(std::vector<Item>& items, std::vector<Range>& ranges) {
         const uint64_t key = items[i].key;
         if (i == 0 || key != items[i - 1].key) {
             ranges.push_back({static_cast<uint32_t>(key & 0xffffffffu), ((key >> 32) & 1) != 0,
-                              ((key >> 40) & 1) != 0, static_cast<uint32_t>(packed_.size()), 0});
+                              ((key >> 40) & 1) != 0, ((key >> 36) & 1) != 0,
+                              static_cast<uint32_t>(packed_.size()), 0});
         }
         packed_.push_back(staging_[items[i].index]);
         ++ranges.back().count;
@@ -601,7 +633,7 @@ void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPas
         if (shadowPass) {
             stats_.shadowTriangles += long(g.indexCount / 3) * r.count;
         } else {
-            glUniform1i(Use(g.texture != white_).twoSided, g.cull ? 0 : 1);
+            glUniform1i(Use(g.texture != white_, !r.outside).twoSided, g.cull ? 0 : 1);
             glBindTexture(GL_TEXTURE_2D, g.texture);
             stats_.triangles += long(g.indexCount / 3) * r.count;
         }
@@ -832,7 +864,7 @@ void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadow
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
     SetIdentityInstance();
     for (const GpuChunk& c : chunks_) {
-        if (!shadowView.BoxVisible(c.min, c.max)) continue;
+        if (c.shadowIndexCount == 0 || !shadowView.BoxVisible(c.min, c.max)) continue;
         if (c.twoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -840,9 +872,11 @@ void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadow
             glFrontFace(GL_CW);
         }
         glBindVertexArray(c.vao);
-        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
+        const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+        glDrawElements(GL_TRIANGLES, c.shadowIndexCount, c.indexType,
+                       reinterpret_cast<const void*>(c.shadowFirst * indexBytes));
         ++stats_.drawCalls;
-        stats_.shadowTriangles += c.indexCount / 3;
+        stats_.shadowTriangles += c.shadowIndexCount / 3;
     }
     DrawRanges(shadowRanges_.data(), shadowRanges_.data() + shadowRanges_.size(), true);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1039,13 +1073,15 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     staging_.clear();
     packed_.clear();
     sortFrom_ = eye;
+    Frustum shadowView;
+    if (shadows) shadowView = Frustum(shadowViewProj);
+    lookupBox_ = shadows ? &shadowView : nullptr;
     Gather(list, view, false, mainItems_);
+    lookupBox_ = nullptr;
     Pack(mainItems_, mainRanges_);
     shadowItems_.clear();
     shadowRanges_.clear();
-    Frustum shadowView;
     if (shadows) {
-        shadowView = Frustum(shadowViewProj);
         const int culled = stats_.culled;
         Gather(list, shadowView, true, shadowItems_);
         stats_.culled = culled;
@@ -1111,6 +1147,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowDepth_ : 0);
+    glBindSampler(1, shadows && tapsIndex == 1 ? shadowSampler_ : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, quality.smoothTextures ? 0 : nearestSampler_);
 
@@ -1123,6 +1160,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     }
 
     glBindSampler(0, 0);
+    glBindSampler(1, 0);
     ShowView(offscreen, width, height);
     // Only a view resolved into off_ outlives the frame; one drawn into the window does not.
     if (offscreen) lastView_ = {true, width, height};

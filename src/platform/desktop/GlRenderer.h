@@ -68,6 +68,8 @@ class GlRenderer {
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        size_t shadowFirst = 0;  // the shadow pass's indices, which run to the end
+        GLsizei shadowIndexCount = 0;
         GLenum indexType = GL_UNSIGNED_INT;
         size_t bytes = 0;
         Vector3 min, max;
@@ -88,6 +90,7 @@ class GlRenderer {
         uint32_t slot;
         bool mirrored;
         bool transparent;
+        bool outside;  // of the sun's box: drawn without the shadow lookups
         uint32_t first, count;
     };
     struct UploadedTexture {
@@ -205,6 +208,7 @@ class GlRenderer {
     GlProgram compose_;
     GLuint composeVao_ = 0;
     GLuint nearestSampler_ = 0;
+    GLuint shadowSampler_ = 0;  // depth compare for the one-tap lookup
     // What the last Draw left in off_, for ShowLastView.
     struct KeptView {
         bool kept = false;
@@ -217,6 +221,8 @@ class GlRenderer {
     std::vector<GpuInstance> staging_, packed_;
 
     Vector3 sortFrom_;
+    // The sun's box while the view's shapes are gathered; null when there are no shadows.
+    const Frustum* lookupBox_ = nullptr;
     FrameStats stats_;
     uint64_t frame_ = 0;
 };

@@ -16,7 +16,9 @@ RenderQuality RenderQuality::ForLevel(int level) {
             q.shadowFilterTaps = 1;
             q.shadowRadius = 32;
             q.distanceFactor = 0.8f;
-            q.renderScale = 0.8f;
+            // At 80% the software driver still took some 18 ms a frame at level 15 with the
+            // shadows: 70% keeps Medium inside a 60 Hz frame.
+            q.renderScale = 0.7f;
             q.smoothTextures = false;
             break;
         default:
