@@ -1,11 +1,11 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/Pool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 
@@ -175,8 +175,8 @@ void SceneObject::UpdateWorld() const {
     const uint64_t parentBasis = parent_ ? parent_->basisStamp_ : 0;
     // Bit for bit the same inputs give the same basis: only the position is worked out again.
     const bool basisKept = basisStamp_ != 0 && basisParent_ == parentBasis &&
-                           std::memcmp(&basisRotation_, &localRotation_, sizeof(Quaternion)) == 0 &&
-                           std::memcmp(&basisScale_, &localScale_, sizeof(Vector3)) == 0;
+                           SameBits(basisRotation_, localRotation_) &&
+                           SameBits(basisScale_, localScale_);
     if (!basisKept) {
         // Columns of the local rotation, each scaled by its axis.
         const Vector3 cx = localRotation_ * Vector3{localScale_.x, 0, 0};

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Pool.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/PhysicsNative.h"
 
 namespace engine {
@@ -484,24 +484,14 @@ struct PhysicsWorld::Impl {
         return it == colliders.end() ? nullptr : it->second.get();
     }
 
-    // Bounds first, for a query between a teleport and the step.
-    void FlushBounds() {
+    // The bounds left to the step. A query between a teleport and the step needs them all
+    // (`all`); before the step only the ones asleep, since it refreshes the awake ones itself.
+    void SettleBounds(bool all) {
         for (BodyId id : boundsPending) {
             BodyRec* b = Body(id);
             if (!b || !b->boundsPending) continue;
             b->boundsPending = false;
-            if (b->inWorld) world.updateSingleAabb(b->rb.get());
-        }
-        boundsPending.clear();
-    }
-
-    // The step refreshes the awake ones itself; asleep or out of the world, they get it here.
-    void BeforeStep() {
-        for (BodyId id : boundsPending) {
-            BodyRec* b = Body(id);
-            if (!b || !b->boundsPending) continue;
-            b->boundsPending = false;
-            if (b->inWorld && !b->rb->isActive()) world.updateSingleAabb(b->rb.get());
+            if (b->inWorld && (all || !b->rb->isActive())) world.updateSingleAabb(b->rb.get());
         }
         boundsPending.clear();
     }
@@ -880,14 +870,14 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::Step() {
     Impl& m = *impl_;
-    m.BeforeStep();
+    m.SettleBounds(false);
     m.world.stepSimulation(kFixedStep, 0, kFixedStep);
     m.TriggerPass();
     ++m.steps;
 }
 
 void PhysicsWorld::SimulateOnly() {
-    impl_->BeforeStep();
+    impl_->SettleBounds(false);
     impl_->world.stepSimulation(kFixedStep, 0, kFixedStep);
 }
 
@@ -1067,12 +1057,6 @@ void PhysicsWorld::AddTorque(BodyId id, Vector3 t, ForceMode mode) {
             break;
     }
 }
-
-namespace {
-bool SameBits(const Quaternion& a, const Quaternion& b) {
-    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
-}
-}  // namespace
 
 Pose PhysicsWorld::BodyPose(BodyId id) const {
     BodyRec* b = impl_->Body(id);
@@ -1375,7 +1359,7 @@ uint8_t PhysicsWorld::MoveCharacter(BodyId id, Vector3 displacement, float slope
     Impl& m = *impl_;
     BodyRec* b = m.Body(id);
     if (!b || !b->active || b->children.empty()) return CollidedNone;
-    m.FlushBounds();
+    m.SettleBounds(true);
     ColliderRec* c = b->children.front();
     auto* convex = dynamic_cast<btConvexShape*>(c->shape.get());
     if (!convex) return CollidedNone;
@@ -1433,7 +1417,7 @@ std::optional<RaycastHit> PhysicsNative::Raycast(const PhysicsWorld& world, Vect
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    m.FlushBounds();
+    m.SettleBounds(true);
     RayCallback cb(from, to, hitTriggers, m.Body(ignore));
     BroadphaseRay walk(cb, from, to);
     m.broadphase.rayTest(from, to, walk);

@@ -15,12 +15,6 @@ constexpr float kTouch = 0.02f;
 // Squares of the grid at most this many a side: the squares grow on a larger map.
 constexpr int kMostSquares = 512;
 
-Vector3 Apply(const Mat4& m, const Vector3& p) {
-    return {m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 2) * p.z + m.At(0, 3),
-            m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3),
-            m.At(2, 0) * p.x + m.At(2, 1) * p.y + m.At(2, 2) * p.z + m.At(2, 3)};
-}
-
 struct Triangle {
     Vector3 p[3];
     Vector3 normal;  // the sum of the vertices' normals
@@ -43,7 +37,7 @@ void ForEachTriangle(const std::vector<StaticBatch::Piece>& pieces, F each) {
                     valid = false;
                     break;
                 }
-                t.p[k] = Apply(piece.model, mesh->vertices[v].position);
+                t.p[k] = TransformPosition(piece.model, mesh->vertices[v].position);
                 t.normal = t.normal + TransformNormal(piece.model, mesh->vertices[v].normal);
             }
             if (valid) each(t, twoSided);
@@ -159,9 +153,10 @@ ShadowCasters::Ranges ShadowCasters::Arrange(StaticBatch::Chunk& chunk) const {
         const MeshVertex& a = chunk.vertices[tri[0]];
         const MeshVertex& b = chunk.vertices[tri[1]];
         const MeshVertex& c = chunk.vertices[tri[2]];
-        if (!Casts(a.position, b.position, c.position, a.normal + b.normal + c.normal)) {
+        const Vector3 normal = a.normal + b.normal + c.normal;
+        if (!Casts(a.position, b.position, c.position, normal)) {
             viewOnly.insert(viewOnly.end(), tri, tri + 3);
-        } else if (TurnedDown(a.normal + b.normal + c.normal) &&
+        } else if (TurnedDown(normal) &&
                    Vector3::Cross(b.position - a.position, c.position - a.position).Magnitude() >
                        2 * kCutArea) {
             // Most of a large underside may rest on the ground while an edge of it hangs over

@@ -11,12 +11,13 @@ namespace engine {
 namespace {
 Vector3 Column(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)}; }
 
-Vector3 Apply(const Mat4& m, const Vector3& p) {
+}  // namespace
+
+Vector3 TransformPosition(const Mat4& m, const Vector3& p) {
     return {m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 2) * p.z + m.At(0, 3),
             m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3),
             m.At(2, 0) * p.x + m.At(2, 1) * p.y + m.At(2, 2) * p.z + m.At(2, 3)};
 }
-}  // namespace
 
 Winding WindingOf(const Mesh& mesh) {
     size_t along = 0, against = 0;
@@ -70,7 +71,7 @@ std::vector<StaticBatch::Group> StaticBatch::Plan(const std::vector<Piece>& piec
 
         Vector3 lo, hi;
         mesh->Bounds(&lo, &hi);
-        const Vector3 mid = Apply(piece.model, (lo + hi) * 0.5f);
+        const Vector3 mid = TransformPosition(piece.model, (lo + hi) * 0.5f);
         const int cx = static_cast<int>(std::floor(mid.x / cellSize));
         const int cz = static_cast<int>(std::floor(mid.z / cellSize));
         const Key key{mesh->texture.get(), twoSided, cx, cz};
@@ -104,7 +105,7 @@ StaticBatch::Chunk StaticBatch::Fill(const Group& group, const std::vector<Piece
         const uint32_t base = static_cast<uint32_t>(chunk.vertices.size());
         for (const MeshVertex& v : mesh->vertices) {
             MeshVertex out = v;
-            out.position = Apply(piece.model, v.position);
+            out.position = TransformPosition(piece.model, v.position);
             out.normal = TransformNormal(piece.model, v.normal);
             out.color = {v.color.r * piece.color.r, v.color.g * piece.color.g,
                          v.color.b * piece.color.b, v.color.a * piece.color.a};

@@ -47,6 +47,8 @@ class StaticBatch {
     static std::vector<Chunk> Build(const std::vector<Piece>& pieces, float cellSize);
 };
 
+// `p` placed by an affine `m` (no perspective divide).
+Vector3 TransformPosition(const Mat4& m, const Vector3& p);
 // The normal matrix of `m`'s upper 3x3 (its cofactors, sign-corrected for mirroring) applied to
 // `n`, normalised.
 Vector3 TransformNormal(const Mat4& m, const Vector3& n);
