@@ -475,9 +475,22 @@ struct PhysicsWorld::Impl {
             world.removeCollisionObject(world.getCollisionObjectArray()[i]);
     }
 
+    // Every car's body is asked for several times a step: the map's search (a division and a
+    // walk to its node) goes behind a small table by the low bits of the id. Ids are never
+    // used again, and a body's entry goes with it.
+    struct Recent {
+        uint32_t id = 0;
+        BodyRec* body = nullptr;
+    };
+    static constexpr uint32_t kRecent = 512;
+    mutable Recent recent[kRecent];
     BodyRec* Body(BodyId id) const {
+        Recent& r = recent[id.value % kRecent];
+        if (r.body && r.id == id.value) return r.body;
         auto it = bodies.find(id.value);
-        return it == bodies.end() ? nullptr : it->second.get();
+        if (it == bodies.end()) return nullptr;
+        r = {id.value, it->second.get()};
+        return r.body;
     }
     ColliderRec* Collider(ColliderId id) const {
         auto it = colliders.find(id.value);
@@ -933,6 +946,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         m.DropPairs(c->id);
         std::erase(m.attached, c);
     }
+    if (Impl::Recent& r = m.recent[id.value % Impl::kRecent]; r.id == id.value) r = {};
     auto it = m.bodies.find(id.value);
     if (m.batching) m.goneBodies.push_back(std::move(it->second));
     m.bodies.erase(it);
