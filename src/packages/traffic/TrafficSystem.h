@@ -107,6 +107,12 @@ class TrafficSystem : public engine::Component {
         engine::Vector3 dir;
         engine::Quaternion heading;
         bool headingKnown = false;
+        // Where the car was last put, and its object's stamp right after: a car standing
+        // still is put there again only once something else has moved it.
+        engine::Vector3 placedAt;
+        engine::Quaternion placedHeading;
+        uint64_t placedStamp = 0;
+        bool placedTurned = false;  // a heading was set with it
     };
     std::vector<Kept> kept_;
     std::vector<int> onConnector_;     // the cars crossing a junction now
