@@ -341,13 +341,10 @@ int TrafficSystem::JunctionOf(const Car& car) const {
 }
 
 // One car crosses a junction at a time; the others wait at the end of their lane.
-bool TrafficSystem::JunctionBusy(const Car& car) const {
+bool TrafficSystem::JunctionBusy(const Car& car, float playerDistance) const {
     const int node = JunctionOf(car);
     // The player's vehicle in the junction counts as a car crossing it.
-    if (foundPlayerNow_ && Vector3::Distance(Flat(foundPlayerNow_->Position()),
-                                             Flat(roads->Node(node))) < kJunctionInset + 2) {
-        return true;
-    }
+    if (foundPlayerNow_ && playerDistance < kJunctionInset + 2) return true;
     for (int index : onConnector_) {  // only those crossing a junction
         const Car& other = cars_[static_cast<size_t>(index)];
         if (&other == &car || !other.object || other.road < 0 || !other.connector) continue;
@@ -482,12 +479,17 @@ void TrafficSystem::FixedUpdate() {
         bool byPlayer = false;
         float free = FreeDistanceAhead(car, pos, dir, &byPlayer);
         if (car.overtaking && byPlayer) free = gap + 2 + car.speed * 1.5f;
+        // The player's distance from the junction the lane leads to, for both rules below.
+        const float playerToJunction =
+            !car.connector && pl
+                ? Vector3::Distance(Flat(pl->Position()), Flat(roads->Node(JunctionOf(car))))
+                : 0.0f;
         // The junction rule: wait at the end of the lane while another car crosses.
-        if (!car.connector && JunctionBusy(car)) free = std::min(free, car.length - car.s + gap);
+        if (!car.connector && JunctionBusy(car, playerToJunction))
+            free = std::min(free, car.length - car.s + gap);
         // With the bus turning in the junction, a car still on its way stays clear of its swing.
         if (!car.connector && pl && car.length - car.s > kBusSwing &&
-            Vector3::Distance(Flat(pl->Position()), Flat(roads->Node(JunctionOf(car)))) <
-                kJunctionInset + kPlayerHalfLength * 2) {
+            playerToJunction < kJunctionInset + kPlayerHalfLength * 2) {
             free = std::min(free, car.length - car.s - kBusSwing + gap);
         }
         float wanted = std::clamp((free - gap) * 1.2f, 0.0f, cruiseSpeed);

@@ -80,7 +80,8 @@ class TrafficSystem : public engine::Component {
     float FreeDistanceAhead(const Car& car, const engine::Vector3& pos, const engine::Vector3& dir,
                             bool* byPlayer);
     int JunctionOf(const Car& car) const;  // the node the car's lane leads to
-    bool JunctionBusy(const Car& car) const;
+    // playerDistance: the step's player from that node on the ground (unused without one).
+    bool JunctionBusy(const Car& car, float playerDistance) const;
     bool OtherLaneFree(const Car& car, float ahead) const;
     engine::Vector3 TowardsOtherLane(const Car& car) const;
     void DriveFreed(Car& car, engine::Rigidbody& body, float dt);
