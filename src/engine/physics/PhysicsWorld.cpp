@@ -833,8 +833,8 @@ struct PhysicsWorld::Impl {
                 // mover's width (and a metre to spare) below it.
                 const auto from = std::lower_bound(moverLoX.begin(), moverLoX.end(),
                                                    tp->m_aabbMin.x() - widest - 1);
-                const auto to = std::upper_bound(from, moverLoX.end(), tp->m_aabbMax.x());
-                for (auto k = from; k != to; ++k) {
+                const btScalar hiX = tp->m_aabbMax.x();
+                for (auto k = from; k != moverLoX.end() && !(hiX < *k); ++k) {
                     const uint32_t i = moverOrder[size_t(k - moverLoX.begin())];
                     if (TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, moverBounds[i].lo,
                                              moverBounds[i].hi))
