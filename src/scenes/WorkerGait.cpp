@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/SameBits.h"
 #include "engine/mesh/MeshBuilder.h"
 #include "engine/time/Time.h"
 
@@ -53,7 +54,11 @@ void WorkerGait::Update() {
     const float weight = running ? anim->Weight() : 0.0f;
     // The stride follows the ground covered: a worker held in place keeps its feet still.
     if (running) phase_ = std::fmod(phase_ + 2 * kPi * moved.Magnitude() / kStride, 2 * kPi);
-    swing_ = kSwing * weight * std::sin(phase_);
+    if (!engine::SameBits(sinOf_, phase_)) {
+        sinOf_ = phase_;
+        sinPhase_ = std::sin(phase_);
+    }
+    swing_ = kSwing * weight * sinPhase_;
     // Without triangles nothing shows the limbs: the stride is kept, the poses skipped.
     if (!engine::MeshBuilder::GeometryWanted()) return;
     const float sway =
@@ -66,7 +71,7 @@ void WorkerGait::Update() {
     Turn(RightArm.Get(), -swing_ * 0.8f - sway);
     if (engine::SceneObject* f = Figure.Get()) {
         engine::Vector3 p = f->LocalPosition();
-        p.y = restY_ + kBob * weight * std::fabs(std::sin(phase_));
+        p.y = restY_ + kBob * weight * std::fabs(sinPhase_);
         f->SetLocalPosition(p);
     }
 }

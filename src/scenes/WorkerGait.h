@@ -40,6 +40,9 @@ class WorkerGait : public engine::Component {
     engine::Vector3 last_;
     float phase_ = 0;  // radians of the stride
     float swing_ = 0;
+    // sin of the stride as last worked out, and the phase it was for: a worker standing still
+    // keeps its phase frame after frame.
+    float sinPhase_ = 0, sinOf_ = 0;
     float restY_ = 0;
     bool started_ = false;
 };

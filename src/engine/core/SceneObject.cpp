@@ -216,6 +216,8 @@ Vector3 SceneObject::TransformPoint(const Vector3& local) const {
 Vector3 SceneObject::InverseTransformPoint(const Vector3& world) const {
     Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vector3 unrotated = localRotation_.Inverse() * (inParent - localPosition_);
+    // Unscaled (most objects): a product with 1 is the value itself, so no division is needed.
+    if (localScale_ == Vector3::One()) return unrotated;
     auto safe = [](float s) { return std::abs(s) < 1e-9f ? 0.0f : 1.0f / s; };
     return {unrotated.x * safe(localScale_.x), unrotated.y * safe(localScale_.y),
             unrotated.z * safe(localScale_.z)};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Pool.h"
@@ -28,6 +29,17 @@ Quaternion FromBt(const btQuaternion& q) {
 }
 btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
 Pose FromBt(const btTransform& t) { return {FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+
+// Bit for bit the same placement (the three used components of the origin and of each row),
+// origin first, where a moved body differs. A -0 for a 0 counts as moved, which only costs a
+// look that finds what it found before.
+bool SamePlace(const btTransform& a, const btTransform& b) {
+    constexpr std::size_t kUsed = 3 * sizeof(btScalar);
+    return std::memcmp(&a.getOrigin(), &b.getOrigin(), kUsed) == 0 &&
+           std::memcmp(&a.getBasis()[0], &b.getBasis()[0], kUsed) == 0 &&
+           std::memcmp(&a.getBasis()[1], &b.getBasis()[1], kUsed) == 0 &&
+           std::memcmp(&a.getBasis()[2], &b.getBasis()[2], kUsed) == 0;
+}
 
 uint64_t PairKey(ColliderId a, ColliderId b) {
     if (b < a) std::swap(a, b);
@@ -475,9 +487,22 @@ struct PhysicsWorld::Impl {
             world.removeCollisionObject(world.getCollisionObjectArray()[i]);
     }
 
+    // Every car's body is asked for several times a step: the map's search (a division and a
+    // walk to its node) goes behind a small table by the low bits of the id. Ids are never
+    // used again, and a body's entry goes with it.
+    struct Recent {
+        uint32_t id = 0;
+        BodyRec* body = nullptr;
+    };
+    static constexpr uint32_t kRecent = 512;
+    mutable Recent recent[kRecent];
     BodyRec* Body(BodyId id) const {
+        Recent& r = recent[id.value % kRecent];
+        if (r.body && r.id == id.value) return r.body;
         auto it = bodies.find(id.value);
-        return it == bodies.end() ? nullptr : it->second.get();
+        if (it == bodies.end()) return nullptr;
+        r = {id.value, it->second.get()};
+        return r.body;
     }
     ColliderRec* Collider(ColliderId id) const {
         auto it = colliders.find(id.value);
@@ -703,11 +728,11 @@ struct PhysicsWorld::Impl {
             if (!c->inWorld) continue;
             // A parked bus or a waiting worker leaves its triggers' bounds as they are.
             const btTransform& bt = c->body->rb->getWorldTransform();
-            if (c->followKnown && bt == c->followed) continue;
+            if (c->followKnown && SamePlace(bt, c->followed)) continue;
             c->followed = bt;
             c->followKnown = true;
             btTransform t = bt * ToBt(c->pose);
-            if (t == c->object->getWorldTransform()) continue;
+            if (SamePlace(t, c->object->getWorldTransform())) continue;
             c->object->setWorldTransform(t);
             NotePlaced(c);
             world.updateSingleAabb(c->object.get());
@@ -718,7 +743,7 @@ struct PhysicsWorld::Impl {
             if (!b->inWorld || !b->Moves()) continue;
             // A body at rest since the last pass is still inside the bounds it had then.
             const btTransform& t = b->rb->getWorldTransform();
-            if (b->boundsKnown && t == b->boundsPose) continue;
+            if (b->boundsKnown && SamePlace(t, b->boundsPose)) continue;
             world.updateSingleAabb(b->rb.get());
             b->boundsPose = t;
             b->boundsKnown = true;
@@ -764,8 +789,8 @@ struct PhysicsWorld::Impl {
                 if (!b->inWorld) continue;
                 const btCollisionObject* o = b->rb.get();
                 const btBroadphaseProxy* p = o->getBroadphaseHandle();
-                if (!p || (b->seenPose == o->getWorldTransform() && b->seenMin == p->m_aabbMin &&
-                           b->seenMax == p->m_aabbMax))
+                if (!p || (SamePlace(b->seenPose, o->getWorldTransform()) &&
+                           b->seenMin == p->m_aabbMin && b->seenMax == p->m_aabbMax))
                     continue;
                 mark(b, o, p);
             }
@@ -808,8 +833,8 @@ struct PhysicsWorld::Impl {
                 // mover's width (and a metre to spare) below it.
                 const auto from = std::lower_bound(moverLoX.begin(), moverLoX.end(),
                                                    tp->m_aabbMin.x() - widest - 1);
-                const auto to = std::upper_bound(from, moverLoX.end(), tp->m_aabbMax.x());
-                for (auto k = from; k != to; ++k) {
+                const btScalar hiX = tp->m_aabbMax.x();
+                for (auto k = from; k != moverLoX.end() && !(hiX < *k); ++k) {
                     const uint32_t i = moverOrder[size_t(k - moverLoX.begin())];
                     if (TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, moverBounds[i].lo,
                                              moverBounds[i].hi))
@@ -933,6 +958,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         m.DropPairs(c->id);
         std::erase(m.attached, c);
     }
+    if (Impl::Recent& r = m.recent[id.value % Impl::kRecent]; r.id == id.value) r = {};
     auto it = m.bodies.find(id.value);
     if (m.batching) m.goneBodies.push_back(std::move(it->second));
     m.bodies.erase(it);

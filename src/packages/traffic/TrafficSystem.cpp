@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -277,21 +278,33 @@ void TrafficSystem::Place(Car& car) {
     float t = car.length > 0 ? car.s / car.length : 0;
     Vector3 at = Vector3::Lerp(car.p0, car.p1, t);
     if (car.shift > 0 && !car.connector) at = at + TowardsOtherLane(car) * car.shift;
-    o->SetPosition(at);
+    const size_t index = static_cast<size_t>(&car - cars_.data());
+    if (kept_.size() != cars_.size()) kept_.resize(cars_.size());
+    Kept& k = kept_[index];
     Vector3 dir = Flat(car.p1 - car.p0);
-    if (dir.SqrMagnitude() > 1e-6f) {
+    const bool turned = dir.SqrMagnitude() > 1e-6f;
+    if (turned && (!k.headingKnown || !(k.dir == dir))) {
         // The heading changes only with the piece driven.
-        const size_t index = static_cast<size_t>(&car - cars_.data());
-        if (kept_.size() != cars_.size()) kept_.resize(cars_.size());
-        Kept& k = kept_[index];
-        if (!k.headingKnown || !(k.dir == dir)) {
-            k.dir = dir;
-            k.heading = Quaternion::LookRotation(dir);
-            k.headingKnown = true;
-        }
-        o->SetRotation(k.heading);
+        k.dir = dir;
+        k.heading = Quaternion::LookRotation(dir);
+        k.headingKnown = true;
     }
+    // Standing where it was put, untouched since (its stamp changes with any move of it or its
+    // parents): putting it there again would give it the same placement.
+    if (k.placedStamp != 0 && k.placedStamp == o->WorldStamp() && k.placedTurned == turned &&
+        engine::SameBits(k.placedAt, at) &&
+        (!turned || engine::SameBits(k.placedHeading, k.heading))) {
+        UpdateGrid(car);
+        return;
+    }
+    o->SetPosition(at);
+    if (turned) o->SetRotation(k.heading);
     UpdateGrid(car);
+    o->Position();  // worked out now, so a later move of a parent changes the stamp
+    k.placedAt = at;
+    k.placedHeading = k.heading;
+    k.placedTurned = turned;
+    k.placedStamp = o->WorldStamp();
 }
 
 void TrafficSystem::Advance(Car& car, float distance) {
@@ -328,13 +341,10 @@ int TrafficSystem::JunctionOf(const Car& car) const {
 }
 
 // One car crosses a junction at a time; the others wait at the end of their lane.
-bool TrafficSystem::JunctionBusy(const Car& car) const {
+bool TrafficSystem::JunctionBusy(const Car& car, float playerDistance) const {
     const int node = JunctionOf(car);
     // The player's vehicle in the junction counts as a car crossing it.
-    if (foundPlayerNow_ && Vector3::Distance(Flat(foundPlayerNow_->Position()),
-                                             Flat(roads->Node(node))) < kJunctionInset + 2) {
-        return true;
-    }
+    if (foundPlayerNow_ && playerDistance < kJunctionInset + 2) return true;
     for (int index : onConnector_) {  // only those crossing a junction
         const Car& other = cars_[static_cast<size_t>(index)];
         if (&other == &car || !other.object || other.road < 0 || !other.connector) continue;
@@ -469,12 +479,17 @@ void TrafficSystem::FixedUpdate() {
         bool byPlayer = false;
         float free = FreeDistanceAhead(car, pos, dir, &byPlayer);
         if (car.overtaking && byPlayer) free = gap + 2 + car.speed * 1.5f;
+        // The player's distance from the junction the lane leads to, for both rules below.
+        const float playerToJunction =
+            !car.connector && pl
+                ? Vector3::Distance(Flat(pl->Position()), Flat(roads->Node(JunctionOf(car))))
+                : 0.0f;
         // The junction rule: wait at the end of the lane while another car crosses.
-        if (!car.connector && JunctionBusy(car)) free = std::min(free, car.length - car.s + gap);
+        if (!car.connector && JunctionBusy(car, playerToJunction))
+            free = std::min(free, car.length - car.s + gap);
         // With the bus turning in the junction, a car still on its way stays clear of its swing.
         if (!car.connector && pl && car.length - car.s > kBusSwing &&
-            Vector3::Distance(Flat(pl->Position()), Flat(roads->Node(JunctionOf(car)))) <
-                kJunctionInset + kPlayerHalfLength * 2) {
+            playerToJunction < kJunctionInset + kPlayerHalfLength * 2) {
             free = std::min(free, car.length - car.s - kBusSwing + gap);
         }
         float wanted = std::clamp((free - gap) * 1.2f, 0.0f, cruiseSpeed);

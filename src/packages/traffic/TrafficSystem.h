@@ -80,7 +80,8 @@ class TrafficSystem : public engine::Component {
     float FreeDistanceAhead(const Car& car, const engine::Vector3& pos, const engine::Vector3& dir,
                             bool* byPlayer);
     int JunctionOf(const Car& car) const;  // the node the car's lane leads to
-    bool JunctionBusy(const Car& car) const;
+    // playerDistance: the step's player from that node on the ground (unused without one).
+    bool JunctionBusy(const Car& car, float playerDistance) const;
     bool OtherLaneFree(const Car& car, float ahead) const;
     engine::Vector3 TowardsOtherLane(const Car& car) const;
     void DriveFreed(Car& car, engine::Rigidbody& body, float dt);
@@ -107,6 +108,12 @@ class TrafficSystem : public engine::Component {
         engine::Vector3 dir;
         engine::Quaternion heading;
         bool headingKnown = false;
+        // Where the car was last put, and its object's stamp right after: a car standing
+        // still is put there again only once something else has moved it.
+        engine::Vector3 placedAt;
+        engine::Quaternion placedHeading;
+        uint64_t placedStamp = 0;
+        bool placedTurned = false;  // a heading was set with it
     };
     std::vector<Kept> kept_;
     std::vector<int> onConnector_;     // the cars crossing a junction now

@@ -97,9 +97,23 @@ float Autopilot::DistanceToTrafficAhead() {
     if (!root || !root->Shown()) return 1e9f;
     const SceneObject* me = Owner();
     float best = 1e9f;
+    // Unscaled all the way up, the bus's own frame is its world placement turned: a car more
+    // than a metre outside the searched box by the bus's world axes is outside it by its own.
+    bool unscaled = true;
+    for (const SceneObject* o = me; o; o = o->Parent())
+        unscaled = unscaled && o->LocalScale() == Vector3::One();
+    const Vector3 at = me->Position(), ahead = me->Forward(), side = me->Right();
+    const float reach = kLookAhead + halfLength;
+    const float wide = kCorridor + std::max(0.0f, reach) * 0.03f;
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         SceneObject* car = root->Child(i);
-        if (car->IsDestroyed() || !car->Shown() || !car->CompareTag(kCarTag)) continue;
+        if (car->IsDestroyed()) continue;
+        if (unscaled) {
+            const Vector3 d = car->Position() - at;
+            const float z = Vector3::Dot(d, ahead);
+            if (z < -1 || z > reach + 1 || std::fabs(Vector3::Dot(d, side)) > wide + 1) continue;
+        }
+        if (!car->Shown() || !car->CompareTag(kCarTag)) continue;
         Vector3 local = me->InverseTransformPoint(car->Position());
         if (local.z <= 0 || local.z > kLookAhead + halfLength) continue;
         // The corridor widens a little with distance so a car in a bend ahead still counts.

@@ -28,7 +28,8 @@ void VehicleRig::LateUpdate() {
     last_ = now;
     if (WheelRadius > 0 && !placed) {
         spin_ += along / WheelRadius * Quaternion::kRadToDeg;
-        spin_ = std::fmod(spin_, 360.0f);
+        // Within a turn already, the remainder is the angle itself.
+        if (!(std::fabs(spin_) < 360.0f)) spin_ = std::fmod(spin_, 360.0f);
     }
     const pkg::VehicleController* controller = Controller.Get();
     steer_ = controller ? controller->SteerAngleDeg() : 0.0f;

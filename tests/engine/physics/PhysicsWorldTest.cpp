@@ -340,6 +340,27 @@ TEST(Bodies, GravityKinematicAndConstraints) {
     EXPECT_EQ(ctx.world.BodyPose(held).position.y, y);
 }
 
+// Bodies are found by their ids however many come and go: a gone body is not found, even after
+// its id was asked for, and every other keeps its own mass.
+TEST(Bodies, ManyMadeAndDestroyedAreFoundByTheirOwnIds) {
+    PhysicsContext ctx(false);
+    std::vector<BodyId> ids;
+    for (int i = 0; i < 1200; ++i) {
+        ids.push_back(ctx.Body({float(i % 40), 2, float(i / 40)}, false, 1.0f + float(i)));
+        ctx.world.Mass(ids.back());
+    }
+    for (size_t i = 0; i < ids.size(); i += 3) ctx.world.DestroyBody(ids[i]);
+    for (int i = 0; i < 300; ++i) ctx.Body({0, 50, 0}, true, 5000);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i % 3 == 0) {
+            EXPECT_FALSE(ctx.world.HasBody(ids[i])) << i;
+            EXPECT_EQ(ctx.world.Mass(ids[i]), 0.0f) << i;
+        } else {
+            EXPECT_EQ(ctx.world.Mass(ids[i]), 1.0f + float(i)) << i;
+        }
+    }
+}
+
 // A body frozen on every axis hangs where it is; let go, it falls onto the floor and rests on
 // it, and frozen and let go again while resting it stays on the floor.
 TEST(Bodies, AFrozenBodyLetGoLandsOnTheFloor) {

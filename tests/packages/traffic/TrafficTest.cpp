@@ -119,6 +119,31 @@ TEST(Traffic, StopsBehindTheStandingPlayerAtItsGapThenGoesRound) {
     EXPECT_LT(OffLane(car, *run.traffic->roads), 0.05f) << "back in its lane";
 }
 
+// A car standing behind the bus is put back where it stands once something else moves it: a
+// hand, or a move of the traffic's own object.
+TEST(Traffic, AStandingCarIsPutBackAfterItOrItsParentIsMoved) {
+    TrafficRun run(1);
+    SceneObject* bus = SceneObject::Create("Bus");
+    run.traffic->player = bus;
+    run.traffic->sightRadius = 1000;  // in sight: a stopped car is not taken away
+    run.traffic->overtakeAfter = 1000;
+    run.holder->SetActive(true);
+    const auto& car = run.traffic->Cars()[0];
+    ASSERT_TRUE(car.object);
+    run.traffic->PlaceCar(0, 0, true, 20, 0);
+    bus->SetPosition(car.object->Position() + car.object->Forward() * 12);
+    bus->SetRotation(car.object->Rotation());
+    run.Seconds(1);
+    ASSERT_LT(car.speed, 0.1f);
+    const Vector3 stands = car.object->Position();
+    car.object->SetPosition(stands + Vector3{0, 0, 3});
+    run.Seconds(0.1);
+    EXPECT_LT(Vector3::Distance(car.object->Position(), stands), 1e-4f) << "after a hand";
+    run.holder->SetPosition({5, 0, 0});
+    run.Seconds(0.1);
+    EXPECT_LT(Vector3::Distance(car.object->Position(), stands), 1e-4f) << "after its parent";
+}
+
 // A straight road and a cross junction, small enough to set each car by hand.
 std::shared_ptr<pkg::RoadGraph> Straight() {
     auto g = std::make_shared<pkg::RoadGraph>();
