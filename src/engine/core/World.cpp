@@ -10,11 +10,9 @@
 
 namespace engine {
 
-namespace {
-World* g_current = nullptr;
-}
+World* World::current_ = nullptr;
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() : previous_(current_) { current_ = this; }
 
 World::~World() {
     shuttingDown_ = true;
@@ -34,15 +32,13 @@ World::~World() {
     systemOrder_.clear();
     systemSlots_.clear();
     systems_.clear();
-    g_current = previous_;
+    current_ = previous_;
 }
 
-World& World::Current() {
-    RB_ASSERT(g_current, "no world is running");
-    return *g_current;
+World& World::NoCurrent() {
+    RB_ASSERT(current_, "no world is running");
+    return *current_;
 }
-
-bool World::HasCurrent() { return g_current != nullptr; }
 
 size_t World::NextClassSlot() {
     static std::atomic<size_t> next{0};

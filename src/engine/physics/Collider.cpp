@@ -90,6 +90,8 @@ void Collider::Build() {
 
 void Collider::Release() {
     body_.Reset();
+    // A collider set up while its scene is built has nothing in the world yet.
+    if (!id_ && !ownBody_) return;
     PhysicsSystem* sys = PhysicsSystem::Find();
     if (sys) {
         if (id_) sys->Physics().DestroyCollider(id_);

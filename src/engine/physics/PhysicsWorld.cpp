@@ -39,7 +39,17 @@ ColliderId PairSecond(uint64_t k) { return {uint32_t(k & 0xffffffffu)}; }
 struct BodyRec;
 
 // Bullet objects carry a Node in their user pointer so filters and queries can find their owner.
+// The records come from the slab pool: a scene's load makes and frees a few hundred of them.
 struct Node {
+    static void* operator new(std::size_t size) {
+        return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (PoolTakes(size))
+            PoolRelease(p, size);
+        else
+            ::operator delete(p);
+    }
     bool isBody;
     // What the trigger pass saw of the object last time, to tell whether it has moved since.
     btTransform seenPose;
@@ -409,7 +419,12 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
 
     uint32_t nextId = 1;
-    std::unordered_map<uint32_t, std::unique_ptr<BodyRec>> bodies;
+    template <class Rec>
+    using RecordMap =
+        std::unordered_map<uint32_t, std::unique_ptr<Rec>, std::hash<uint32_t>,
+                           std::equal_to<uint32_t>,
+                           PoolAllocator<std::pair<const uint32_t, std::unique_ptr<Rec>>>>;
+    RecordMap<BodyRec> bodies;
     // The bodies side by side in the map's own order, made again after a body comes or goes:
     // the trigger pass walks them twice a step.
     std::vector<BodyRec*> bodyList;
@@ -422,7 +437,7 @@ struct PhysicsWorld::Impl {
         }
         return bodyList;
     }
-    std::unordered_map<uint32_t, std::unique_ptr<ColliderRec>> colliders;
+    RecordMap<ColliderRec> colliders;
     std::vector<ColliderRec*> attached;    // attached triggers follow their body
     std::vector<uint64_t> pairs, current;  // sorted overlap keys
     std::vector<TriggerEvent> events;
