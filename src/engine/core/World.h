@@ -158,6 +158,7 @@ class World {
     void DestroyComponentNow(Component* c);
     void Unqueue(Component* c);
     void ExpireTree(SceneObject* object);
+    void ActivateShown(SceneObject* object);  // ActivateTree of an object known to be shown
     void DestroyCallbacks(SceneObject* object);
     void CompactLive();
     template <class T>
