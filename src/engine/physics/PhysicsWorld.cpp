@@ -408,6 +408,19 @@ bool UseLibraryPool() {
     return true;
 }
 
+// The library's world, which can also forget every object it holds at once: when a whole scene
+// leaves, the objects need not be taken out of its lists one by one.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Only when each object is a rigid body already out of the broad phase.
+    void ForgetAll() {
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+            m_collisionObjects[i]->setWorldArrayIndex(-1);
+        m_collisionObjects.resize(0);
+        m_nonStaticRigidBodies.resize(0);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -415,7 +428,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     uint32_t nextId = 1;
@@ -548,8 +561,8 @@ struct PhysicsWorld::Impl {
                 btBroadphaseProxy* proxy = o->getBroadphaseHandle();
                 o->setBroadphaseHandle(nullptr);
                 btAlignedFree(proxy);  // made by the broad phase with btAlignedAlloc
-                world.removeRigidBody(o);
             }
+            world.ForgetAll();
             for (btDbvt& set : broadphase.m_sets) {
                 set.clear();
                 set.m_leaves = 0;  // clear() frees the nodes but leaves the count
