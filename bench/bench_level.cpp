@@ -34,6 +34,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/SceneList.h"
+#include "scenes/SoundSetup.h"
 
 namespace {
 
@@ -68,8 +69,11 @@ class Game {
         } else {
             scenes::RegisterScenes(*world);
         }
-        world->AddScene("Boot", [](engine::Scene&) {
+        // The loads also get the sound manager that a player's game holds from its consent
+        // scene on, so they do not search for one that is missing.
+        world->AddScene("Boot", [timedBuild](engine::Scene&) {
             engine::SceneObject::Create("GameManager")->AddComponent<GameManager>();
+            if (timedBuild) scenes::AddSoundManager(nullptr);
         });
         world->LoadSceneNow(world->BuildIndexOf("Boot"));
         world->Frame(1.0 / 60);

@@ -10,11 +10,9 @@
 
 namespace engine {
 
-namespace {
-World* g_current = nullptr;
-}
+World* World::current_ = nullptr;
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() : previous_(current_) { current_ = this; }
 
 World::~World() {
     shuttingDown_ = true;
@@ -34,15 +32,13 @@ World::~World() {
     systemOrder_.clear();
     systemSlots_.clear();
     systems_.clear();
-    g_current = previous_;
+    current_ = previous_;
 }
 
-World& World::Current() {
-    RB_ASSERT(g_current, "no world is running");
-    return *g_current;
+World& World::NoCurrent() {
+    RB_ASSERT(current_, "no world is running");
+    return *current_;
 }
-
-bool World::HasCurrent() { return g_current != nullptr; }
 
 size_t World::NextClassSlot() {
     static std::atomic<size_t> next{0};
@@ -186,6 +182,10 @@ class World::Copy {
 void World::ActivateTree(SceneObject* object) {
     if (object->IsDestroyed() || !object->Shown()) return;
     if (object->scene_ && object->scene_->IsEnding()) return;
+    ActivateShown(object);
+}
+
+void World::ActivateShown(SceneObject* object) {
     object->NoteWoken();
     // Whether a callback hid or destroyed the object: only asked again (a walk to the root) when
     // something was hidden or destroyed since the last time.
@@ -214,7 +214,10 @@ void World::ActivateTree(SceneObject* object) {
     Copy<SceneObject> children(objectStack_, object->children_);
     for (size_t i = 0; i < children.size(); ++i) {
         SceneObject* o = children[i];
-        if (!o->IsDestroyed() && o->parent_ == object && o->activeSelf_) ActivateTree(o);
+        // This object is still shown (gone() said so), so a child of it that is active and not
+        // being destroyed is shown, in the same scene: no walk up to the root for it.
+        if (!o->IsDestroyed() && o->parent_ == object && o->activeSelf_ && !o->destroying_)
+            ActivateShown(o);
         if (gone()) return;
     }
 }
@@ -370,14 +373,23 @@ void World::DestroyCallbacks(SceneObject* object) {
     }
 }
 
-void World::ExpireTree(SceneObject* object) {
-    for (auto& c : object->components_) {
-        if (c->invoked_) scheduler_.CancelInvoke(c.get(), nullptr);
-        if (c->startQueued_) Unqueue(c.get());
-        c->Expire();
+void World::ExpireTree(SceneObject* root) {
+    // A loop over the world's object stack rather than a call per object: an ending scene
+    // expires every one of its thousands of objects. Nothing here calls back into the game, so
+    // the stack is back to where it was before anything else uses it.
+    const size_t base = objectStack_.size();
+    objectStack_.push_back(root);
+    while (objectStack_.size() > base) {
+        SceneObject* object = objectStack_.back();
+        objectStack_.pop_back();
+        for (auto& c : object->components_) {
+            if (c->invoked_) scheduler_.CancelInvoke(c.get(), nullptr);
+            if (c->startQueued_) Unqueue(c.get());
+            c->Expire();
+        }
+        for (auto& ch : object->children_) objectStack_.push_back(ch.get());
+        object->Expire();
     }
-    for (auto& ch : object->children_) ExpireTree(ch.get());
-    object->Expire();
 }
 
 void World::DestroyObjectNow(SceneObject* object, bool leaveInList) {

@@ -44,8 +44,13 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
-    static bool HasCurrent();
+    // Inline: components ask for the world on every enable, release and search.
+    static World& Current() {
+        if (!current_) [[unlikely]]
+            return NoCurrent();
+        return *current_;
+    }
+    static bool HasCurrent() { return current_ != nullptr; }
 
     // One frame: physics steps, Update, sequences, LateUpdate, render, destroys and scene load.
     void Frame(double realDelta);
@@ -135,6 +140,9 @@ class World {
     bool BeingDestroyed(const SceneObject* object) const;
 
   private:
+    static World* current_;
+    static World& NoCurrent();
+
     struct BuildEntry {
         std::string name;
         SceneBuilder builder;
@@ -150,6 +158,7 @@ class World {
     void DestroyComponentNow(Component* c);
     void Unqueue(Component* c);
     void ExpireTree(SceneObject* object);
+    void ActivateShown(SceneObject* object);  // ActivateTree of an object known to be shown
     void DestroyCallbacks(SceneObject* object);
     void CompactLive();
     template <class T>

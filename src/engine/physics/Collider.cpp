@@ -51,10 +51,12 @@ void Collider::Rebuild() {
     if (IsActiveAndEnabled()) Build();
 }
 
-Pose Collider::WorldPose() const {
+Pose Collider::WorldPose() const { return WorldPose(WorldScale(Owner())); }
+
+Pose Collider::WorldPose(Vector3 scale) const {
     const SceneObject* o = Owner();
     Quaternion r = o->Rotation();
-    return {o->Position() + r * Vector3::Scale(center_, WorldScale(o)), r};
+    return {o->Position() + r * Vector3::Scale(center_, scale), r};
 }
 
 void Collider::Build() {
@@ -78,18 +80,20 @@ void Collider::Build() {
     } else if (Rigidbody* rb = NearestBody(o)) {
         const SceneObject* bo = rb->Owner();
         Quaternion inv = bo->Rotation().Inverse();
-        Pose mine = WorldPose();
+        Pose mine = WorldPose(scale);
         d.pose = {inv * (mine.position - bo->Position()), inv * mine.rotation};
         body_ = rb;
         id_ = world.CreateCollider(rb->Id(), d);
     } else {
-        d.pose = WorldPose();
+        d.pose = WorldPose(scale);
         id_ = world.CreateCollider({}, d);
     }
 }
 
 void Collider::Release() {
     body_.Reset();
+    // A collider set up while its scene is built has nothing in the world yet.
+    if (!id_ && !ownBody_) return;
     PhysicsSystem* sys = PhysicsSystem::Find();
     if (sys) {
         if (id_) sys->Physics().DestroyCollider(id_);

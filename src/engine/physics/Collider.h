@@ -43,6 +43,7 @@ class Collider : public Component {
     void Release();
     void SyncBefore();  // static colliders follow their object
     Pose WorldPose() const;
+    Pose WorldPose(Vector3 scale) const;  // with the object's world scale already worked out
 
     ColliderId id_;
     BodyId ownBody_;

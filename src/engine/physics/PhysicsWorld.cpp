@@ -51,7 +51,17 @@ ColliderId PairSecond(uint64_t k) { return {uint32_t(k & 0xffffffffu)}; }
 struct BodyRec;
 
 // Bullet objects carry a Node in their user pointer so filters and queries can find their owner.
+// The records come from the slab pool: a scene's load makes and frees a few hundred of them.
 struct Node {
+    static void* operator new(std::size_t size) {
+        return PoolTakes(size) ? PoolAllocate(size) : ::operator new(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (PoolTakes(size))
+            PoolRelease(p, size);
+        else
+            ::operator delete(p);
+    }
     bool isBody;
     // What the trigger pass saw of the object last time, to tell whether it has moved since.
     btTransform seenPose;
@@ -410,6 +420,19 @@ bool UseLibraryPool() {
     return true;
 }
 
+// The library's world, which can also forget every object it holds at once: when a whole scene
+// leaves, the objects need not be taken out of its lists one by one.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Only when each object is a rigid body already out of the broad phase.
+    void ForgetAll() {
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+            m_collisionObjects[i]->setWorldArrayIndex(-1);
+        m_collisionObjects.resize(0);
+        m_nonStaticRigidBodies.resize(0);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -417,11 +440,16 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     uint32_t nextId = 1;
-    std::unordered_map<uint32_t, std::unique_ptr<BodyRec>> bodies;
+    template <class Rec>
+    using RecordMap =
+        std::unordered_map<uint32_t, std::unique_ptr<Rec>, std::hash<uint32_t>,
+                           std::equal_to<uint32_t>,
+                           PoolAllocator<std::pair<const uint32_t, std::unique_ptr<Rec>>>>;
+    RecordMap<BodyRec> bodies;
     // The bodies side by side in the map's own order, made again after a body comes or goes:
     // the trigger pass walks them twice a step.
     std::vector<BodyRec*> bodyList;
@@ -434,7 +462,7 @@ struct PhysicsWorld::Impl {
         }
         return bodyList;
     }
-    std::unordered_map<uint32_t, std::unique_ptr<ColliderRec>> colliders;
+    RecordMap<ColliderRec> colliders;
     std::vector<ColliderRec*> attached;    // attached triggers follow their body
     std::vector<uint64_t> pairs, current;  // sorted overlap keys
     std::vector<TriggerEvent> events;
@@ -558,8 +586,8 @@ struct PhysicsWorld::Impl {
                 btBroadphaseProxy* proxy = o->getBroadphaseHandle();
                 o->setBroadphaseHandle(nullptr);
                 btAlignedFree(proxy);  // made by the broad phase with btAlignedAlloc
-                world.removeRigidBody(o);
             }
+            world.ForgetAll();
             for (btDbvt& set : broadphase.m_sets) {
                 set.clear();
                 set.m_leaves = 0;  // clear() frees the nodes but leaves the count

@@ -104,8 +104,7 @@ void Rigidbody::OnDisable() {
     if (!sys || !id_) return;
     velocity_ = sys->Physics().Velocity(id_);
     angularVelocity_ = sys->Physics().AngularVelocity(id_);
-    std::vector<Collider*> attached;
-    for (Collider* c : sys->AttachedTo(this)) attached.push_back(c);
+    const std::vector<Collider*> attached = sys->AttachedTo(this);
     sys->Physics().DestroyBody(id_);
     id_ = {};
     moveQueued_ = false;
