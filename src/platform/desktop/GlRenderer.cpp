@@ -213,7 +213,7 @@ constexpr float kCellSize = 64;
 // enough that a 16-bit depth step stays a few millimetres.
 constexpr float kShadowDepth = 80;
 // Frames over which the next kept map of the static casters' shadow depth is filled.
-constexpr int kKeptFrames = 6;
+constexpr int kKeptFrames = 12;
 
 void Attrib(GLuint loc, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(loc);
