@@ -534,6 +534,7 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         g.indexCount = static_cast<GLsizei>(casters.viewCount);
         g.shadowFirst = casters.shadowFirst;
         g.shadowIndexCount = static_cast<GLsizei>(casters.shadowCount);
+        g.darkFirst = static_cast<GLsizei>(casters.darkFirst);
         g.min = c.min;
         g.max = c.max;
         g.texture = TextureOf(c.texture);
@@ -1076,11 +1077,21 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
         }
         // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
         const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
-        glUniform1i(Use(c.texture != white_, shadowed, !shadowed).twoSided, c.twoSided ? 1 : 0);
+        const bool textured = c.texture != white_;
+        glUniform1i(Use(textured, shadowed, !shadowed).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
-        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
+        // The faces turned from the sun, drawn last, skip the lookups: they take no sun.
+        const GLsizei lit = shadowed ? std::min(c.darkFirst, c.indexCount) : c.indexCount;
+        glDrawElements(GL_TRIANGLES, lit, c.indexType, nullptr);
         ++stats_.drawCalls;
+        if (lit < c.indexCount) {
+            glUniform1i(Use(textured, false, true).twoSided, c.twoSided ? 1 : 0);
+            const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+            glDrawElements(GL_TRIANGLES, c.indexCount - lit, c.indexType,
+                           reinterpret_cast<const void*>(lit * indexBytes));
+            ++stats_.drawCalls;
+        }
         stats_.triangles += c.indexCount / 3;
     }
 

@@ -71,6 +71,7 @@ class GlRenderer {
         GLsizei indexCount = 0;
         size_t shadowFirst = 0;  // the shadow pass's indices, which run to the end
         GLsizei shadowIndexCount = 0;
+        GLsizei darkFirst = 0;  // the view's faces from here on take no sun: no lookups
         GLenum indexType = GL_UNSIGNED_INT;
         size_t bytes = 0;
         Vector3 min, max;
