@@ -183,6 +183,60 @@ TEST_F(GlRendererTest, HighsBandsMakeThePictureOnePassMakes) {
     }
 }
 
+TEST_F(GlRendererTest, KeptStaticShadowsMakeThePictureAFreshShadowMapMakes) {
+    // Static towers along the way cast over the ground; the box moves with the camera, so its
+    // shadow must follow it in every frame. The walk crosses several kept maps.
+    for (float x : {-6.0f, 8.0f, 22.0f, 36.0f}) {
+        SceneObject* tower = SceneObject::Create("Tower");
+        tower->SetPosition({x, 5, 6});
+        tower
+            ->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3{3, 10, 3},
+                                         Color{0.8f, 0.8f, 0.8f, 1})
+            ->staticGeometry = true;
+    }
+    SceneObject* eye = FindObjectOfType<Camera>()->Owner();
+    GlRenderer walked, fresh;  // on the window's context
+    ASSERT_TRUE(walked.Init());
+    ASSERT_TRUE(fresh.Init());
+    constexpr int kW = 320, kH = 180;
+    auto picture = [&](GlRenderer& renderer, int level) {
+        DrawList list;
+        list.Build(world_);
+        renderer.Draw(list, kW, kH, RenderQuality::ForLevel(level));
+        std::vector<uint8_t> rgba(kW * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); i += 4) {
+            int d = 0;
+            for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(a[i + k] - b[i + k]));
+            n += d > 8 ? 1 : 0;
+        }
+        return n;
+    };
+    // Forward and back again, and a jump: each frame as a fresh map would draw it.
+    const float steps[] = {0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,
+                           0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,
+                           0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,  0.7f,
+                           -0.9f, -0.9f, -0.9f, -0.9f, -0.9f, -0.9f, -0.9f, -0.9f, 30.0f, 0.5f};
+    float x = 0;
+    int shadowed = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        x += steps[i];
+        eye->SetPosition({x, 6, -20});
+        box_->SetPosition({x, 1, -6});
+        const std::vector<uint8_t> kept = picture(walked, 1);
+        // `fresh` goes through Low each time, which gives its shadow maps back: at Medium it
+        // fills a kept map at once for this very frame.
+        EXPECT_LE(differing(kept, picture(fresh, 1)), kW * kH / 2000);
+        shadowed = std::max(shadowed, differing(kept, picture(fresh, 0)));
+    }
+    EXPECT_GT(shadowed, kW * kH / 50) << "the towers' and the box's shadows are drawn";
+}
+
 TEST_F(GlRendererTest, ASwitchDownKeepsNoneOfTheHigherLevelsBuffers) {
     Application::SetQualityLevel(0);
     Frame(false);
@@ -193,7 +247,9 @@ TEST_F(GlRendererTest, ASwitchDownKeepsNoneOfTheHigherLevelsBuffers) {
     EXPECT_GT(platform_->Stats().targetBytes, low) << "shadow map and sample buffers";
     Application::SetQualityLevel(1);
     Frame(false);
-    EXPECT_EQ(platform_->Stats().targetBytes, 1024L * 1024 * 2 + 224L * 126 * 8);
+    // The shadow map, the kept map of the static casters (12 m past the map's 32 m on each
+    // side) and the scaled view.
+    EXPECT_EQ(platform_->Stats().targetBytes, 1024L * 1024 * 2 + 1408L * 1408 * 2 + 224L * 126 * 8);
     Application::SetQualityLevel(0);
     Frame(false);
     EXPECT_EQ(platform_->Stats().targetBytes, low);

@@ -13,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/Frustum.h"
+#include "platform/desktop/KeptShadowGrid.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/RenderQuality.h"
 #include "platform/desktop/StaticBatch.h"
@@ -20,6 +21,50 @@
 using namespace engine;
 
 namespace {
+
+TEST(KeptShadowGridTest, TheNextMapIsDueWellBeforeTheBoxLeavesTheOld) {
+    const KeptShadowGrid grid{128, 192, 16};
+    struct Case {
+        long at, snapped;
+        bool due, covered;
+    } cases[] = {
+        {0, 0, false, true},       {63, 0, false, true},    {64, 128, false, true},
+        {80, 128, false, true},    {81, 128, true, true},   {-81, -128, true, true},
+        {192, 256, true, true},    {193, 256, true, false}, {-200, -256, true, false},
+        {1000, 1024, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        EXPECT_EQ(grid.Snap(c.at), c.snapped);
+        EXPECT_EQ(grid.Due(0, 0, c.at, 0), c.due);
+        EXPECT_EQ(grid.Due(0, 0, 0, c.at), c.due);
+        EXPECT_EQ(grid.Covers(0, 0, c.at, 0), c.covered);
+        EXPECT_EQ(grid.Covers(0, 0, 0, c.at), c.covered);
+        // Once due, the map for the grid point it snaps to is not due at once again: a box
+        // wavering about the middle does not flip between two maps.
+        if (c.due && c.covered) {
+            EXPECT_FALSE(grid.Due(c.snapped, 0, c.at, 0));
+        }
+    }
+}
+
+TEST(KeptShadowGridTest, SlicesCoverEveryIndexOnceOnWholeTriangles) {
+    for (size_t total : {size_t(0), size_t(3), size_t(30), size_t(3 * 1001)}) {
+        SCOPED_TRACE(total);
+        size_t done = 0;
+        int frames = 0;
+        while (done < total) {
+            const size_t next = KeptShadowGrid::NextSlice(done, total, 12);
+            ASSERT_GT(next, done);
+            EXPECT_EQ(next % 3, 0u);
+            done = next;
+            ++frames;
+        }
+        EXPECT_EQ(done, total);
+        EXPECT_LE(frames, 12);
+        EXPECT_EQ(KeptShadowGrid::NextSlice(total, total, 12), total);
+    }
+}
 
 TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
     struct Case {

@@ -96,6 +96,26 @@ TEST(ShadowCastersTest, TheViewKeepsEveryFaceAndTheShadowPassOnlyTheCastingParts
     EXPECT_EQ(triangles(0, r.viewCount), before) << "the view draws the same faces";
     EXPECT_EQ(r.shadowFirst + r.shadowCount, chunk.indices.size());
     EXPECT_LT(r.shadowFirst, r.viewCount);
+    // The faces the view draws without lookups take no sun at any corner, and the ones before
+    // them that cast take some: the walls turned from the sun are all in the dark range.
+    ASSERT_GE(r.darkFirst, r.shadowFirst);
+    ASSERT_LE(r.darkFirst, r.viewCount);
+    size_t dark = 0;
+    for (size_t i = r.shadowFirst; i < r.viewCount; i += 3) {
+        bool lit = false, allDark = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const float facing = Vector3::Dot(chunk.vertices[chunk.indices[i + k]].normal, kSun);
+            lit = lit || facing > 0;
+            allDark = allDark && facing < -0.05f;
+        }
+        if (i >= r.darkFirst) {
+            EXPECT_FALSE(lit) << i;
+            ++dark;
+        } else {
+            EXPECT_FALSE(allDark) << i;
+        }
+    }
+    EXPECT_GT(dark, 0u);
 
     // The shadow pass: no house floor; of the ground's underside only squares by the pit.
     bool floor = false, canopy = false, cut = false;

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "platform/desktop/GpuVertex.h"
+#include "platform/desktop/KeptShadowGrid.h"
 #include "platform/desktop/PrimitiveMesh.h"
 #include "platform/desktop/ShadowCasters.h"
 #include "platform/desktop/SkyDome.h"
@@ -211,6 +212,8 @@ constexpr float kCellSize = 64;
 // Half the depth of the sun's box, metres: taller than any caster near the view, and short
 // enough that a 16-bit depth step stays a few millimetres.
 constexpr float kShadowDepth = 80;
+// Frames over which the next kept map of the static casters' shadow depth is filled.
+constexpr int kKeptFrames = 12;
 
 void Attrib(GLuint loc, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(loc);
@@ -300,6 +303,7 @@ GlRenderer::~GlRenderer() {
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     Release(skyDome_);
     ReleaseShadowMap();
+    ReleaseKept();
     Release(ms_);
     Release(off_);
     if (composeVao_) glDeleteVertexArrays(1, &composeVao_);
@@ -506,6 +510,7 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         glDeleteBuffers(1, &c.ibo);
     }
     chunks_.clear();
+    for (KeptShadow& k : kept_) k.ready = k.filling = false;
     std::vector<StaticBatch::Piece> pieces;
     pieces.reserve(list.statics.size());
     for (const DrawList::StaticPiece& p : list.statics) {
@@ -529,6 +534,7 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         g.indexCount = static_cast<GLsizei>(casters.viewCount);
         g.shadowFirst = casters.shadowFirst;
         g.shadowIndexCount = static_cast<GLsizei>(casters.shadowCount);
+        g.darkFirst = static_cast<GLsizei>(casters.darkFirst);
         g.min = c.min;
         g.max = c.max;
         g.texture = TextureOf(c.texture);
@@ -650,8 +656,138 @@ void GlRenderer::ReleaseShadowMap() {
     shadowSize_ = 0;
 }
 
-void GlRenderer::ReleaseUnused(bool shadows, bool multisampled, bool offscreen) {
+void GlRenderer::ReleaseKept() {
+    for (KeptShadow& k : kept_) {
+        if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+        if (k.depth) glDeleteTextures(1, &k.depth);
+        k = KeptShadow{};
+    }
+    keptUse_ = 0;
+    keptFill_ = -1;
+}
+
+bool GlRenderer::StartKept(int map, int size, long x, long y, float z, const Vector3& right,
+                           const Vector3& up, float texel) {
+    KeptShadow& k = kept_[map];
+    if (k.size != size) {
+        if (!k.fbo) glGenFramebuffers(1, &k.fbo);
+        if (!k.depth) glGenTextures(1, &k.depth);
+        glBindTexture(GL_TEXTURE_2D, k.depth);
+        // The shadow map's format: its depth is copied into it as it is.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, k.depth, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Error(
+                "the static shadows are drawn every frame: their kept framebuffer is "
+                "not complete");
+            keptBroken_ = true;
+            return false;
+        }
+        k.size = size;
+    }
+    k.x = x;
+    k.y = y;
+    k.z = z;
+    const float half = static_cast<float>(size) * texel * 0.5f;
+    const Vector3 center = right * (static_cast<float>(x) * texel) +
+                           up * (static_cast<float>(y) * texel) +
+                           kSunDirection * (z + kShadowDepth);
+    k.viewProj = Mat4::Orthographic(half, 1, 1, 2 * kShadowDepth) *
+                 Mat4::View(center, Quaternion::LookRotation(-kSunDirection));
+    const Frustum box(k.viewProj);
+    k.chunks.clear();
+    size_t total = 0;
+    for (uint32_t i = 0; i < chunks_.size(); ++i) {
+        const GpuChunk& c = chunks_[i];
+        if (c.shadowIndexCount == 0 || !box.BoxVisible(c.min, c.max)) continue;
+        k.chunks.push_back({i, total});
+        total += static_cast<size_t>(c.shadowIndexCount);
+    }
+    k.total = total;
+    k.done = 0;
+    k.filling = true;
+    k.ready = false;
+    return true;
+}
+
+bool GlRenderer::PlaceKept(const RenderQuality& quality, long x, long y, float z,
+                           const Vector3& right, const Vector3& up, float texel) {
+    keptFill_ = -1;
+    if (quality.staticShadowMargin <= 0 || keptBroken_ || texel <= 0) return false;
+    const long margin = static_cast<long>(std::ceil(quality.staticShadowMargin / texel));
+    const int size = shadowSize_ + 2 * static_cast<int>(margin);
+    if (texel != keptTexel_) {
+        for (KeptShadow& k : kept_) k.ready = k.filling = false;
+        keptTexel_ = texel;
+    }
+    // Grid points two thirds of the margin apart, the next map due a twelfth of the margin past
+    // the middle between two: the box then has 7/12 of the margin to go (7 m at Medium, over
+    // a few frames) before it leaves the old one.
+    keptGrid_ = {margin * 2 / 3, margin, margin / 12};
+    const KeptShadow& use = kept_[keptUse_];
+    const int other = 1 - keptUse_;
+    const KeptShadow& next = kept_[other];
+    const bool covered = use.ready && use.size == size && keptGrid_.Covers(use.x, use.y, x, y);
+    if (covered && !keptGrid_.Due(use.x, use.y, x, y)) return true;
+    const long tx = keptGrid_.Snap(x), ty = keptGrid_.Snap(y);
+    if (!(next.filling && next.size == size && next.x == tx && next.y == ty) &&
+        !StartKept(other, size, tx, ty, z, right, up, texel)) {
+        return covered;
+    }
+    keptFill_ = other;
+    // A box that jumped out of the kept map (a new scene, a cut) has it filled at once.
+    keptFillTo_ =
+        covered ? KeptShadowGrid::NextSlice(next.done, next.total, kKeptFrames) : next.total;
+    if (keptFillTo_ >= next.total) {
+        // Finished this frame before the copy: the box takes it at once.
+        kept_[keptUse_].ready = false;
+        keptUse_ = other;
+    }
+    return true;
+}
+
+void GlRenderer::FillKept(int map, size_t to) {
+    KeptShadow& k = kept_[map];
+    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+    glViewport(0, 0, k.size, k.size);
+    if (k.done == 0) glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, k.viewProj.m);
+    for (const auto& [index, before] : k.chunks) {
+        const GpuChunk& c = chunks_[index];
+        const size_t from = std::max(k.done, before);
+        const size_t end = std::min(to, before + static_cast<size_t>(c.shadowIndexCount));
+        if (from >= end) continue;
+        if (c.twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+        }
+        glBindVertexArray(c.vao);
+        const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - from), c.indexType,
+                       reinterpret_cast<const void*>((c.shadowFirst + from - before) * indexBytes));
+        ++stats_.drawCalls;
+        stats_.shadowTriangles += static_cast<long>((end - from) / 3);
+    }
+    k.done = std::max(k.done, to);
+    if (k.done >= k.total) {
+        k.filling = false;
+        k.ready = true;
+    }
+}
+
+void GlRenderer::ReleaseUnused(bool shadows, bool kept, bool multisampled, bool offscreen) {
     if (!shadows && shadowFbo_) ReleaseShadowMap();
+    if (!kept && (kept_[0].fbo || kept_[1].fbo)) ReleaseKept();
     // A buffer the driver could not make stays as it is, so that it is not tried (and logged)
     // again each frame.
     if (!multisampled && ms_.fbo && !ms_.broken) Release(ms_);
@@ -661,6 +797,7 @@ void GlRenderer::ReleaseUnused(bool shadows, bool multisampled, bool offscreen) 
 long GlRenderer::TargetBytes() const {
     auto area = [](int w, int h) { return static_cast<long>(w) * h; };
     long bytes = shadowFbo_ ? area(shadowSize_, shadowSize_) * 2 : 0;  // 16-bit depth
+    for (const KeptShadow& k : kept_) bytes += area(k.size, k.size) * 2;
     if (ms_.fbo) bytes += area(ms_.width, ms_.height) * std::max(ms_.given, 1) * 8;
     if (off_.fbo) bytes += area(off_.width, off_.height) * 8;
     return bytes;
@@ -848,21 +985,40 @@ void GlRenderer::SetIdentityInstance() {
 }
 
 void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,
-                                const Frustum& shadowView) {
+                                const Frustum& shadowView, bool kept) {
     stats_.shadowPass = true;
     stats_.shadowMapSize = quality.shadowMapSize;
     stats_.shadowFilterTaps = quality.shadowFilterTaps;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Closed shapes cast with their faces turned from the sun: the ground, lit from above,
     // casts nothing and costs no pixels, and lit faces do not shadow themselves.
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     glUseProgram(shadow_.Id());
-    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
     SetIdentityInstance();
+    if (kept) {
+        if (keptFill_ >= 0) FillKept(keptFill_, keptFillTo_);
+        // The box's part of the kept map, texel for texel (same grid, same depth range), then
+        // the moving casters over it.
+        const KeptShadow& k = kept_[keptUse_];
+        const GLint x0 = static_cast<GLint>(keptCorner_[0]),
+                    y0 = static_cast<GLint>(keptCorner_[1]);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, k.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(x0, y0, x0 + shadowSize_, y0 + shadowSize_, 0, 0, shadowSize_,
+                          shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
+        DrawRanges(shadowRanges_.data(), shadowRanges_.data() + shadowRanges_.size(), true);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glCullFace(GL_BACK);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
     for (const GpuChunk& c : chunks_) {
         if (c.shadowIndexCount == 0 || !shadowView.BoxVisible(c.min, c.max)) continue;
         if (c.twoSided) {
@@ -921,11 +1077,21 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
         }
         // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
         const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
-        glUniform1i(Use(c.texture != white_, shadowed, !shadowed).twoSided, c.twoSided ? 1 : 0);
+        const bool textured = c.texture != white_;
+        glUniform1i(Use(textured, shadowed, !shadowed).twoSided, c.twoSided ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, c.texture);
         glBindVertexArray(c.vao);
-        glDrawElements(GL_TRIANGLES, c.indexCount, c.indexType, nullptr);
+        // The faces turned from the sun, drawn last, skip the lookups: they take no sun.
+        const GLsizei lit = shadowed ? std::min(c.darkFirst, c.indexCount) : c.indexCount;
+        glDrawElements(GL_TRIANGLES, lit, c.indexType, nullptr);
         ++stats_.drawCalls;
+        if (lit < c.indexCount) {
+            glUniform1i(Use(textured, false, true).twoSided, c.twoSided ? 1 : 0);
+            const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+            glDrawElements(GL_TRIANGLES, c.indexCount - lit, c.indexType,
+                           reinterpret_cast<const void*>(lit * indexBytes));
+            ++stats_.drawCalls;
+        }
         stats_.triangles += c.indexCount / 3;
     }
 
@@ -1048,6 +1214,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     const bool shadows = shadowPrograms && EnsureShadowMap(quality.shadowMapSize);
     Mat4 shadowViewProj, shadowMatrix;
     float shadowTexel = 0;
+    bool kept = false;
     if (shadows) {
         const float r = quality.shadowRadius;
         const Quaternion lightRot = Quaternion::LookRotation(-kSunDirection);
@@ -1059,10 +1226,21 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
         ahead = ahead.SqrMagnitude() > 1e-6f ? ahead.Normalized() : forward;
         Vector3 center = eye + ahead * (r * 0.7f);
         shadowTexel = 2 * r / static_cast<float>(quality.shadowMapSize);
-        const float cx = std::floor(Vector3::Dot(center, right) / shadowTexel) * shadowTexel;
-        const float cy = std::floor(Vector3::Dot(center, up) / shadowTexel) * shadowTexel;
-        const float cz = Vector3::Dot(center, kSunDirection);
-        center = right * cx + up * cy + kSunDirection * cz;
+        const long ix = static_cast<long>(std::floor(Vector3::Dot(center, right) / shadowTexel));
+        const long iy = static_cast<long>(std::floor(Vector3::Dot(center, up) / shadowTexel));
+        float cz = Vector3::Dot(center, kSunDirection);
+        kept = PlaceKept(quality, ix, iy, cz, right, up, shadowTexel);
+        // The kept map's depth range, so that its depth values hold here unchanged.
+        if (kept) cz = kept_[keptUse_].z;
+        center = right * (static_cast<float>(ix) * shadowTexel) +
+                 up * (static_cast<float>(iy) * shadowTexel) + kSunDirection * cz;
+        if (kept) {
+            const KeptShadow& k = kept_[keptUse_];
+            const Vector3 at = k.viewProj.TransformPoint(center);
+            const float half = static_cast<float>(shadowSize_) * 0.5f;
+            keptCorner_[0] = std::lround((at.x * 0.5f + 0.5f) * static_cast<float>(k.size) - half);
+            keptCorner_[1] = std::lround((at.y * 0.5f + 0.5f) * static_cast<float>(k.size) - half);
+        }
         const float depth = kShadowDepth;
         shadowViewProj = Mat4::Orthographic(r, 1, 1, 2 * depth) *
                          Mat4::View(center + kSunDirection * depth, lightRot);
@@ -1105,7 +1283,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    if (shadows) DrawShadowPass(quality, shadowViewProj, shadowView);
+    if (shadows) DrawShadowPass(quality, shadowViewProj, shadowView, kept);
 
     // The 3D view's own size; the window's aspect is kept whatever the rounding.
     const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
@@ -1120,7 +1298,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     // Without either buffer the view is drawn into the window at the window's size.
     const int drawWidth = multisampled || offscreen ? viewWidth : width;
     const int drawHeight = multisampled || offscreen ? viewHeight : height;
-    ReleaseUnused(shadows, multisampled, offscreen);
+    ReleaseUnused(shadows, kept, multisampled, offscreen);
     stats_.targetBytes = TargetBytes();
     stats_.samples = multisampled ? ms_.given : 0;
     stats_.bands = multisampled ? (viewHeight + bandHeight - 1) / bandHeight : 0;

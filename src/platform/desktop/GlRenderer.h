@@ -18,6 +18,7 @@
 #include "platform/desktop/Frustum.h"
 #include "platform/desktop/Gl.h"
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/KeptShadowGrid.h"
 #include "platform/desktop/RenderQuality.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ class GlRenderer {
         GLsizei indexCount = 0;
         size_t shadowFirst = 0;  // the shadow pass's indices, which run to the end
         GLsizei shadowIndexCount = 0;
+        GLsizei darkFirst = 0;  // the view's faces from here on take no sun: no lookups
         GLenum indexType = GL_UNSIGNED_INT;
         size_t bytes = 0;
         Vector3 min, max;
@@ -114,12 +116,26 @@ class GlRenderer {
     void ReleaseShadowMap();
     // Gives back the buffers a quality level without them does not draw with, so that a switch
     // from High down keeps none of High's memory.
-    void ReleaseUnused(bool shadows, bool multisampled, bool offscreen);
+    void ReleaseUnused(bool shadows, bool kept, bool multisampled, bool offscreen);
     long TargetBytes() const;
     static void SetIdentityInstance();
-    // The casters of the sun's box into the shadow map.
+    // The casters of the sun's box into the shadow map: all of them, or with a kept map of the
+    // static ones in use (`kept`), its part copied and the moving casters drawn over it.
     void DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,
-                        const Frustum& shadowView);
+                        const Frustum& shadowView, bool kept);
+    // The kept static shadow depth for the box centred at texels (x, y) of the sun's view:
+    // which kept map this frame copies from, and what of the next one it fills. False when
+    // there is no kept map to use (every caster is then drawn).
+    bool PlaceKept(const RenderQuality& quality, long x, long y, float z, const Vector3& right,
+                   const Vector3& up, float texel);
+    // Makes kept map `k` (size texels a side) the one for the box at (x, y, z) and lists the
+    // chunks it needs; false when its framebuffer cannot be made.
+    bool StartKept(int map, int size, long x, long y, float z, const Vector3& right,
+                   const Vector3& up, float texel);
+    // The kept map's static casters drawn into it, from where the last frame left off up to
+    // index `to` of all its chunks' shadow indices.
+    void FillKept(int map, size_t to);
+    void ReleaseKept();
     // The scene into the bound framebuffer: the static blocks near to far, the opaque instances,
     // the sky, then the see-through instances.
     void DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye, bool shadows,
@@ -194,6 +210,25 @@ class GlRenderer {
 
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
+    struct KeptShadow {
+        GLuint fbo = 0, depth = 0;
+        int size = 0;       // texels a side
+        long x = 0, y = 0;  // centre, texels of the sun's view
+        float z = 0;        // depth centre along the sun, metres
+        Mat4 viewProj;
+        bool ready = false;    // filled, in use
+        bool filling = false;  // being filled, `done` of `total` indices drawn
+        size_t done = 0, total = 0;
+        std::vector<std::pair<uint32_t, size_t>> chunks;  // chunk, indices before it
+    };
+    std::array<KeptShadow, 2> kept_;
+    int keptUse_ = 0;    // the one copied from
+    int keptFill_ = -1;  // the one this frame fills, to keptFillTo_
+    size_t keptFillTo_ = 0;
+    long keptCorner_[2] = {0, 0};  // the box's lower-left texel in the one in use
+    float keptTexel_ = 0;
+    bool keptBroken_ = false;
+    KeptShadowGrid keptGrid_;
     ColourDepthTarget ms_;
     // The 3D view at its own resolution, its colour a texture that a quad scales up into the
     // window; also what a full-size view without anti-aliasing draws into, since the window has

@@ -15,6 +15,8 @@ RenderQuality RenderQuality::ForLevel(int level) {
             q.shadowMapSize = 1024;
             q.shadowFilterTaps = 1;
             q.shadowRadius = 32;
+            // The static scenery's part of the shadow pass cost some 1.5 ms a frame.
+            q.staticShadowMargin = 12;
             q.distanceFactor = 0.8f;
             // At 80% the software driver still took some 18 ms a frame at level 15 with the
             // shadows: 70% keeps Medium inside a 60 Hz frame.

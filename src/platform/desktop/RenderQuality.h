@@ -9,7 +9,11 @@ struct RenderQuality {
     int shadowMapSize = 0;     // texels a side; 0: no shadow pass
     int shadowFilterTaps = 0;  // depth-compare taps per pixel: 1 hard edge, more soft
     float shadowRadius = 0;    // metres around the view that cast and take shadows
-    int samples = 0;           // MSAA samples of the 3D pass; 0 for none
+    // Metres the kept shadow depth of the static scenery reaches past the sun's box on each
+    // side: each frame then draws only the moving casters over a copy of it. 0: every caster
+    // is drawn every frame.
+    float staticShadowMargin = 0;
+    int samples = 0;  // MSAA samples of the 3D pass; 0 for none
     // Horizontal bands a multisampled view is drawn in, one after another through one set of
     // band-sized sample buffers: their memory shrinks with the count, each band costs the
     // vertex work of the part of the scene it sees.

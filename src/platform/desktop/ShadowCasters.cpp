@@ -141,12 +141,17 @@ bool ShadowCasters::Casts(const Vector3& a, const Vector3& b, const Vector3& c,
                     std::max({a.z, b.z, c.z}), top);
 }
 
+bool ShadowCasters::Dark(const Vector3& normal) const {
+    // A little past square to the sun: the packed normals the shader reads are rounded.
+    return Vector3::Dot(normal, sun_) < -0.02f * normal.Magnitude();
+}
+
 ShadowCasters::Ranges ShadowCasters::Arrange(StaticBatch::Chunk& chunk) const {
     Ranges r;
     std::vector<uint32_t>& idx = chunk.indices;
-    r.viewCount = r.shadowCount = idx.size();
+    r.viewCount = r.shadowCount = r.darkFirst = idx.size();
     if (chunk.twoSided) return r;
-    std::vector<uint32_t> viewOnly, both, shadowOnly;
+    std::vector<uint32_t> viewOnly, both, dark, shadowOnly;
     both.reserve(idx.size());
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         const uint32_t tri[3] = {idx[t], idx[t + 1], idx[t + 2]};
@@ -166,6 +171,8 @@ ShadowCasters::Ranges ShadowCasters::Arrange(StaticBatch::Chunk& chunk) const {
             } else {
                 both.insert(both.end(), tri, tri + 3);
             }
+        } else if (Dark(a.normal) && Dark(b.normal) && Dark(c.normal)) {
+            dark.insert(dark.end(), tri, tri + 3);
         } else {
             both.insert(both.end(), tri, tri + 3);
         }
@@ -173,6 +180,8 @@ ShadowCasters::Ranges ShadowCasters::Arrange(StaticBatch::Chunk& chunk) const {
     idx = std::move(viewOnly);
     r.shadowFirst = idx.size();
     idx.insert(idx.end(), both.begin(), both.end());
+    r.darkFirst = idx.size();
+    idx.insert(idx.end(), dark.begin(), dark.end());
     r.viewCount = idx.size();
     idx.insert(idx.end(), shadowOnly.begin(), shadowOnly.end());
     r.shadowCount = idx.size() - r.shadowFirst;

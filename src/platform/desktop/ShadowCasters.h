@@ -28,8 +28,10 @@ class ShadowCasters {
     // for the shadow pass alone, cut by a grid so that only the parts that can darken something
     // are drawn (their vertices added). The view draws the first `viewCount` indices; the
     // shadow pass the last `shadowCount`. A chunk drawn from both sides is left as it is.
+    // Of the view's triangles, those from `darkFirst` on are turned from the sun at every
+    // corner: no sunlight reaches them, so they need no shadow lookup.
     struct Ranges {
-        size_t viewCount = 0, shadowFirst = 0, shadowCount = 0;
+        size_t viewCount = 0, shadowFirst = 0, shadowCount = 0, darkFirst = 0;
     };
     Ranges Arrange(StaticBatch::Chunk& chunk) const;
 
@@ -41,6 +43,8 @@ class ShadowCasters {
     // Whether a receiver lies below `top` where the face with these bounds on the ground,
     // swept along the sun's rays down to the receiver, covers it.
     bool AnyBelow(float x0, float z0, float x1, float z1, float top) const;
+    // Whether a vertex with this normal takes no sun (the shader's light is per vertex).
+    bool Dark(const Vector3& normal) const;
     // The parts of a large face turned down that can darken something, as triangles of new
     // vertices appended to the chunk; false (and nothing added) where most of it can.
     bool Cut(StaticBatch::Chunk& chunk, const uint32_t tri[3], std::vector<uint32_t>& out) const;
