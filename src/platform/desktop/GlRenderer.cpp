@@ -1006,7 +1006,8 @@ bool GlRenderer::ShowLastView(int width, int height) {
     return true;
 }
 
-void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality) {
+void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality,
+                      bool show) {
     ++frame_;
     stats_ = FrameStats{};
     lastView_ = KeptView{};
@@ -1161,7 +1162,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glBindSampler(0, 0);
     glBindSampler(1, 0);
-    ShowView(offscreen, width, height);
+    if (show) ShowView(offscreen, width, height);
     // Only a view resolved into off_ outlives the frame; one drawn into the window does not.
     if (offscreen) lastView_ = {true, width, height};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
