@@ -620,9 +620,14 @@ void GlRenderer::BindInstances(uint32_t first) {
 void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPass) {
     for (const Range* it = begin; it != end; ++it) {
         const Range& r = *it;
-        const GpuMesh& g = meshes_[r.slot];
+        GpuMesh& g = meshes_[r.slot];
         glBindVertexArray(g.vao);
-        BindInstances(r.first);
+        // A vertex array keeps its pointers: a mesh whose instances start where they did last
+        // time needs no new ones (a changed pointer makes the driver check the arrays again).
+        if (g.instancesAt != r.first) {
+            BindInstances(r.first);
+            g.instancesAt = r.first;
+        }
         if (g.cull) {
             glEnable(GL_CULL_FACE);
             const bool cw = (g.frontFace == GL_CW) != r.mirrored;

@@ -66,6 +66,8 @@ class GlRenderer {
         bool cull = true;
         GLenum frontFace = GL_CW;
         uint64_t lastFrame = 0;
+        // The first instance its vertex array's instance attributes point at, or none yet.
+        uint32_t instancesAt = UINT32_MAX;
     };
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
