@@ -427,10 +427,7 @@ void DesktopPlatform::Render(World& world) {
     // Where the 3D view is new it is drawn first and sent to the rasteriser threads at once:
     // the UI is then recorded on this thread while they draw, not before they start.
     const bool newScene = shotDue || redraw_ || sceneFingerprint != shownSceneFingerprint_;
-    if (newScene) {
-        renderer_->Draw(drawList_, width_, height_, quality, false);
-        glFlush();
-    }
+    if (newScene) renderer_->Draw(drawList_, width_, height_, quality, false);
     // Otherwise the UI is painted first (recorded, not yet drawn) so the whole frame can be
     // compared with the last one.
     painter_->Begin(width_, height_);

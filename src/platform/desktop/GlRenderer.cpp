@@ -1167,7 +1167,13 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glBindSampler(0, 0);
     glBindSampler(1, 0);
-    if (show) ShowView(offscreen, width, height);
+    if (show) {
+        ShowView(offscreen, width, height);
+    } else if (offscreen) {
+        // Sent to the rasteriser threads now, so that they draw it while the caller goes on. A
+        // view drawn into the window is not: what is drawn over it next would wait for them.
+        glFlush();
+    }
     // Only a view resolved into off_ outlives the frame; one drawn into the window does not.
     if (offscreen) lastView_ = {true, width, height};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

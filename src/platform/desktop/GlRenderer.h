@@ -34,7 +34,8 @@ class GlRenderer {
     // Needs the GL context current; false (logged) when the shaders do not build.
     bool Init();
     // Leaves the picture in the window's framebuffer (bound on return). With `show` false a
-    // view drawn into its own buffer is left there, for ShowLastView to put into the window.
+    // view drawn into its own buffer is left there (and sent to the rasteriser threads at
+    // once), for ShowLastView to put into the window.
     void Draw(const DrawList& list, int width, int height, const RenderQuality& quality,
               bool show = true);
     // Puts the 3D view the last Draw made into the window again without drawing it, for a
