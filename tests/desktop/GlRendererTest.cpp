@@ -237,6 +237,34 @@ TEST_F(GlRendererTest, KeptStaticShadowsMakeThePictureAFreshShadowMapMakes) {
     EXPECT_GT(shadowed, kW * kH / 50) << "the towers' and the box's shadows are drawn";
 }
 
+TEST_F(GlRendererTest, AViewShownAfterTheUiIsRecordedIsThePictureOfOneDraw) {
+    // The window's frame draws a new 3D view first and puts it into the window only after the
+    // UI is recorded: the window must end up with what one Draw leaves there.
+    DrawList list;
+    list.Build(world_);
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.Init());
+    constexpr int kW = 320, kH = 180;
+    auto read = [] {
+        std::vector<uint8_t> rgba(kW * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    // Low and Medium draw the view into a buffer of its own; High straight into the window.
+    for (const auto& [level, kept] : {std::pair{0, true}, {1, true}, {2, false}}) {
+        SCOPED_TRACE(level);
+        const RenderQuality q = RenderQuality::ForLevel(level);
+        renderer.Draw(list, kW, kH, q);
+        const std::vector<uint8_t> once = read();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer.Draw(list, kW, kH, q, false);
+        EXPECT_EQ(renderer.ShowLastView(kW, kH), kept);
+        EXPECT_TRUE(read() == once) << "the window differs from one Draw's picture";
+    }
+}
+
 TEST_F(GlRendererTest, ASwitchDownKeepsNoneOfTheHigherLevelsBuffers) {
     Application::SetQualityLevel(0);
     Frame(false);

@@ -418,8 +418,18 @@ void DesktopPlatform::Render(World& world) {
 
     drawList_.Build(world);
     const RenderQuality quality = RenderQuality::ForLevel(Application::QualityLevel());
-    // The UI is painted first (recorded, not yet drawn) so the whole frame can be compared
-    // with the last one.
+    // A screenshot reads the drawn frame, so it always draws.
+    const bool shotDue =
+        keyShotPending_ || (ScreenshotPending() && world.GetClock().realTime >= shotAt_);
+    const uint64_t sceneFingerprint =
+        drawList_.Fingerprint() * 31 + static_cast<uint64_t>(quality.level) * 131 +
+        static_cast<uint64_t>(width_) * 8191 + static_cast<uint64_t>(height_);
+    // Where the 3D view is new it is drawn first and sent to the rasteriser threads at once:
+    // the UI is then recorded on this thread while they draw, not before they start.
+    const bool newScene = shotDue || redraw_ || sceneFingerprint != shownSceneFingerprint_;
+    if (newScene) renderer_->Draw(drawList_, width_, height_, quality, false);
+    // Otherwise the UI is painted first (recorded, not yet drawn) so the whole frame can be
+    // compared with the last one.
     painter_->Begin(width_, height_);
     const std::vector<UiLayout::Element> layout = UiLayout::Collect(world, w, h);
     painter_->PaintElements(layout);
@@ -439,26 +449,24 @@ void DesktopPlatform::Render(World& world) {
     if (showFrameRate_) PaintFrameRate(s);
 
     // A frame that would show the same pixels as the one on screen is not drawn again: an idle
-    // menu costs the game's update only. A screenshot reads the drawn frame, so it always draws.
-    const bool shotDue =
-        keyShotPending_ || (ScreenshotPending() && world.GetClock().realTime >= shotAt_);
-    const uint64_t sceneFingerprint =
-        drawList_.Fingerprint() * 31 + static_cast<uint64_t>(quality.level) * 131 +
-        static_cast<uint64_t>(width_) * 8191 + static_cast<uint64_t>(height_);
+    // menu costs the game's update only.
     const uint64_t fingerprint = sceneFingerprint + painter_->Fingerprint() * 7;
-    if (!shotDue && !redraw_ && fingerprint == shownFingerprint_) {
+    if (!newScene && fingerprint == shownFingerprint_) {
         painter_->Discard();
         texts_->EndFrame();
         ++skippedFrames_;
         return;
     }
-    // Where only the UI changed (a pulsing button over a still showroom), the 3D view drawn last
-    // is shown again under the new UI.
-    const bool sameScene = !shotDue && !redraw_ && sceneFingerprint == shownSceneFingerprint_;
     redraw_ = false;
     shownFingerprint_ = fingerprint;
     shownSceneFingerprint_ = sceneFingerprint;
-    if (sameScene && renderer_->ShowLastView(width_, height_)) {
+    if (newScene) {
+        // The view drawn above into its own buffer goes into the window (a view drawn straight
+        // into the window is there already).
+        renderer_->ShowLastView(width_, height_);
+    } else if (renderer_->ShowLastView(width_, height_)) {
+        // Only the UI changed (a pulsing button over a still showroom): the 3D view drawn last
+        // is shown again under the new UI.
         ++reusedViews_;
     } else {
         renderer_->Draw(drawList_, width_, height_, quality);

@@ -626,9 +626,14 @@ void GlRenderer::BindInstances(uint32_t first) {
 void GlRenderer::DrawRanges(const Range* begin, const Range* end, bool shadowPass) {
     for (const Range* it = begin; it != end; ++it) {
         const Range& r = *it;
-        const GpuMesh& g = meshes_[r.slot];
+        GpuMesh& g = meshes_[r.slot];
         glBindVertexArray(g.vao);
-        BindInstances(r.first);
+        // A vertex array keeps its pointers: a mesh whose instances start where they did last
+        // time needs no new ones (a changed pointer makes the driver check the arrays again).
+        if (g.instancesAt != r.first) {
+            BindInstances(r.first);
+            g.instancesAt = r.first;
+        }
         if (g.cull) {
             glEnable(GL_CULL_FACE);
             const bool cw = (g.frontFace == GL_CW) != r.mirrored;
@@ -1172,7 +1177,8 @@ bool GlRenderer::ShowLastView(int width, int height) {
     return true;
 }
 
-void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality) {
+void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQuality& quality,
+                      bool show) {
     ++frame_;
     stats_ = FrameStats{};
     lastView_ = KeptView{};
@@ -1339,7 +1345,13 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
 
     glBindSampler(0, 0);
     glBindSampler(1, 0);
-    ShowView(offscreen, width, height);
+    if (show) {
+        ShowView(offscreen, width, height);
+    } else if (offscreen) {
+        // Sent to the rasteriser threads now, so that they draw it while the caller goes on. A
+        // view drawn into the window is not: what is drawn over it next would wait for them.
+        glFlush();
+    }
     // Only a view resolved into off_ outlives the frame; one drawn into the window does not.
     if (offscreen) lastView_ = {true, width, height};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

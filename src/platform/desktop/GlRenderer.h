@@ -34,8 +34,11 @@ class GlRenderer {
 
     // Needs the GL context current; false (logged) when the shaders do not build.
     bool Init();
-    // Leaves the picture in the window's framebuffer (bound on return).
-    void Draw(const DrawList& list, int width, int height, const RenderQuality& quality);
+    // Leaves the picture in the window's framebuffer (bound on return). With `show` false a
+    // view drawn into its own buffer is left there (and sent to the rasteriser threads at
+    // once), for ShowLastView to put into the window.
+    void Draw(const DrawList& list, int width, int height, const RenderQuality& quality,
+              bool show = true);
     // Puts the 3D view the last Draw made into the window again without drawing it, for a
     // frame where only the UI changed. False when no view is kept (one drawn straight into the
     // window) or the window's size changed: then the frame needs a Draw.
@@ -65,6 +68,8 @@ class GlRenderer {
         bool cull = true;
         GLenum frontFace = GL_CW;
         uint64_t lastFrame = 0;
+        // The first instance its vertex array's instance attributes point at, or none yet.
+        uint32_t instancesAt = UINT32_MAX;
     };
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
