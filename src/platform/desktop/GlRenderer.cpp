@@ -290,11 +290,9 @@ size_t GlRenderer::StaticBytes() const {
 
 GlRenderer::~GlRenderer() {
     for (GpuMesh& m : meshes_) Release(m);
-    for (GpuChunk& c : chunks_) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.vbo);
-        glDeleteBuffers(1, &c.ibo);
-    }
+    Release(chunks_);
+    Release(parkedChunks_);
+    Mesh::CloseHolder(holder_);
     for (auto& t : textures_) glDeleteTextures(1, &t.second.id);
     if (white_) glDeleteTextures(1, &white_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
@@ -498,19 +496,36 @@ uint32_t GlRenderer::SlotOf(const Mesh& mesh) {
     return slot;
 }
 
-void GlRenderer::RebuildStatics(const DrawList& list) {
-    HeapForLoad();  // the merge's scratch goes back when it is freed
-    for (GpuChunk& c : chunks_) {
+void GlRenderer::Release(std::vector<GpuChunk>& chunks) {
+    for (GpuChunk& c : chunks) {
         glDeleteVertexArrays(1, &c.vao);
         glDeleteBuffers(1, &c.vbo);
         glDeleteBuffers(1, &c.ibo);
     }
-    chunks_.clear();
+    chunks.clear();
+}
+
+void GlRenderer::RebuildStatics(const DrawList& list) {
+    // Back to the set before: its chunks are still there.
+    if (list.staticSignature == parkedSignature_) {
+        std::swap(chunks_, parkedChunks_);
+        std::swap(staticSignature_, parkedSignature_);
+        return;
+    }
+    Release(parkedChunks_);
+    std::swap(chunks_, parkedChunks_);
+    parkedSignature_ = staticSignature_;
+    staticSignature_ = list.staticSignature;
+    if (list.statics.empty()) return;
+    HeapForLoad();  // the merge's scratch goes back when it is freed
     std::vector<StaticBatch::Piece> pieces;
     pieces.reserve(list.statics.size());
+    bool gone = false;
     for (const DrawList::StaticPiece& p : list.statics) {
+        gone = gone || (p.mesh && p.mesh->Released());
         pieces.push_back({p.mesh ? p.mesh : &primitives_[p.primitive], p.model, p.color});
     }
+    if (gone) Log::Error("static scenery merged anew after its arrays were let go of: not drawn");
     // One chunk at a time, made, uploaded and let go of: the driver's copies are all that stay.
     const std::vector<StaticBatch::Group> groups = StaticBatch::Plan(pieces, kCellSize);
     const ShadowCasters shadowCasters(pieces, kSunDirection);
@@ -538,7 +553,8 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         chunks_.push_back(std::move(g));
     }
     glBindVertexArray(0);
-    staticSignature_ = list.staticSignature;
+    for (const DrawList::StaticPiece& p : list.statics)
+        if (p.mesh && p.mesh->releaseAfterMerge) p.mesh->ReleaseArrays(holder_);
     HeapForPlay();
     if (!pieces.empty()) {
         Log::Info("static scenery: " + std::to_string(pieces.size()) + " pieces, " +

@@ -191,6 +191,12 @@ class GlRenderer {
     std::vector<GpuChunk> chunks_;
     std::vector<std::pair<float, uint32_t>> chunkOrder_;  // this frame's, near to far
     uint64_t staticSignature_ = ~0ull;
+    // The set merged before the current one, kept for a way back (the menu or a loading screen
+    // between two plays of the city) without a merge: the city's arrays are let go of once merged.
+    std::vector<GpuChunk> parkedChunks_;
+    uint64_t parkedSignature_ = ~0ull;
+    uint64_t holder_ = Mesh::OpenHolder();  // of the merged copies of meshes let go of
+    static void Release(std::vector<GpuChunk>& chunks);
 
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;

@@ -388,7 +388,11 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
     // Each builder hands its arrays to its mesh, so the city is not held twice while it is made.
     auto keep = [&](const std::string& name, MeshBuilder& b,
                     std::shared_ptr<const engine::Texture> t) {
-        if (!b.Empty()) scenery->pieces.push_back({name, std::move(b).Build(std::move(t))});
+        if (b.Empty()) return;
+        std::shared_ptr<engine::Mesh> mesh = std::move(b).Build(std::move(t));
+        // Only merged by a window, which keeps its own copy: the level cache holds the rest.
+        mesh->releaseAfterMerge = true;
+        scenery->pieces.push_back({name, std::move(mesh)});
     };
     keep("Ground", ground, patterns::Grass());
     keep("Horizon", horizon, nullptr);
@@ -400,6 +404,11 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
     }
     keep("River", water, nullptr);  // last: seen through, drawn over what lies below it
     return scenery;
+}
+
+bool CitySceneryLost(const CityScenery& scenery) {
+    return std::any_of(scenery.pieces.begin(), scenery.pieces.end(),
+                       [](const CityScenery::Piece& p) { return p.mesh->Lost(); });
 }
 
 void AddCityScenery(SceneObject* parent, const CityScenery& scenery) {
