@@ -252,7 +252,7 @@ TEST_F(GlRendererTest, AFrameWhoseOnlyChangeIsTheUiShowsTheLastViewAgain) {
 TEST_F(GlRendererTest, SceneryLetGoOfOnceMergedIsDrawnFromTheWindowsCopy) {
     Application::SetQualityLevel(0);
     auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());
-    mesh->releaseAfterMerge = true;
+    mesh->drawOnly = true;
     SceneObject* block = SceneObject::Create("Block");
     block->SetPosition({4, 1, 0});
     auto* r = block->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3::One(),
@@ -275,6 +275,29 @@ TEST_F(GlRendererTest, SceneryLetGoOfOnceMergedIsDrawnFromTheWindowsCopy) {
     EXPECT_FALSE(mesh->Lost());
     platform_.reset();
     EXPECT_TRUE(mesh->Lost()) << "the window that held its copy is gone";
+}
+
+TEST_F(GlRendererTest, AModelLetGoOfOnceUploadedStaysDrawnWhileTheWindowLives) {
+    auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());
+    mesh->drawOnly = true;
+    box_->GetComponent<MeshRenderer>()->mesh = mesh;
+    GlRenderer renderer;  // a second one, on the window's context
+    ASSERT_TRUE(renderer.Init());
+    const RenderQuality low = RenderQuality::ForLevel(0);
+    DrawList list;
+    list.Build(world_);
+    renderer.Draw(list, 320, 180, low);
+    EXPECT_TRUE(mesh->Released());
+    const long drawn = renderer.Stats().triangles;
+    // Hidden for long past the time after which an unused mesh's copy is given back.
+    box_->SetActive(false);
+    list.Build(world_);
+    for (int i = 0; i < 400; ++i) renderer.Draw(list, 320, 180, low);
+    EXPECT_LT(renderer.Stats().triangles, drawn);
+    box_->SetActive(true);
+    list.Build(world_);
+    renderer.Draw(list, 320, 180, low);
+    EXPECT_EQ(renderer.Stats().triangles, drawn) << "its one copy was kept";
 }
 
 TEST_F(GlRendererTest, AMeshsTextureAndANamedUiPictureAreDrawn) {

@@ -42,9 +42,10 @@ class Mesh {
     // Axis-aligned bounds of the positions (both zero for an empty mesh).
     void Bounds(Vector3* min, Vector3* max) const;
 
-    // Static scenery that a window only ever merges (the city's) may have its arrays let go of
-    // once merged, since the window keeps the merge's own copy. Set by the mesh's maker.
-    bool releaseAfterMerge = false;
+    // Only drawn, never read or changed after it is made (the city, the models the game keeps
+    // for the run): a window lets go of the arrays once it holds its own copy, merged or
+    // uploaded, and keeps that copy while it lives. Set by the mesh's maker.
+    bool drawOnly = false;
     // Lets go of the arrays, whose copy `holder` keeps; the id, version and triangle count stay,
     // so the scene still reads as drawing the same. For a mesh made as a non-const object (as
     // every builder makes them).

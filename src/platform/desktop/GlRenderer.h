@@ -64,6 +64,7 @@ class GlRenderer {
         bool cull = true;
         GLenum frontFace = GL_CW;
         uint64_t lastFrame = 0;
+        bool only = false;  // the mesh let go of its arrays: this is the one copy, kept
     };
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -116,7 +117,6 @@ class GlRenderer {
     // from High down keeps none of High's memory.
     void ReleaseUnused(bool shadows, bool multisampled, bool offscreen);
     long TargetBytes() const;
-    static void SetIdentityInstance();
     // The casters of the sun's box into the shadow map.
     void DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,
                         const Frustum& shadowView);
@@ -166,19 +166,22 @@ class GlRenderer {
     // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps, or kWorldSpace) if not
     // yet done, and with a filter the shadow pass's program.
     bool BuildVariants(int tapsIndex);
+    static bool AnyTextured(const DrawList& list);
 
     static constexpr int kWorldSpace = 3;
     static constexpr int kVariants = 8;
     std::array<SceneVariant, kVariants> variants_;
     FrameUniforms frameUniforms_;
     int tapsIndex_ = 0, current_ = -1;
-    bool compiled_ = false;  // a program was built since the compiler was last let go
+    bool compiled_ = false;           // a program was built since the compiler was last let go
+    bool texturedInstances_ = false;  // a textured mesh was drawn unmerged: its programs are built
     bool shadowFailed_ = false;
     GlProgram shadow_, sky_;
     GLint shadowViewProj_ = -1;
     GLint skyViewProj_ = -1;
     GpuMesh skyDome_;
     GLuint instanceBuffer_ = 0;
+    GLuint identityBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint white_ = 0;
 

@@ -391,7 +391,7 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
         if (b.Empty()) return;
         std::shared_ptr<engine::Mesh> mesh = std::move(b).Build(std::move(t));
         // Only merged by a window, which keeps its own copy: the level cache holds the rest.
-        mesh->releaseAfterMerge = true;
+        mesh->drawOnly = true;
         scenery->pieces.push_back({name, std::move(mesh)});
     };
     keep("Ground", ground, patterns::Grass());
@@ -416,6 +416,13 @@ void AddCityScenery(SceneObject* parent, const CityScenery& scenery) {
     for (const auto& piece : scenery.pieces) kit::Piece(root, piece.name, piece.mesh, {}, true);
 }
 
+namespace {
+std::shared_ptr<const engine::Mesh> DrawOnly(std::shared_ptr<engine::Mesh> mesh) {
+    mesh->drawOnly = true;
+    return mesh;
+}
+}  // namespace
+
 void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float ground) {
     struct Meshes {
         std::shared_ptr<const engine::Mesh> fill, bay, beacon;
@@ -423,14 +430,16 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
     static std::map<std::tuple<float, float, bool>, Meshes> made;
     auto& meshes = made[{width, length, drop}];
     const Color paint = drop ? Color{0.25f, 0.9f, 0.35f, 1} : Color{1.0f, 0.82f, 0.1f, 1};
-    if (!meshes.bay) {
+    // Kept for the run: once drawn the window holds their only copy, and when that window is
+    // gone they are made again.
+    if (!meshes.bay || meshes.fill->Lost() || meshes.bay->Lost() || meshes.beacon->Lost()) {
         // The tint is seen through, so it is a mesh apart from the paint.
         MeshBuilder fill, bay;
         fill.Add(shapes::Plane(width, length), Vector3{0, 0.02f, 0},
                  {paint.r, paint.g, paint.b, 0.28f});
         // A column of light from the bay up to the beacon.
         fill.Add(shapes::Cylinder(0.18f, 7, 8), Vector3{0, 3.5f, 0}, {1, 1, 0.85f, 0.35f});
-        meshes.fill = fill.Build();
+        meshes.fill = DrawOnly(fill.Build());
         const float t = 0.3f;
         for (float side : {-1.0f, 1.0f}) {
             kit::Box(bay, {side * (width / 2 - t / 2), 0.03f, 0}, {t, 0.02f, length}, paint);
@@ -443,7 +452,7 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
                          Quaternion::Euler(0, side * 35, 0));
             }
         }
-        meshes.bay = bay.Build();
+        meshes.bay = DrawOnly(bay.Build());
         MeshBuilder beacon;
         // A ring of segments round a downward arrow, over a column of light.
         const int segments = 16;
@@ -457,7 +466,7 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
         beacon.Add(shapes::Cone(0.7f, 1.2f, 8),
                    engine::Placement{{0, -0.2f, 0}, Quaternion::Euler(180, 0, 0), Vector3::One()},
                    paint);
-        meshes.beacon = beacon.Build();
+        meshes.beacon = DrawOnly(beacon.Build());
     }
     kit::Piece(zone, "BayTint", meshes.fill, {0, ground, 0});
     kit::Piece(zone, "Bay", meshes.bay, {0, ground, 0});
