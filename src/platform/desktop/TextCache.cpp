@@ -16,13 +16,19 @@ TextCache::TextCache(std::string fontFile) : fontFile_(std::move(fontFile)) {}
 
 TextCache::~TextCache() {
     for (auto& [key, e] : entries_) glDeleteTextures(1, &e.texture);
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (font_) TTF_CloseFont(font_);
     if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
     if (failed_) return nullptr;
-    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+    // One face, set to each size as it is asked for: a face per size held its tables and glyph
+    // cache each. Only a new text draws glyphs, so the cache flushed by a change costs little.
+    if (font_) {
+        if (pixelSize != fontSize_ && TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+        fontSize_ = pixelSize;
+        return font_;
+    }
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
             Log::Error(std::string("texts are not drawn: the font library does not start: ") +
@@ -39,7 +45,8 @@ TTF_Font* TextCache::Font(int pixelSize) {
         failed_ = true;
         return nullptr;
     }
-    fonts_[pixelSize] = font;
+    font_ = font;
+    fontSize_ = pixelSize;
     return font;
 }
 

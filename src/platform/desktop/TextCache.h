@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 
 #include "engine/ui/Text.h"
 #include "platform/desktop/Gl.h"
@@ -45,7 +44,8 @@ class TextCache {
     std::string fontFile_;
     bool failed_ = false;
     bool ttfStarted_ = false;
-    std::unordered_map<int, TTF_Font*> fonts_;
+    TTF_Font* font_ = nullptr;
+    int fontSize_ = 0;
     std::map<Key, Entry> entries_;
     uint64_t frame_ = 0;
 };
