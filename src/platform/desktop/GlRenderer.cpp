@@ -43,7 +43,6 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform bool uTwoSided;
-uniform bool uSky;  // the sky dome: its own colours at the far plane, without haze
 // Only what the variant reads: every value passed on is interpolated for every pixel.
 out vec3 vToEye;
 out vec4 vColor;  // lit by the sky, and by the sun too when there are no shadows
@@ -56,15 +55,6 @@ out vec2 vUv;
 #endif
 void main() {
 #if WORLD_SPACE
-    // The sky goes through the unlit scenery's program rather than one of its own: each
-    // program the driver holds costs about a megabyte. A view matrix without the eye's position
-    // keeps the dome around the eye.
-    if (uSky) {
-        vToEye = vec3(0.0);
-        vColor = vec4(aColor.rgb, 1.0);
-        gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
-        return;
-    }
     // Merged static scenery is in world space already: no instance to place it.
     vec4 w = vec4(aPos, 1.0);
     vec3 n = normalize(aNormal);
@@ -174,6 +164,24 @@ void main() {
 
 const char* kShadowFragment = R"(#version 330 core
 void main() {}
+)";
+
+// The sky dome around the eye, at the far plane: only pixels no geometry covered are painted.
+const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;  // without the eye's position
+out vec3 vColor;
+void main() {
+    vColor = aColor.rgb;
+    gl_Position = (uViewProj * vec4(aPos, 1.0)).xyww;
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
 )";
 
 // The drawn view over the whole window: a fan of four corners made from the vertex number, which
@@ -347,7 +355,6 @@ bool GlRenderer::BuildVariants(int tapsIndex) {
         sv.shadowTexel = g.Uniform("uShadowTexel");
         sv.shadowSize = g.Uniform("uShadowSize");
         sv.twoSided = g.Uniform("uTwoSided");
-        sv.sky = g.Uniform("uSky");
         sv.tex = g.Uniform("uTex");
         sv.shadowMap = g.Uniform("uShadowMap");
     }
@@ -358,11 +365,13 @@ bool GlRenderer::Init() {
     // The shadowed programs wait for a quality that draws shadows: each one the driver holds
     // costs about a megabyte, and Low never uses them.
     if (!BuildVariants(0) || !BuildVariants(kWorldSpace) ||
+        !sky_.Build("sky", kSkyVertex, kSkyFragment) ||
         !compose_.Build("compose", kComposeVertex, kComposeFragment)) {
         return false;
     }
     compiled_ = false;
     glGenVertexArrays(1, &composeVao_);
+    skyViewProj_ = sky_.Uniform("uViewProj");
     glGenBuffers(1, &instanceBuffer_);
     // The static chunks' one instance, read from a buffer as the instances are: a constant
     // attribute value would have the driver set up its immediate-mode buffers (half a megabyte).
@@ -953,17 +962,13 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
         stats_.triangles += c.indexCount / 3;
     }
 
-    // The sky dome around the eye, at the far plane: only pixels no geometry covered are painted.
     glDisable(GL_CULL_FACE);
-    const SceneVariant& sky = Use(false, false, true);
-    glUniform1i(sky.sky, 1);
-    glUniformMatrix4fv(sky.viewProj, 1, GL_FALSE, skyViewProj.m);
+    glUseProgram(sky_.Id());
+    glUniformMatrix4fv(skyViewProj_, 1, GL_FALSE, skyViewProj.m);
     glBindVertexArray(skyDome_.vao);
     glDepthMask(GL_FALSE);
     glDrawElements(GL_TRIANGLES, skyDome_.indexCount, skyDome_.indexType, nullptr);
     glDepthMask(GL_TRUE);
-    glUniform1i(sky.sky, 0);
-    glUniformMatrix4fv(sky.viewProj, 1, GL_FALSE, frameUniforms_.viewProj.m);
     ++stats_.drawCalls;
 
     if (clear != ranges + mainRanges_.size()) {

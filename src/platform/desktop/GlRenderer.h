@@ -150,7 +150,7 @@ class GlRenderer {
         GlProgram program;
         GLint viewProj = -1, eye = -1, sun = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1,
               fogColor = -1, fog = -1, shadowMatrix = -1, shadowTexel = -1, shadowSize = -1,
-              twoSided = -1, sky = -1, tex = -1, shadowMap = -1;
+              twoSided = -1, tex = -1, shadowMap = -1;
         uint64_t frame = 0;  // the frame its uniforms were set for
         bool built = false, failed = false;
     };
@@ -176,8 +176,9 @@ class GlRenderer {
     bool compiled_ = false;           // a program was built since the compiler was last let go
     bool texturedInstances_ = false;  // a textured mesh was drawn unmerged: its programs are built
     bool shadowFailed_ = false;
-    GlProgram shadow_;
+    GlProgram shadow_, sky_;
     GLint shadowViewProj_ = -1;
+    GLint skyViewProj_ = -1;
     GpuMesh skyDome_;
     GLuint instanceBuffer_ = 0;
     GLuint identityBuffer_ = 0;
