@@ -18,19 +18,13 @@ TextCache::TextCache(std::string fontFile) : fontFile_(std::move(fontFile)) {}
 
 TextCache::~TextCache() {
     for (auto& [key, e] : entries_) glDeleteTextures(1, &e.texture);
-    if (font_) TTF_CloseFont(font_);
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
     if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
     if (failed_) return nullptr;
-    // One face, set to each size as it is asked for: a face per size held its tables and glyph
-    // cache each. Only a new text draws glyphs, so the cache flushed by a change costs little.
-    if (font_) {
-        if (pixelSize != fontSize_ && TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
-        fontSize_ = pixelSize;
-        return font_;
-    }
+    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
             Log::Error(std::string("texts are not drawn: the font library does not start: ") +
@@ -47,8 +41,7 @@ TTF_Font* TextCache::Font(int pixelSize) {
         failed_ = true;
         return nullptr;
     }
-    font_ = font;
-    fontSize_ = pixelSize;
+    fonts_[pixelSize] = font;
     return font;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/ui/Text.h"
 #include "platform/desktop/Gl.h"
@@ -44,8 +45,7 @@ class TextCache {
     std::string fontFile_;
     bool failed_ = false;
     bool ttfStarted_ = false;
-    TTF_Font* font_ = nullptr;
-    int fontSize_ = 0;
+    std::unordered_map<int, TTF_Font*> fonts_;
     std::map<Key, Entry> entries_;
     uint64_t frame_ = 0;
 };
