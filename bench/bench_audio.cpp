@@ -31,9 +31,16 @@ void BM_MixSixteenSourcesOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MixSixteenSourcesOneSecond)->Arg(800)->Arg(1024)->Unit(benchmark::kMillisecond);
 
+// Every effect made (each is made when it is first played; the music waits for its own first
+// play, below).
 void BM_MakeGameSounds(benchmark::State& state) {
     for (auto _ : state) {
         GameSounds made = GameSounds::Make();
+        std::vector<engine::AudioClipPtr> effects = {made.ButtonClick, made.Door, made.ReverseBeep,
+                                                     made.TyreSlide, made.Thud};
+        effects.insert(effects.end(), made.Horns.begin(), made.Horns.end());
+        effects.insert(effects.end(), made.EngineLayers.begin(), made.EngineLayers.end());
+        for (const auto& clip : effects) clip->Prepare();
         benchmark::DoNotOptimize(made.Music.data());
     }
 }

@@ -1,5 +1,8 @@
 // Scenario words for the promotion feed: a local feed server the run talks to (with answers
 // that go wrong on purpose), what it was asked, the manager's flags and the links opened.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +13,7 @@
 #include "engine/store/Settings.h"
 #include "engine/web/WebRequest.h"
 #include "game/promo/CPManager.h"
+#include "promo-server/PromoModule.h"
 #include "promo-server/PromoServer.h"
 #include "scenario/Runner.h"
 
@@ -17,8 +21,52 @@ namespace scenario {
 
 namespace {
 
-std::unique_ptr<promo::PromoServer>& Server() {
-    static std::unique_ptr<promo::PromoServer> server;
+// The server lives in a module loaded on the first "promo serve": the web server library starts
+// its TLS library as it loads, a few megabytes that a run without a feed server never needs.
+const promo::ModuleApi& Module() {
+    static const promo::ModuleApi* api = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        std::string tried;
+        for (const std::filesystem::path& dir :
+             {exe.parent_path(), exe.parent_path() / RB_PROMO_MODULE_DIR}) {
+            const std::string file = (dir / promo::kModuleFile).lexically_normal().string();
+            if (void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                auto entry =
+                    reinterpret_cast<promo::ModuleEntry>(::dlsym(lib, promo::kModuleEntry));
+                const promo::ModuleApi* found = entry ? entry() : nullptr;
+                if (found && found->version == promo::ModuleApi::kVersion) return found;
+                tried += " " + file + " (not the module this game was built with);";
+                continue;
+            }
+            tried += std::string(" ") + ::dlerror() + ";";
+        }
+        throw ScriptError("no promotion server module:" + tried);
+        return static_cast<const promo::ModuleApi*>(nullptr);
+    }();
+    return *api;
+}
+
+// The module's server, with the calls the words below make.
+class Served {
+  public:
+    explicit Served(const std::filesystem::path& root) : api_(Module()), server_(api_.make(root)) {}
+    ~Served() { api_.destroy(server_); }
+    Served(const Served&) = delete;
+    Served& operator=(const Served&) = delete;
+    bool Start(int port, std::string* problem) { return api_.start(server_, port, problem); }
+    std::string BaseUrl() const { return api_.baseUrl(server_); }
+    void AddRule(const promo::ServeRule& rule) { api_.addRule(server_, rule); }
+    void ClearRules() { api_.clearRules(server_); }
+    int Hits(const std::string& path) const { return api_.hits(server_, path); }
+
+  private:
+    const promo::ModuleApi& api_;
+    void* server_;
+};
+
+std::unique_ptr<Served>& Server() {
+    static std::unique_ptr<Served> server;
     return server;
 }
 
@@ -33,7 +81,7 @@ std::filesystem::path FolderOf(const std::string& name) {
     return p;
 }
 
-promo::PromoServer& RequireServer() {
+Served& RequireServer() {
     if (!Server()) throw ScriptError("no promotion server: start one with \"promo serve DIR\"");
     return *Server();
 }
@@ -61,7 +109,7 @@ void RegisterPromoCommands(ScenarioRegistry& reg) {
                 std::filesystem::path dir = FolderOf(a[1].text);
                 if (!std::filesystem::is_directory(dir))
                     throw ScriptError("no folder " + dir.string());
-                Server() = std::make_unique<promo::PromoServer>(dir);
+                Server() = std::make_unique<Served>(dir);
                 std::string problem;
                 if (!Server()->Start(0, &problem)) throw ScriptError(problem);
                 engine::Settings::Set(CPManager::kServerSetting, Server()->BaseUrl());

@@ -342,7 +342,8 @@ struct Layouts {
     LevelSet levels;
     std::string cityFault;
     std::shared_ptr<const pkg::RoadGraph> roads;
-    std::shared_ptr<const CityScenery> scenery;  // built from the city with it
+    // Built from the city with it, and again when the window that held its merge is gone.
+    mutable std::shared_ptr<const CityScenery> scenery;
 };
 
 std::string FileStamp(const std::string& path) {
@@ -404,6 +405,7 @@ void BuildGamePlayScene(engine::Scene&) {
     SceneObject* environment = SceneObject::Create("CityEnvironment");
     manager->CityEnvironment = environment;
     std::shared_ptr<const pkg::RoadGraph> roads = read->roads;
+    if (city.City && CitySceneryLost(*read->scenery)) read->scenery = MakeCityScenery(*city.City);
     if (city.City) BuildCity(environment, *city.City, *read->scenery);
 
     SceneObject* traffic = SceneObject::Create("CityTraffic");

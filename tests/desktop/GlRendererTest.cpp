@@ -333,6 +333,57 @@ TEST_F(GlRendererTest, AFrameWhoseOnlyChangeIsTheUiShowsTheLastViewAgain) {
     EXPECT_EQ(platform_->ReusedViews(), reused + 1);
 }
 
+TEST_F(GlRendererTest, SceneryLetGoOfOnceMergedIsDrawnFromTheWindowsCopy) {
+    Application::SetQualityLevel(0);
+    auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());
+    mesh->drawOnly = true;
+    SceneObject* block = SceneObject::Create("Block");
+    block->SetPosition({4, 1, 0});
+    auto* r = block->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3::One(),
+                                                Color{0.8f, 0.2f, 0.2f, 1});
+    r->mesh = mesh;
+    r->staticGeometry = true;
+    Frame(false);
+    EXPECT_TRUE(mesh->Released());
+    EXPECT_EQ(mesh->vertices.capacity() + mesh->indices.capacity(), 0u) << "given back";
+    EXPECT_EQ(mesh->TriangleCount(), 12u);
+    const long drawn = platform_->Stats().triangles;
+    EXPECT_EQ(drawn, 2 + 12 + 12) << "the ground, the box and the merged block";
+    // A set without it and back again, as the menu between two plays: the kept merge is drawn.
+    block->SetActive(false);
+    Frame(false);
+    EXPECT_EQ(platform_->Stats().triangles, 2 + 12);
+    block->SetActive(true);
+    Frame(false);
+    EXPECT_EQ(platform_->Stats().triangles, drawn);
+    EXPECT_FALSE(mesh->Lost());
+    platform_.reset();
+    EXPECT_TRUE(mesh->Lost()) << "the window that held its copy is gone";
+}
+
+TEST_F(GlRendererTest, AModelLetGoOfOnceUploadedStaysDrawnWhileTheWindowLives) {
+    auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());
+    mesh->drawOnly = true;
+    box_->GetComponent<MeshRenderer>()->mesh = mesh;
+    GlRenderer renderer;  // a second one, on the window's context
+    ASSERT_TRUE(renderer.Init());
+    const RenderQuality low = RenderQuality::ForLevel(0);
+    DrawList list;
+    list.Build(world_);
+    renderer.Draw(list, 320, 180, low);
+    EXPECT_TRUE(mesh->Released());
+    const long drawn = renderer.Stats().triangles;
+    // Hidden for long past the time after which an unused mesh's copy is given back.
+    box_->SetActive(false);
+    list.Build(world_);
+    for (int i = 0; i < 400; ++i) renderer.Draw(list, 320, 180, low);
+    EXPECT_LT(renderer.Stats().triangles, drawn);
+    box_->SetActive(true);
+    list.Build(world_);
+    renderer.Draw(list, 320, 180, low);
+    EXPECT_EQ(renderer.Stats().triangles, drawn) << "its one copy was kept";
+}
+
 TEST_F(GlRendererTest, AMeshsTextureAndANamedUiPictureAreDrawn) {
     Application::SetQualityLevel(0);
     auto mesh = std::make_shared<Mesh>(PrimitiveMesh::Box());

@@ -2,14 +2,51 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
 
 namespace engine {
 
 namespace {
 std::atomic<uint64_t> g_nextMeshId{1};
+std::mutex g_holdersLock;
+uint64_t g_nextHolder = 1;
+std::set<uint64_t>& OpenHolders() {
+    static std::set<uint64_t> open;
+    return open;
+}
+}  // namespace
+
+uint64_t Mesh::OpenHolder() {
+    std::lock_guard<std::mutex> lock(g_holdersLock);
+    const uint64_t holder = g_nextHolder++;
+    OpenHolders().insert(holder);
+    return holder;
+}
+
+void Mesh::CloseHolder(uint64_t holder) {
+    std::lock_guard<std::mutex> lock(g_holdersLock);
+    OpenHolders().erase(holder);
+}
+
+bool Mesh::Lost() const {
+    if (!released_) return false;
+    std::lock_guard<std::mutex> lock(g_holdersLock);
+    return OpenHolders().count(holder_) == 0;
 }
 
 Mesh::Mesh() : id_(g_nextMeshId.fetch_add(1, std::memory_order_relaxed)) {}
+
+void Mesh::ReleaseArrays(uint64_t holder) const {
+    if (released_) return;
+    releasedTriangles_ = indices.size() / 3;
+    released_ = true;
+    holder_ = holder;
+    Mesh* self = const_cast<Mesh*>(this);
+    // Swapped with empty ones: `= {}` would keep the capacity.
+    std::vector<MeshVertex>().swap(self->vertices);
+    std::vector<uint32_t>().swap(self->indices);
+}
 
 void Mesh::Bounds(Vector3* min, Vector3* max) const {
     *min = Vector3();

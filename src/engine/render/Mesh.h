@@ -38,13 +38,31 @@ class Mesh {
     uint32_t Version() const { return version_; }
     void MarkChanged() { ++version_; }
 
-    size_t TriangleCount() const { return indices.size() / 3; }
+    size_t TriangleCount() const { return released_ ? releasedTriangles_ : indices.size() / 3; }
     // Axis-aligned bounds of the positions (both zero for an empty mesh).
     void Bounds(Vector3* min, Vector3* max) const;
+
+    // Only drawn, never read or changed after it is made (the city, the models the game keeps
+    // for the run): a window lets go of the arrays once it holds its own copy, merged or
+    // uploaded, and keeps that copy while it lives. Set by the mesh's maker.
+    bool drawOnly = false;
+    // Lets go of the arrays, whose copy `holder` keeps; the id, version and triangle count stay,
+    // so the scene still reads as drawing the same. For a mesh made as a non-const object (as
+    // every builder makes them).
+    void ReleaseArrays(uint64_t holder) const;
+    bool Released() const { return released_; }
+    // Released by a holder that has closed since (a window gone): the mesh has to be made again.
+    bool Lost() const;
+    // A holder of merged copies (a window's renderer) is open from OpenHolder to CloseHolder.
+    static uint64_t OpenHolder();
+    static void CloseHolder(uint64_t holder);
 
   private:
     uint64_t id_;
     uint32_t version_ = 0;
+    mutable bool released_ = false;
+    mutable size_t releasedTriangles_ = 0;
+    mutable uint64_t holder_ = 0;
 };
 
 }  // namespace engine

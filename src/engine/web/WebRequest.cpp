@@ -1,12 +1,14 @@
 #include "engine/web/WebRequest.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,64 @@
 namespace engine {
 
 namespace {
+// libcurl, and the TLS, LDAP, SSH and other libraries it brings, are loaded with the first
+// request: a run that asks nothing of the network (no promotion server set) maps none of them,
+// several megabytes of a window's memory.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+};
+
+const CurlApi* LoadCurl(std::string* problem) {
+    static std::string why;
+    static const CurlApi* api = []() -> const CurlApi* {
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            why = ::dlerror();
+            return nullptr;
+        }
+        static CurlApi a;
+        bool ok = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            ok = ok && fn;
+        };
+        find(a.global_init, "curl_global_init");
+        find(a.multi_init, "curl_multi_init");
+        find(a.multi_wakeup, "curl_multi_wakeup");
+        find(a.multi_cleanup, "curl_multi_cleanup");
+        find(a.multi_add_handle, "curl_multi_add_handle");
+        find(a.multi_remove_handle, "curl_multi_remove_handle");
+        find(a.multi_poll, "curl_multi_poll");
+        find(a.multi_perform, "curl_multi_perform");
+        find(a.multi_info_read, "curl_multi_info_read");
+        find(a.easy_init, "curl_easy_init");
+        find(a.easy_setopt, "curl_easy_setopt");
+        find(a.easy_getinfo, "curl_easy_getinfo");
+        find(a.easy_cleanup, "curl_easy_cleanup");
+        find(a.easy_strerror, "curl_easy_strerror");
+        if (!ok) why = "libcurl.so.4 lacks a function the game calls";
+        return ok ? &a : nullptr;
+    }();
+    if (!api && problem) *problem = "the web library does not load: " + why;
+    return api;
+}
+
+// Only called once LoadCurl has succeeded (the worker starts after it).
+const CurlApi& Curl() { return *LoadCurl(nullptr); }
+
 std::atomic<size_t> g_live{0};
 std::mutex g_limitsMutex;
 WebLimits g_limits;
@@ -72,26 +132,26 @@ class Worker {
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(job));
         }
-        curl_multi_wakeup(multi_);
+        Curl().multi_wakeup(multi_);
     }
-    void Wake() { curl_multi_wakeup(multi_); }
+    void Wake() { Curl().multi_wakeup(multi_); }
 
   private:
     Worker() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
+        Curl().global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = Curl().multi_init();
         thread_ = std::thread([this] { Run(); });
     }
     ~Worker() {
         stop_ = true;
-        curl_multi_wakeup(multi_);
+        Curl().multi_wakeup(multi_);
         thread_.join();
         for (auto& [easy, job] : active_) {
-            curl_multi_remove_handle(multi_, easy);
-            curl_easy_cleanup(easy);
+            Curl().multi_remove_handle(multi_, easy);
+            Curl().easy_cleanup(easy);
         }
         active_.clear();
-        curl_multi_cleanup(multi_);
+        Curl().multi_cleanup(multi_);
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -99,7 +159,7 @@ class Worker {
         const size_t n = size * count;
         if (job->cancelled) return 0;
         long code = 0;
-        curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &code);
+        Curl().easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &code);
         if (code >= 300 && code < 400) return n;  // a redirect's body is not kept
         if (code >= 400) {
             // An error status is a protocol error whatever its body: stop reading it.
@@ -117,26 +177,26 @@ class Worker {
     void Configure(Job& job) {
         CURL* e = job.easy;
         const WebLimits& l = job.limits;
-        curl_easy_setopt(e, CURLOPT_URL, job.current.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, each hop checked
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytesPerSecond);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
+        Curl().easy_setopt(e, CURLOPT_URL, job.current.c_str());
+        Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, each hop checked
+        Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs);
+        Curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, l.lowSpeedBytesPerSecond);
+        Curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, l.lowSpeedSeconds);
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - job.started)
                                .count();
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max<long>(1, l.totalTimeoutMs - spent));
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.Cap()));
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.curlError);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "rallybus");
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
+        Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max<long>(1, l.totalTimeoutMs - spent));
+        Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.Cap()));
+        Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::OnBody);
+        Curl().easy_setopt(e, CURLOPT_WRITEDATA, &job);
+        Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, job.curlError);
+        Curl().easy_setopt(e, CURLOPT_USERAGENT, "rallybus");
+        Curl().easy_setopt(e, CURLOPT_PRIVATE, &job);
     }
 
     void Begin(const std::shared_ptr<Job>& job) {
@@ -147,14 +207,14 @@ class Worker {
             Finish(*job, WebResult::ConnectionError, why);
             return;
         }
-        job->easy = curl_easy_init();
+        job->easy = Curl().easy_init();
         if (!job->easy) {
             Finish(*job, WebResult::ConnectionError, "cannot create a request");
             return;
         }
         Configure(*job);
         active_.emplace(job->easy, job);
-        curl_multi_add_handle(multi_, job->easy);
+        Curl().multi_add_handle(multi_, job->easy);
     }
 
     void Finish(Job& job, WebResult result, std::string error) {
@@ -170,8 +230,8 @@ class Worker {
     }
 
     void Drop(CURL* easy) {
-        curl_multi_remove_handle(multi_, easy);
-        curl_easy_cleanup(easy);
+        Curl().multi_remove_handle(multi_, easy);
+        Curl().easy_cleanup(easy);
         active_.erase(easy);
     }
 
@@ -180,14 +240,14 @@ class Worker {
         auto it = active_.find(easy);
         if (it == active_.end()) return;
         std::shared_ptr<Job> job = it->second;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &job->code);
+        Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &job->code);
         if (job->cancelled) {
             Drop(easy);
             return;
         }
         if (code != CURLE_OK) {
             WebResult kind = WebResult::ConnectionError;
-            std::string why = job->curlError[0] ? job->curlError : curl_easy_strerror(code);
+            std::string why = job->curlError[0] ? job->curlError : Curl().easy_strerror(code);
             if (job->statusError) {
                 kind = WebResult::ProtocolError;
                 why = "HTTP status " + std::to_string(job->code);
@@ -202,7 +262,7 @@ class Worker {
         }
         if (job->code >= 300 && job->code < 400) {
             char* location = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+            Curl().easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
             std::string why;
             if (!location) {
                 why = "HTTP status " + std::to_string(job->code) + " without a location";
@@ -214,9 +274,9 @@ class Worker {
                 ++job->redirects;
                 job->current = location;
                 job->body.clear();
-                curl_multi_remove_handle(multi_, easy);
+                Curl().multi_remove_handle(multi_, easy);
                 Configure(*job);
-                curl_multi_add_handle(multi_, easy);
+                Curl().multi_add_handle(multi_, easy);
                 return;
             }
             Drop(easy);
@@ -260,12 +320,12 @@ class Worker {
             }
             for (CURL* easy : gone) Drop(easy);
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            Curl().multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = Curl().multi_info_read(multi_, &left)) {
                 if (msg->msg == CURLMSG_DONE) Completed(msg->easy_handle, msg->data.result);
             }
-            curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+            Curl().multi_poll(multi_, nullptr, 0, 100, nullptr);
         }
     }
 
@@ -316,7 +376,15 @@ WebRequest::~WebRequest() {
 WaitUntil WebRequest::SendWebRequest() {
     if (!sent_) {
         sent_ = true;
-        Worker::Get().Add(job_);
+        std::string problem;
+        if (LoadCurl(&problem)) {
+            Worker::Get().Add(job_);
+        } else {
+            job_->result = WebResult::ConnectionError;
+            job_->error = problem;
+            std::lock_guard lock(g_doneMutex);
+            job_->done.store(true, std::memory_order_release);
+        }
     }
     return WaitUntil{[this] { return IsDone(); }};
 }

@@ -20,17 +20,29 @@ std::vector<float> Stereo(const std::vector<float>& mono) {
 }
 
 // Scales a mono sound to a peak level, so each effect sits where it should over the music.
-engine::AudioClipPtr Clip(const char* name, std::vector<float> mono, float peak) {
+std::vector<float> Scaled(std::vector<float> mono, float peak) {
     float top = 0.0f;
     for (float v : mono) top = std::max(top, std::fabs(v));
     if (top > 0.0f)
         for (float& v : mono) v *= peak / top;
-    return std::make_shared<engine::AudioClip>(name, Stereo(mono));
+    return Stereo(mono);
+}
+
+std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+
+constexpr double kClickSeconds = 0.045, kDoorSeconds = 1.1, kThudSeconds = 0.5;
+
+// An effect is made when it is first played: a run that nobody hears (no sound device, or a
+// headless run that records nothing) never holds its samples. `make` gives `frames` samples.
+template <class Make>
+engine::AudioClipPtr Clip(const char* name, std::size_t frames, float peak, Make make) {
+    return std::make_shared<engine::AudioClip>(name, frames,
+                                               [make, peak] { return Scaled(make(), peak); });
 }
 
 // A short, dry tick with a little body, loud enough over the music.
 std::vector<float> MakeClick() {
-    std::vector<float> out(static_cast<std::size_t>(0.045 * kRate));
+    std::vector<float> out(Frames(kClickSeconds));
     Synth::Noise noise(7);
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = double(i) / kRate;
@@ -44,7 +56,7 @@ std::vector<float> MakeClick() {
 
 // Pneumatic door: a hiss of air rising and falling, then the leaves closing with a thump.
 std::vector<float> MakeDoor() {
-    std::vector<float> out(static_cast<std::size_t>(1.1 * kRate));
+    std::vector<float> out(Frames(kDoorSeconds));
     Synth::Noise noise(11);
     float lp = 0.0f, lp2 = 0.0f;
     double phase = 0.0;
@@ -88,7 +100,7 @@ std::vector<float> MakeReverseBeep() {
 // A horn: a chord of buzzy tones with a soft start and stop. `gaps` cuts it into toots.
 std::vector<float> MakeHorn(std::initializer_list<double> tones, double seconds, double toot,
                             double gap, double bendCents) {
-    std::vector<float> out(static_cast<std::size_t>(seconds * kRate));
+    std::vector<float> out(Frames(seconds));
     std::vector<double> phases(tones.size(), 0.0);
     float lp = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -177,7 +189,7 @@ std::vector<float> MakeTyreSlide() {
 
 // A collision: a deep knock falling in pitch with a crunch of noise at its start.
 std::vector<float> MakeThud() {
-    std::vector<float> out(static_cast<std::size_t>(0.5 * kRate));
+    std::vector<float> out(Frames(kThudSeconds));
     Synth::Noise noise(31);
     float lp = 0.0f;
     double phase = 0.0;
@@ -299,29 +311,35 @@ GameSounds::GameSounds(Part part) {
 }
 
 void GameSounds::MakeMenu() {
-    ButtonClick = Clip("ButtonClick", MakeClick(), 0.6f);
-    Door = Clip("BusDoor", MakeDoor(), 0.7f);
-    ReverseBeep = Clip("ReverseBeep", MakeReverseBeep(), 0.45f);
+    ButtonClick = Clip("ButtonClick", Frames(kClickSeconds), 0.6f, MakeClick);
+    Door = Clip("BusDoor", Frames(kDoorSeconds), 0.7f, MakeDoor);
+    ReverseBeep = Clip("ReverseBeep", kRate, 0.45f, MakeReverseBeep);
     Music.push_back(Deferred(&MorningRoute));
     Music.push_back(Deferred(&RainyDepot));
     Music.push_back(Deferred(&HighwayShuffle));
 }
 
 void GameSounds::MakeDriving() {
-    Horns.push_back(Clip("HornCity", MakeHorn({370.0, 466.2}, 0.7, 0.7, 0.0, 0.0), 0.6f));
-    Horns.push_back(Clip("HornDouble", MakeHorn({415.3, 523.3}, 0.46, 0.18, 0.1, 0.0), 0.6f));
-    Horns.push_back(Clip("HornAir", MakeHorn({174.6, 220.0, 261.6}, 1.4, 1.4, 0.0, 60.0), 0.65f));
+    Horns.push_back(Clip("HornCity", Frames(0.7), 0.6f, [] {
+        return MakeHorn({370.0, 466.2}, 0.7, 0.7, 0.0, 0.0);
+    }));
+    Horns.push_back(Clip("HornDouble", Frames(0.46), 0.6f, [] {
+        return MakeHorn({415.3, 523.3}, 0.46, 0.18, 0.1, 0.0);
+    }));
+    Horns.push_back(Clip("HornAir", Frames(1.4), 0.65f, [] {
+        return MakeHorn({174.6, 220.0, 261.6}, 1.4, 1.4, 0.0, 60.0);
+    }));
 
     // Idle to the top of a gear over two octaves; whole hertz, so each second loops.
     for (double hz : {32.0, 46.0, 64.0, 90.0, 128.0}) {
         const auto n = EngineLayers.size();
-        EngineLayers.push_back(Clip(("Engine" + std::to_string(n)).c_str(),
-                                    MakeEngineLayer(hz, 41u + static_cast<std::uint32_t>(n)),
-                                    0.5f));
+        const auto seed = 41u + static_cast<std::uint32_t>(n);
+        EngineLayers.push_back(Clip(("Engine" + std::to_string(n)).c_str(), kRate, 0.5f,
+                                    [hz, seed] { return MakeEngineLayer(hz, seed); }));
         EngineLayerHz.push_back(hz);
     }
-    TyreSlide = Clip("TyreSlide", MakeTyreSlide(), 0.45f);
-    Thud = Clip("Thud", MakeThud(), 0.75f);
+    TyreSlide = Clip("TyreSlide", kRate, 0.45f, MakeTyreSlide);
+    Thud = Clip("Thud", Frames(kThudSeconds), 0.75f, MakeThud);
 }
 
 GameSounds GameSounds::Make() { return GameSounds(Part::Fresh); }

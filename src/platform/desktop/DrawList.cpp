@@ -37,7 +37,7 @@ void Add(DrawList& list, DrawList::Primitive p, const Mat4& model, const Color& 
 void AddRenderer(DrawList& list, const Mat4& world, const MeshRenderer& r) {
     if (r.mesh) {
         const Mesh* mesh = r.mesh.get();
-        if (mesh->indices.empty()) return;
+        if (mesh->TriangleCount() == 0) return;
         if (r.staticGeometry && r.color.a >= 0.999f) {
             list.statics.push_back({world, r.color, mesh, 0});
         } else {

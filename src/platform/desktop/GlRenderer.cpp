@@ -293,14 +293,13 @@ size_t GlRenderer::StaticBytes() const {
 
 GlRenderer::~GlRenderer() {
     for (GpuMesh& m : meshes_) Release(m);
-    for (GpuChunk& c : chunks_) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.vbo);
-        glDeleteBuffers(1, &c.ibo);
-    }
+    Release(chunks_);
+    Release(parkedChunks_);
+    Mesh::CloseHolder(holder_);
     for (auto& t : textures_) glDeleteTextures(1, &t.second.id);
     if (white_) glDeleteTextures(1, &white_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (identityBuffer_) glDeleteBuffers(1, &identityBuffer_);
     Release(skyDome_);
     ReleaseShadowMap();
     ReleaseKept();
@@ -326,6 +325,10 @@ bool GlRenderer::BuildVariants(int tapsIndex) {
     for (int v = from; v < from + 2; ++v) {
         SceneVariant& sv = variants_[v];
         if (sv.built) continue;
+        // The unshadowed textured instance waits for the first textured mesh drawn unmerged (the
+        // game's textures are all on merged scenery, which has programs of its own outside the
+        // sun's box): each program the driver holds costs a megabyte.
+        if (v == 1 && !texturedInstances_) continue;
         if (sv.failed) return false;
         compiled_ = true;
         // Shadow taps 0, 1 or 4, untextured and textured: no branch on a uniform per pixel.
@@ -374,6 +377,12 @@ bool GlRenderer::Init() {
     glGenVertexArrays(1, &composeVao_);
     skyViewProj_ = sky_.Uniform("uViewProj");
     glGenBuffers(1, &instanceBuffer_);
+    // The static chunks' one instance, read from a buffer as the instances are: a constant
+    // attribute value would have the driver set up its immediate-mode buffers (half a megabyte).
+    const GpuInstance identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 1, 1, 1}};
+    glGenBuffers(1, &identityBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, identityBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof identity, &identity, GL_STATIC_DRAW);
     glGenTextures(1, &white_);
     const unsigned char white[4] = {255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -405,6 +414,13 @@ bool GlRenderer::Init() {
     Upload(skyDome_, SkyDome::Build(kZenith, kSky, kHills, kSunDirection));
     glBindVertexArray(0);
     return true;
+}
+
+bool GlRenderer::AnyTextured(const DrawList& list) {
+    for (const auto* meshes : {&list.meshes, &list.transparentMeshes})
+        for (const DrawList::MeshInstance& i : *meshes)
+            if (i.mesh->texture) return true;
+    return false;
 }
 
 void GlRenderer::Release(GpuMesh& m) {
@@ -494,6 +510,10 @@ uint32_t GlRenderer::SlotOf(const Mesh& mesh) {
         }
         slotById_[mesh.Id()] = slot;
         Upload(meshes_[slot], mesh);
+        if (mesh.drawOnly && !mesh.Released()) {
+            mesh.ReleaseArrays(holder_);
+            meshes_[slot].only = true;
+        }
     } else {
         slot = it->second;
         if (meshes_[slot].version != mesh.Version()) Upload(meshes_[slot], mesh);
@@ -502,20 +522,38 @@ uint32_t GlRenderer::SlotOf(const Mesh& mesh) {
     return slot;
 }
 
-void GlRenderer::RebuildStatics(const DrawList& list) {
-    HeapForLoad();  // the merge's scratch goes back when it is freed
-    for (GpuChunk& c : chunks_) {
+void GlRenderer::Release(std::vector<GpuChunk>& chunks) {
+    for (GpuChunk& c : chunks) {
         glDeleteVertexArrays(1, &c.vao);
         glDeleteBuffers(1, &c.vbo);
         glDeleteBuffers(1, &c.ibo);
     }
-    chunks_.clear();
+    chunks.clear();
+}
+
+void GlRenderer::RebuildStatics(const DrawList& list) {
+    // The kept shadow depth is of the set that goes.
     for (KeptShadow& k : kept_) k.ready = k.filling = false;
+    // Back to the set before: its chunks are still there.
+    if (list.staticSignature == parkedSignature_) {
+        std::swap(chunks_, parkedChunks_);
+        std::swap(staticSignature_, parkedSignature_);
+        return;
+    }
+    Release(parkedChunks_);
+    std::swap(chunks_, parkedChunks_);
+    parkedSignature_ = staticSignature_;
+    staticSignature_ = list.staticSignature;
+    if (list.statics.empty()) return;
+    HeapForLoad();  // the merge's scratch goes back when it is freed
     std::vector<StaticBatch::Piece> pieces;
     pieces.reserve(list.statics.size());
+    bool gone = false;
     for (const DrawList::StaticPiece& p : list.statics) {
+        gone = gone || (p.mesh && p.mesh->Released());
         pieces.push_back({p.mesh ? p.mesh : &primitives_[p.primitive], p.model, p.color});
     }
+    if (gone) Log::Error("static scenery merged anew after its arrays were let go of: not drawn");
     // One chunk at a time, made, uploaded and let go of: the driver's copies are all that stay.
     const std::vector<StaticBatch::Group> groups = StaticBatch::Plan(pieces, kCellSize);
     const ShadowCasters shadowCasters(pieces, kSunDirection);
@@ -531,6 +569,11 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         g.indexType = FillBuffers(c.vertices, c.indices.data(), c.indices.size(), &g.bytes);
+        glBindBuffer(GL_ARRAY_BUFFER, identityBuffer_);
+        for (GLuint i = 0; i < 5; ++i) {
+            Attrib(4 + i, 4, GL_FLOAT, GL_FALSE, 0, i * 4 * sizeof(float));
+            glVertexAttribDivisor(4 + i, 1);
+        }
         g.indexCount = static_cast<GLsizei>(casters.viewCount);
         g.shadowFirst = casters.shadowFirst;
         g.shadowIndexCount = static_cast<GLsizei>(casters.shadowCount);
@@ -544,7 +587,8 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
         chunks_.push_back(std::move(g));
     }
     glBindVertexArray(0);
-    staticSignature_ = list.staticSignature;
+    for (const DrawList::StaticPiece& p : list.statics)
+        if (p.mesh && p.mesh->drawOnly) p.mesh->ReleaseArrays(holder_);
     HeapForPlay();
     if (!pieces.empty()) {
         Log::Info("static scenery: " + std::to_string(pieces.size()) + " pieces, " +
@@ -940,7 +984,7 @@ void GlRenderer::Collect() {
     if (frame_ % 120 != 0) return;
     for (uint32_t s = DrawList::kPrimitiveCount; s < meshes_.size(); ++s) {
         GpuMesh& g = meshes_[s];
-        if (!g.vao || frame_ - g.lastFrame < 240) continue;
+        if (!g.vao || g.only || frame_ - g.lastFrame < 240) continue;
         slotById_.erase(g.id);
         Release(g);
         freeSlots_.push_back(s);
@@ -981,14 +1025,6 @@ GlRenderer::SceneVariant& GlRenderer::Use(bool textured, bool shadowed, bool wor
     return v;
 }
 
-// Static chunks have no instance arrays: these stand in for them.
-void GlRenderer::SetIdentityInstance() {
-    for (GLuint i = 0; i < 4; ++i)
-        glVertexAttrib4f(4 + i, i == 0 ? 1.f : 0.f, i == 1 ? 1.f : 0.f, i == 2 ? 1.f : 0.f,
-                         i == 3 ? 1.f : 0.f);
-    glVertexAttrib4f(8, 1, 1, 1, 1);
-}
-
 void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,
                                 const Frustum& shadowView, bool kept) {
     stats_.shadowPass = true;
@@ -1000,7 +1036,6 @@ void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadow
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 2.0f);
     glUseProgram(shadow_.Id());
-    SetIdentityInstance();
     if (kept) {
         if (keptFill_ >= 0) FillKept(keptFill_, keptFillTo_);
         // The box's part of the kept map, texel for texel (same grid, same depth range), then
@@ -1054,7 +1089,6 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
                                       [](const Range& r) { return r.transparent; });
     DrawRanges(ranges, clear, false);
 
-    SetIdentityInstance();
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     // Near to far, so that the near blocks fill the depth buffer first and the pixels of those
@@ -1208,6 +1242,10 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     // Before the static merge: the merge hands the heap's free pages back, the compiler's
     // scratch with them.
     const int tapsIndex = quality.shadowFilterTaps > 1 ? 2 : 1;
+    if (!texturedInstances_ && AnyTextured(list)) {
+        texturedInstances_ = true;
+        BuildVariants(0);
+    }
     const bool shadowPrograms = quality.shadowMapSize > 0 && BuildVariants(tapsIndex);
     if (compiled_) {
         glReleaseShaderCompiler();

@@ -70,6 +70,7 @@ class GlRenderer {
         uint64_t lastFrame = 0;
         // The first instance its vertex array's instance attributes point at, or none yet.
         uint32_t instancesAt = UINT32_MAX;
+        bool only = false;  // the mesh let go of its arrays: this is the one copy, kept
     };
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -123,7 +124,6 @@ class GlRenderer {
     // from High down keeps none of High's memory.
     void ReleaseUnused(bool shadows, bool kept, bool multisampled, bool offscreen);
     long TargetBytes() const;
-    static void SetIdentityInstance();
     // The casters of the sun's box into the shadow map: all of them, or with a kept map of the
     // static ones in use (`kept`), its part copied and the moving casters drawn over it.
     void DrawShadowPass(const RenderQuality& quality, const Mat4& shadowViewProj,
@@ -187,19 +187,22 @@ class GlRenderer {
     // Compiles the two programs of a shadow filter (0 none, 1 or 4 taps, or kWorldSpace) if not
     // yet done, and with a filter the shadow pass's program.
     bool BuildVariants(int tapsIndex);
+    static bool AnyTextured(const DrawList& list);
 
     static constexpr int kWorldSpace = 3;
     static constexpr int kVariants = 8;
     std::array<SceneVariant, kVariants> variants_;
     FrameUniforms frameUniforms_;
     int tapsIndex_ = 0, current_ = -1;
-    bool compiled_ = false;  // a program was built since the compiler was last let go
+    bool compiled_ = false;           // a program was built since the compiler was last let go
+    bool texturedInstances_ = false;  // a textured mesh was drawn unmerged: its programs are built
     bool shadowFailed_ = false;
     GlProgram shadow_, sky_;
     GLint shadowViewProj_ = -1;
     GLint skyViewProj_ = -1;
     GpuMesh skyDome_;
     GLuint instanceBuffer_ = 0;
+    GLuint identityBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint white_ = 0;
 
@@ -212,6 +215,12 @@ class GlRenderer {
     std::vector<GpuChunk> chunks_;
     std::vector<std::pair<float, uint32_t>> chunkOrder_;  // this frame's, near to far
     uint64_t staticSignature_ = ~0ull;
+    // The set merged before the current one, kept for a way back (the menu or a loading screen
+    // between two plays of the city) without a merge: the city's arrays are let go of once merged.
+    std::vector<GpuChunk> parkedChunks_;
+    uint64_t parkedSignature_ = ~0ull;
+    uint64_t holder_ = Mesh::OpenHolder();  // of the merged copies of meshes let go of
+    static void Release(std::vector<GpuChunk>& chunks);
 
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;

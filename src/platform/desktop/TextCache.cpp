@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <vector>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -78,6 +80,8 @@ const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize,
     SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(
         font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth));
     if (!drawn) return nullptr;  // e.g. only spaces
+    // Only the coverage is kept: the glyphs are white, so one channel read as alpha (under
+    // white) holds the whole text in a quarter of the memory.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(drawn);
     if (!rgba) return nullptr;
@@ -85,20 +89,29 @@ const TextCache::Entry* TextCache::Get(const std::string& textIn, int pixelSize,
     e.width = rgba->w;
     e.height = rgba->h;
     e.lastUsed = frame_;
+    std::vector<uint8_t> coverage(static_cast<size_t>(e.width) * static_cast<size_t>(e.height));
+    for (int y = 0; y < e.height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < e.width; ++x)
+            coverage[static_cast<size_t>(y) * e.width + x] = row[x * 4 + 3];
+    }
+    SDL_FreeSurface(rgba);
     glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, e.width, e.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 coverage.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     // Texts are drawn at their own size on whole pixels: the nearest texel is the one a filter
     // would give, for less work per pixel in a software rasteriser.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    SDL_FreeSurface(rgba);
     return &entries_.emplace(std::move(key), e).first->second;
 }
 

@@ -159,6 +159,12 @@ void BuildCoach(const BusLook& look, MeshBuilder& b, BusFrame& f) {
     kit::Box(b, {0, 3.42f, -0.3f}, {2.1f, 0.12f, 9.5f}, kit::Shade(look.paint, 0.9f), 0.05f);
 }
 
+// The bus models are kept for the run: once drawn, the window holds their only copy.
+std::shared_ptr<const engine::Mesh> DrawOnly(std::shared_ptr<engine::Mesh> mesh) {
+    mesh->drawOnly = true;
+    return mesh;
+}
+
 struct Made {
     std::shared_ptr<const engine::Mesh> body, leftLamps, rightLamps, brakeLamps, headLamps, beams;
     BusFrame frame;
@@ -167,26 +173,34 @@ struct Made {
 std::shared_ptr<const engine::Mesh> WheelMesh(float radius) {
     static std::map<float, std::shared_ptr<const engine::Mesh>> made;
     auto& mesh = made[radius];
-    if (mesh) return mesh;
+    if (mesh && !mesh->Lost()) return mesh;
     MeshBuilder b;
     const Quaternion axle = Quaternion::Euler(0, 0, 90);
     b.Add(shapes::Cylinder(radius, 0.34f, 14), {}, kTyre, axle);
     b.Add(shapes::Cylinder(radius * 0.58f, 0.36f, 10), {}, kSteel, axle);
     // A bar across the hub, so a turning wheel shows it turns.
     kit::Box(b, {0, 0, 0}, {0.38f, radius * 0.18f, radius * 1.05f}, kit::Shade(kSteel, 0.55f));
-    mesh = b.Build();
+    mesh = DrawOnly(b.Build());
     return mesh;
 }
 
 const Made& MadeFor(size_t index) {
     static std::map<size_t, Made> made;
     auto found = made.find(index);
-    if (found != made.end()) return found->second;
+    // Made again when the window that held the meshes since they let go of their arrays is gone.
+    if (found != made.end()) {
+        const Made& m = found->second;
+        bool lost = false;
+        for (const auto* mesh :
+             {&m.body, &m.leftLamps, &m.rightLamps, &m.brakeLamps, &m.headLamps, &m.beams})
+            lost = lost || (*mesh)->Lost();
+        if (!lost) return m;
+    }
     Made m;
     const BusLook& look = BusLookAt(index);
     MeshBuilder body;
     look.build(look, body, m.frame);
-    m.body = body.Build();
+    m.body = DrawOnly(body.Build());
     MeshBuilder left, right, brake, head;
     for (float side : {-1.0f, 1.0f}) {
         MeshBuilder& b = side < 0 ? left : right;
@@ -203,12 +217,12 @@ const Made& MadeFor(size_t index) {
     beams.Add(shapes::Cylinder(1, 0.02f, 16),
               engine::Placement{{0, 0.04f, kFront + 7}, {}, {2.6f, 1, 5.5f}},
               {1, 0.96f, 0.75f, 0.22f});
-    m.beams = beams.Build();
-    m.leftLamps = left.Build();
-    m.rightLamps = right.Build();
-    m.brakeLamps = brake.Build();
-    m.headLamps = head.Build();
-    return made.emplace(index, std::move(m)).first->second;
+    m.beams = DrawOnly(beams.Build());
+    m.leftLamps = DrawOnly(left.Build());
+    m.rightLamps = DrawOnly(right.Build());
+    m.brakeLamps = DrawOnly(brake.Build());
+    m.headLamps = DrawOnly(head.Build());
+    return made.insert_or_assign(index, std::move(m)).first->second;
 }
 
 }  // namespace

@@ -388,7 +388,11 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
     // Each builder hands its arrays to its mesh, so the city is not held twice while it is made.
     auto keep = [&](const std::string& name, MeshBuilder& b,
                     std::shared_ptr<const engine::Texture> t) {
-        if (!b.Empty()) scenery->pieces.push_back({name, std::move(b).Build(std::move(t))});
+        if (b.Empty()) return;
+        std::shared_ptr<engine::Mesh> mesh = std::move(b).Build(std::move(t));
+        // Only merged by a window, which keeps its own copy: the level cache holds the rest.
+        mesh->drawOnly = true;
+        scenery->pieces.push_back({name, std::move(mesh)});
     };
     keep("Ground", ground, patterns::Grass());
     keep("Horizon", horizon, nullptr);
@@ -402,10 +406,22 @@ std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout) {
     return scenery;
 }
 
+bool CitySceneryLost(const CityScenery& scenery) {
+    return std::any_of(scenery.pieces.begin(), scenery.pieces.end(),
+                       [](const CityScenery::Piece& p) { return p.mesh->Lost(); });
+}
+
 void AddCityScenery(SceneObject* parent, const CityScenery& scenery) {
     SceneObject* root = SceneObject::Create("Scenery", parent);
     for (const auto& piece : scenery.pieces) kit::Piece(root, piece.name, piece.mesh, {}, true);
 }
+
+namespace {
+std::shared_ptr<const engine::Mesh> DrawOnly(std::shared_ptr<engine::Mesh> mesh) {
+    mesh->drawOnly = true;
+    return mesh;
+}
+}  // namespace
 
 void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float ground) {
     struct Meshes {
@@ -414,14 +430,16 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
     static std::map<std::tuple<float, float, bool>, Meshes> made;
     auto& meshes = made[{width, length, drop}];
     const Color paint = drop ? Color{0.25f, 0.9f, 0.35f, 1} : Color{1.0f, 0.82f, 0.1f, 1};
-    if (!meshes.bay) {
+    // Kept for the run: once drawn the window holds their only copy, and when that window is
+    // gone they are made again.
+    if (!meshes.bay || meshes.fill->Lost() || meshes.bay->Lost() || meshes.beacon->Lost()) {
         // The tint is seen through, so it is a mesh apart from the paint.
         MeshBuilder fill, bay;
         fill.Add(shapes::Plane(width, length), Vector3{0, 0.02f, 0},
                  {paint.r, paint.g, paint.b, 0.28f});
         // A column of light from the bay up to the beacon.
         fill.Add(shapes::Cylinder(0.18f, 7, 8), Vector3{0, 3.5f, 0}, {1, 1, 0.85f, 0.35f});
-        meshes.fill = fill.Build();
+        meshes.fill = DrawOnly(fill.Build());
         const float t = 0.3f;
         for (float side : {-1.0f, 1.0f}) {
             kit::Box(bay, {side * (width / 2 - t / 2), 0.03f, 0}, {t, 0.02f, length}, paint);
@@ -434,7 +452,7 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
                          Quaternion::Euler(0, side * 35, 0));
             }
         }
-        meshes.bay = bay.Build();
+        meshes.bay = DrawOnly(bay.Build());
         MeshBuilder beacon;
         // A ring of segments round a downward arrow, over a column of light.
         const int segments = 16;
@@ -448,7 +466,7 @@ void AddZoneLook(SceneObject* zone, float width, float length, bool drop, float 
         beacon.Add(shapes::Cone(0.7f, 1.2f, 8),
                    engine::Placement{{0, -0.2f, 0}, Quaternion::Euler(180, 0, 0), Vector3::One()},
                    paint);
-        meshes.beacon = beacon.Build();
+        meshes.beacon = DrawOnly(beacon.Build());
     }
     kit::Piece(zone, "BayTint", meshes.fill, {0, ground, 0});
     kit::Piece(zone, "Bay", meshes.bay, {0, ground, 0});

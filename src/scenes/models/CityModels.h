@@ -16,6 +16,9 @@ namespace scenes {
 // shared by every load of the scene that uses it.
 struct CityScenery;
 std::shared_ptr<const CityScenery> MakeCityScenery(const CityLayout& layout);
+// True when a window let go of the scenery's arrays once it merged them and is gone since: the
+// scenery has to be made again for the next window.
+bool CitySceneryLost(const CityScenery& scenery);
 // Adds the scenery's objects under `parent` ("Scenery", one child per district and kind).
 void AddCityScenery(engine::SceneObject* parent, const CityScenery& scenery);
 

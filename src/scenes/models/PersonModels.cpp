@@ -72,10 +72,13 @@ template <class F>
 std::shared_ptr<const engine::Mesh> Cached(Key key, F&& build) {
     static std::map<Key, std::shared_ptr<const engine::Mesh>> made;
     auto& mesh = made[key];
-    if (!mesh) {
+    // Made again when the window that held it since it let go of its arrays is gone.
+    if (!mesh || mesh->Lost()) {
         MeshBuilder b;
         build(b);
-        mesh = b.Build();
+        std::shared_ptr<engine::Mesh> made = b.Build();
+        made->drawOnly = true;
+        mesh = std::move(made);
     }
     return mesh;
 }

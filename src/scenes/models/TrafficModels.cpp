@@ -54,6 +54,12 @@ void Ends(MeshBuilder& b, float lampY) {
     kit::Box(b, {0, 0.42f, rear}, {1.86f, 0.2f, 0.12f}, kRubber, 0.04f);
 }
 
+// The looks are kept for the run (see LookFor): the window holds their only copy once drawn.
+std::shared_ptr<const engine::Mesh> DrawOnly(std::shared_ptr<engine::Mesh> mesh) {
+    mesh->drawOnly = true;
+    return mesh;
+}
+
 std::shared_ptr<const engine::Mesh> BodyMesh(Kind kind, Color paint) {
     MeshBuilder b;
     const Quaternion across = Quaternion::Euler(0, -90, 0);  // a side profile pushed across
@@ -90,7 +96,7 @@ std::shared_ptr<const engine::Mesh> BodyMesh(Kind kind, Color paint) {
             break;
         }
     }
-    return b.Build();
+    return DrawOnly(b.Build());
 }
 
 std::shared_ptr<const engine::Mesh> AxleMesh(float radius) {
@@ -101,7 +107,7 @@ std::shared_ptr<const engine::Mesh> AxleMesh(float radius) {
         b.Add(shapes::Cylinder(radius * 0.55f, 0.26f, 8), {side, 0, 0}, kSteel, axle);
         kit::Box(b, {side, 0, 0}, {0.27f, radius * 0.2f, radius * 1.0f}, kit::Shade(kSteel, 0.5f));
     }
-    return b.Build();
+    return DrawOnly(b.Build());
 }
 
 struct Look {
@@ -113,12 +119,14 @@ const Look& LookFor(Kind kind, size_t paint) {
     static std::map<std::pair<int, size_t>, Look> made;
     const auto key = std::make_pair(static_cast<int>(kind), paint);
     auto found = made.find(key);
-    if (found != made.end()) return found->second;
+    // Made again when the window that held it since it let go of its arrays is gone.
+    if (found != made.end() && !found->second.body->Lost() && !found->second.axle->Lost())
+        return found->second;
     Look look;
     look.shape = ShapeOf(kind);
     look.body = BodyMesh(kind, kPaints[paint]);
     look.axle = AxleMesh(look.shape.wheelRadius);
-    return made.emplace(key, std::move(look)).first->second;
+    return made.insert_or_assign(key, std::move(look)).first->second;
 }
 
 const Look& LookOfCar(int index) {

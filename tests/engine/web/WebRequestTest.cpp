@@ -34,6 +34,25 @@ class WebRequestTest : public ::testing::Test {
     promo::PromoServer server{"/nonexistent"};
 };
 
+bool Mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+// A run that asks nothing of the network maps none of the web library and what it brings.
+TEST_F(WebRequestTest, TheWebLibraryIsLoadedByTheFirstRequest) {
+    if (Mapped("libcurl")) GTEST_SKIP() << "a request was sent earlier in this process";
+    auto r = WebRequest::Get(Url("/feed.xml"));
+    EXPECT_FALSE(Mapped("libcurl")) << "made, not yet sent";
+    (void)r->SendWebRequest();
+    EXPECT_TRUE(Mapped("libcurl"));
+    ASSERT_TRUE(WaitDone(*r, 5));
+    EXPECT_EQ(r->Result(), WebResult::Success);
+}
+
 TEST_F(WebRequestTest, TextArrives) {
     auto r = WebRequest::Get(Url("/feed.xml"));
     (void)r->SendWebRequest();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/audio/Mixer.h"
 #include "game/audio/GameSounds.h"
 
 namespace {
@@ -79,6 +80,32 @@ TEST(GameSounds, MadeOnceForTheRun) {
     const GameSounds& a = GameSounds::Get();
     EXPECT_EQ(&a, &GameSounds::Get());
     EXPECT_EQ(a.Music[0].get(), GameSounds::Get().Music[0].get());
+}
+
+// A run nobody hears plays the effects without ever making them; one that is heard makes each
+// as it starts, to the length it was announced with.
+TEST(GameSounds, EffectsAreMadeWhenFirstHeard) {
+    GameSounds fresh = GameSounds::Make();
+    std::vector<engine::AudioClipPtr> effects = {fresh.ButtonClick, fresh.Door, fresh.ReverseBeep,
+                                                 fresh.TyreSlide, fresh.Thud};
+    effects.insert(effects.end(), fresh.Horns.begin(), fresh.Horns.end());
+    effects.insert(effects.end(), fresh.EngineLayers.begin(), fresh.EngineLayers.end());
+    engine::Mixer silent;
+    silent.SetHeard(false);
+    for (const auto& clip : effects) silent.Play(clip, 1.0f, false);
+    silent.Advance(4800);
+    for (const auto& clip : effects) EXPECT_FALSE(clip->Made()) << clip->Name();
+
+    engine::Mixer heard;
+    heard.SetHeard(true);
+    for (const auto& clip : effects) {
+        SCOPED_TRACE(clip->Name());
+        const std::size_t announced = clip->Frames();
+        heard.Play(clip, 1.0f, false);
+        EXPECT_TRUE(clip->Made());
+        EXPECT_EQ(clip->Samples().size(), announced * 2);
+        EXPECT_GT(Measure(*clip).peak, 0.3);
+    }
 }
 
 }  // namespace
