@@ -27,7 +27,10 @@
 #include "platform/desktop/UiLayout.h"
 #include "platform/desktop/UiPointer.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/models/BusModels.h"
 #include "scenes/models/CityModels.h"
+#include "scenes/models/PersonModels.h"
+#include "scenes/models/TrafficModels.h"
 
 using namespace engine;
 
@@ -216,6 +219,54 @@ BENCHMARK(BM_DesktopFrame)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Frames of the game's own moving models in a 1280x720 window at Low (arg 0) and Medium: a bus,
+// 30 traffic cars and 40 workers in view, on a plain ground. What it shows is the cost of
+// their draws: each distinct mesh is one, however many instances it has.
+void BM_DesktopFrameModels(benchmark::State& state) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string problem;
+    auto window = DesktopPlatform::Create(&problem, 1280, 720);
+    if (!window) {
+        state.SkipWithError(("no window: " + problem).c_str());
+        return;
+    }
+    auto world = std::make_unique<World>();
+    SceneObject* ground = SceneObject::Create("Ground");
+    auto* plane = ground->AddComponent<MeshRenderer>(
+        MeshRenderer::Shape::Plane, Vector3{400, 1, 400}, Color{0.4f, 0.5f, 0.3f, 1});
+    plane->staticGeometry = true;
+    SceneObject* traffic = SceneObject::Create("Traffic");
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* car = scenes::MakeTrafficCar(traffic, i);
+        car->SetPosition(
+            {static_cast<float>(i % 3) * 4 - 4, 0, 10 + static_cast<float>(i / 3) * 7});
+    }
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* w = SceneObject::Create("Worker" + std::to_string(i));
+        w->SetPosition({i % 2 ? 7.0f : -7.0f, 0, 6 + static_cast<float>(i / 2) * 2.5f});
+        scenes::AddPerson(w, {i * 5, i % 3 == 0});
+    }
+    SceneObject* bus = SceneObject::Create("Bus");
+    scenes::AddBusModel(bus, 0, 0);
+    SceneObject* eye = SceneObject::Create("Camera");
+    eye->SetPosition({0, 5, -14});
+    eye->SetRotation(Quaternion::Euler(10, 0, 0));
+    eye->AddComponent<Camera>()->farClipPlane = 150;
+    Application::SetQualityLevel(static_cast<int>(state.range(0)));
+    float z = -14;
+    for (auto _ : state) {
+        // The eye creeps on, so no frame is the same as the last.
+        z += 0.01f;
+        eye->SetPosition({0, 5, z});
+        window->PumpEvents();
+        window->Render(*world);
+    }
+    state.counters["draws"] = window->Stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(window->Stats().triangles);
+    Application::SetQualityLevel(1);
+}
+BENCHMARK(BM_DesktopFrameModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -113,6 +115,43 @@ TEST(Models, WithoutGeometryTheSameObjectsAreMade) {
     EXPECT_GT(drawn[1].pieces, 10);
     EXPECT_EQ(drawn[1].emptyMeshes, 0);
     EXPECT_EQ(drawn[0].emptyMeshes, drawn[1].pieces);
+}
+
+// The traffic and the people draw a few meshes in all, however many there are: every car of a
+// kind and every figure of a shape shares its meshes, its colours given by its renderers. Each
+// distinct mesh costs the desktop a draw of its own.
+TEST(Models, CarsAndPeopleShareTheirMeshes) {
+    engine::World world;
+    std::function<void(const SceneObject*, std::set<const engine::Mesh*>&)> collect =
+        [&](const SceneObject* o, std::set<const engine::Mesh*>& meshes) {
+            for (auto* r : o->GetComponents<engine::MeshRenderer>()) {
+                ASSERT_TRUE(r->mesh);
+                EXPECT_GT(r->mesh->TriangleCount(), 0u);
+                meshes.insert(r->mesh.get());
+            }
+            for (const SceneObject* child : o->Children()) collect(child, meshes);
+        };
+    std::set<const engine::Mesh*> cars, people;
+    std::set<std::tuple<float, float, float>> colours;
+    SceneObject* traffic = SceneObject::Create("Traffic");
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* car = scenes::MakeTrafficCar(traffic, i);
+        collect(car, cars);
+        const SceneObject* model = car->FindChild("Model");
+        ASSERT_NE(model, nullptr);
+        for (auto* r : model->GetComponents<engine::MeshRenderer>())
+            colours.insert({r->color.r, r->color.g, r->color.b});
+    }
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* worker = SceneObject::Create("Worker");
+        scenes::AddPerson(worker, {i, i % 3 == 0});
+        collect(worker, people);
+    }
+    // Three kinds of body in two parts each, and one axle for all.
+    EXPECT_LE(cars.size(), 7u);
+    EXPECT_GE(colours.size(), 6u) << "the cars keep their several paints";
+    // Trousers, shirt, skin, hair, cap, the placard's pole and board, arm, hand, leg and shoe.
+    EXPECT_LE(people.size(), 11u);
 }
 
 }  // namespace
