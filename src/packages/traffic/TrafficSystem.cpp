@@ -297,8 +297,12 @@ void TrafficSystem::Place(Car& car) {
         UpdateGrid(car);
         return;
     }
+    // Untouched since it was put with the same heading, its rotation under the same parents
+    // would come out bit for bit as it is: only the position is given.
+    const bool sameTurn = k.placedStamp != 0 && k.placedStamp == o->WorldStamp() &&
+                          k.placedTurned && engine::SameBits(k.placedHeading, k.heading);
     o->SetPosition(at);
-    if (turned) o->SetRotation(k.heading);
+    if (turned && !sameTurn) o->SetRotation(k.heading);
     UpdateGrid(car);
     o->Position();  // worked out now, so a later move of a parent changes the stamp
     k.placedAt = at;
