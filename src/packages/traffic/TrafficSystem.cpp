@@ -29,7 +29,13 @@ constexpr float kBusSwing = 6;          // m short of the lane's end a car waits
 constexpr float kCellSize = 16;         // m, side of a cell of the cars' grid
 constexpr int32_t kNoCell = INT32_MAX;  // a car not on the road: after every real cell
 
-int CellCoord(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+// The floor of v / kCellSize: the truncation, one less below zero off a whole number. The same
+// as std::floor for every place in the city, without its long inline sequence on plain x86-64.
+int CellCoord(float v) {
+    const float c = v / kCellSize;
+    const int i = static_cast<int>(c);
+    return static_cast<float>(i) > c ? i - 1 : i;
+}
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
