@@ -187,14 +187,18 @@ void TrafficSystem::RebuildGrid() {
 
 void TrafficSystem::UpdateGrid(const Car& car) {
     const size_t index = static_cast<size_t>(&car - cars_.data());
-    if (cellX_.size() != cars_.size()) {
-        cellX_.assign(cars_.size(), kNoCell);
-        cellZ_.assign(cars_.size(), 0);
-        byCellX_.resize(cars_.size());
-        for (size_t i = 0; i < byCellX_.size(); ++i) byCellX_[i] = static_cast<uint32_t>(i);
+    // The count of cars, worked out once: each size of the list of cars is a division.
+    const size_t n = cars_.size();
+    if (cellX_.size() != n || placeOf_.size() != n || gridStamp_.size() != n) {
+        if (cellX_.size() != n) {
+            cellX_.assign(n, kNoCell);
+            cellZ_.assign(n, 0);
+            byCellX_.resize(n);
+            for (size_t i = 0; i < byCellX_.size(); ++i) byCellX_[i] = static_cast<uint32_t>(i);
+        }
+        if (placeOf_.size() != n) placeOf_.resize(n);
+        if (gridStamp_.size() != n) gridStamp_.assign(n, 0);
     }
-    if (placeOf_.size() != cars_.size()) placeOf_.resize(cars_.size());
-    if (gridStamp_.size() != cars_.size()) gridStamp_.assign(cars_.size(), 0);
     int32_t cx = kNoCell, cz = 0;
     if (car.object && car.road >= 0) {
         // Not moved since its cell was taken: the cell and place stand.
