@@ -45,7 +45,10 @@ std::vector<Collider*> PhysicsSystem::AttachedTo(const Rigidbody* body) const {
 
 void PhysicsSystem::PhysicsStep(float) {
     for (Rigidbody* rb : bodies_) rb->SyncBefore(world_);
-    for (Collider* c : colliders_) c->SyncBefore();
+    // Most colliders never move or ride on a body: the look at their stamp is made here, which
+    // saves a call for each.
+    for (Collider* c : colliders_)
+        if (c->id_ && c->Owner()->WorldStamp() != c->seenStamp_ && !c->body_) c->SyncBefore();
     world_.Step();
     for (Rigidbody* rb : bodies_) rb->SyncAfter(world_);
     // Callbacks may add, remove or disable anything, so they work from a copy.
