@@ -44,10 +44,17 @@ std::vector<Collider*> PhysicsSystem::AttachedTo(const Rigidbody* body) const {
 }
 
 void PhysicsSystem::PhysicsStep(float) {
-    for (Rigidbody* rb : bodies_) rb->SyncBefore(world_);
-    for (Collider* c : colliders_) c->SyncBefore();
+    // A body with no move queued whose object has not moved since, and a kinematic one after
+    // the step, have nothing to pass on: they are passed over without a call.
+    for (Rigidbody* rb : bodies_)
+        if (rb->moveQueued_ || rb->Owner()->WorldStamp() != rb->seenStamp_) rb->SyncBefore(world_);
+    // Most colliders never move or ride on a body: the look at their stamp is made here, which
+    // saves a call for each.
+    for (Collider* c : colliders_)
+        if (c->id_ && c->Owner()->WorldStamp() != c->seenStamp_ && !c->body_) c->SyncBefore();
     world_.Step();
-    for (Rigidbody* rb : bodies_) rb->SyncAfter(world_);
+    for (Rigidbody* rb : bodies_)
+        if (!rb->kinematic_) rb->SyncAfter(world_);
     // Callbacks may add, remove or disable anything, so they work from a copy.
     events_.assign(world_.TriggerEvents().begin(), world_.TriggerEvents().end());
     for (const TriggerEvent& e : events_) Dispatch(e);

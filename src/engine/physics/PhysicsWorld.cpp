@@ -765,17 +765,6 @@ struct PhysicsWorld::Impl {
             NotePlaced(c);
             world.updateSingleAabb(c->object.get());
         }
-        // Only dynamic bodies moved during the step: a kinematic one was placed before it, and
-        // static objects stay put.
-        for (BodyRec* b : BodyList()) {
-            if (!b->inWorld || !b->Moves()) continue;
-            // A body at rest since the last pass is still inside the bounds it had then.
-            const btTransform& t = b->rb->getWorldTransform();
-            if (b->boundsKnown && SamePlace(t, b->boundsPose)) continue;
-            world.updateSingleAabb(b->rb.get());
-            b->boundsPose = t;
-            b->boundsKnown = true;
-        }
         if (triggersDirty) {
             triggers.clear();
             for (auto& [id, c] : colliders)
@@ -796,6 +785,32 @@ struct PhysicsWorld::Impl {
             moverBounds.push_back({p->m_aabbMin, p->m_aabbMax});
             movedNodes.push_back(n);
         };
+        if (!fresh) {
+            for (Node* n : movedNodes) n->moved = false;
+            movedNodes.clear();
+        }
+        // One walk of the bodies: the bounds of each, then (unless every object is looked at
+        // below) whether it moved. A body's bounds change only with its own update.
+        for (BodyRec* b : BodyList()) {
+            if (!b->inWorld) continue;
+            const btCollisionObject* o = b->rb.get();
+            // Only dynamic bodies moved during the step: a kinematic one was placed before it,
+            // and static objects stay put. A body at rest since the last pass is still inside
+            // the bounds it had then.
+            if (b->Moves() &&
+                !(b->boundsKnown && SamePlace(o->getWorldTransform(), b->boundsPose))) {
+                world.updateSingleAabb(b->rb.get());
+                b->boundsPose = o->getWorldTransform();
+                b->boundsKnown = true;
+            }
+            if (fresh) continue;
+            // Bodies move by the step or by placement; static objects only where placed.
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (!p || (SamePlace(b->seenPose, o->getWorldTransform()) &&
+                       b->seenMin == p->m_aabbMin && b->seenMax == p->m_aabbMax))
+                continue;
+            mark(b, o, p);
+        }
         if (fresh) {
             // Objects may have gone since the lists were made: only the world's own are read.
             movedNodes.clear();
@@ -810,18 +825,6 @@ struct PhysicsWorld::Impl {
                 mark(n, o, p);
             }
         } else {
-            for (Node* n : movedNodes) n->moved = false;
-            movedNodes.clear();
-            // Bodies move by the step or by placement; static objects only where placed.
-            for (BodyRec* b : BodyList()) {
-                if (!b->inWorld) continue;
-                const btCollisionObject* o = b->rb.get();
-                const btBroadphaseProxy* p = o->getBroadphaseHandle();
-                if (!p || (SamePlace(b->seenPose, o->getWorldTransform()) &&
-                           b->seenMin == p->m_aabbMin && b->seenMax == p->m_aabbMax))
-                    continue;
-                mark(b, o, p);
-            }
             for (ColliderRec* c : placedList) {
                 c->placed = false;
                 const btBroadphaseProxy* p = c->object->getBroadphaseHandle();

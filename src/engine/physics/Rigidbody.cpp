@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/math/SameBits.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 
@@ -15,17 +16,20 @@ PhysicsWorld* WorldOf(BodyId id) {
 
 void Rigidbody::SetKinematic(bool kinematic) {
     kinematic_ = kinematic;
+    heldKnown_ = false;
     if (PhysicsWorld* w = WorldOf(id_)) w->SetKinematic(id_, kinematic);
 }
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0)) return;
     mass_ = mass;
+    heldKnown_ = false;
     if (PhysicsWorld* w = WorldOf(id_)) w->SetMass(id_, mass);
 }
 
 void Rigidbody::SetConstraints(uint8_t flags) {
     constraints_ = flags & FreezeAll;
+    heldKnown_ = false;
     if (PhysicsWorld* w = WorldOf(id_)) w->SetConstraints(id_, constraints_);
 }
 
@@ -91,6 +95,7 @@ void Rigidbody::OnEnable() {
     id_ = sys.Physics().CreateBody(d);
     written_ = d.pose;
     seenStamp_ = Owner()->WorldStamp();
+    heldKnown_ = false;
     if (!kinematic_) {
         sys.Physics().SetVelocity(id_, velocity_);
         sys.Physics().SetAngularVelocity(id_, angularVelocity_);
@@ -138,6 +143,7 @@ void Rigidbody::SyncBefore(PhysicsWorld& w) {
     SceneObject* o = Owner();
     if (moveQueued_) {
         moveQueued_ = false;
+        heldKnown_ = false;
         w.SetBodyPose(id_, move_);
         o->SetPositionAndRotation(move_.position, move_.rotation);
         written_ = {o->Position(), o->Rotation()};
@@ -154,12 +160,23 @@ void Rigidbody::SyncBefore(PhysicsWorld& w) {
 
 void Rigidbody::SyncAfter(PhysicsWorld& w) {
     if (kinematic_) return;
-    Pose p = w.BodyPose(id_);
     SceneObject* o = Owner();
+    // A frozen body is moved only by the placements written to it above: its position reads
+    // back as written, and its rotation as it did the last time it was written with the same
+    // bits. Found as written then, it still is (a traffic car along its lane).
+    const bool frozen = constraints_ == FreezeAll;
+    if (frozen && heldKnown_ && o->WorldStamp() == seenStamp_ &&
+        SameBits(heldRotation_, written_.rotation) && written_.position == written_.position)
+        return;
+    Pose p = w.BodyPose(id_);
     // A body at rest leaves its object, and the object's children, unmarked.
     if (o->WorldStamp() == seenStamp_ && p.position == written_.position &&
-        p.rotation == written_.rotation)
+        p.rotation == written_.rotation) {
+        heldKnown_ = frozen;
+        heldRotation_ = written_.rotation;
         return;
+    }
+    heldKnown_ = false;
     o->SetPositionAndRotation(p.position, p.rotation);
     written_ = {o->Position(), o->Rotation()};
     seenStamp_ = o->WorldStamp();

@@ -55,6 +55,9 @@ class Rigidbody : public Component {
     Pose move_;
     Pose written_;            // what the last step wrote to the object
     uint64_t seenStamp_ = 0;  // the object's world stamp when written_ was last compared
+    // Frozen and last read back as written, with written_ holding this rotation.
+    bool heldKnown_ = false;
+    Quaternion heldRotation_;
     int index_ = -1;
 };
 

@@ -50,15 +50,28 @@ StopFinder::Bearing StopFinder::Look(const engine::Vector3& eye, const engine::V
     return b;
 }
 
-std::string StopFinder::DistanceLabel(float metres) {
+namespace {
+
+// What the label shows, as one number: tens of metres below a kilometre, else tenths of a
+// kilometre past the largest count of tens a label in metres can have.
+int64_t LabelValue(float metres) {
     if (!(metres >= 0)) metres = 0;
-    if (metres >= 1000) {
-        const int tenths = static_cast<int>(std::lround(metres / 100));
+    if (metres >= 1000) return (int64_t{1} << 40) + static_cast<int>(std::lround(metres / 100));
+    // Tens of metres: a number that ticks every frame is hard to read.
+    return static_cast<int>(std::lround(metres / 10));
+}
+
+std::string LabelOf(int64_t value) {
+    if (value >= (int64_t{1} << 40)) {
+        const int tenths = static_cast<int>(value - (int64_t{1} << 40));
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " km";
     }
-    // Tens of metres: a number that ticks every frame is hard to read.
-    return std::to_string(static_cast<int>(std::lround(metres / 10)) * 10) + " m";
+    return std::to_string(static_cast<int>(value) * 10) + " m";
 }
+
+}  // namespace
+
+std::string StopFinder::DistanceLabel(float metres) { return LabelOf(LabelValue(metres)); }
 
 void StopFinder::LateUpdate() {
     engine::SceneObject* stop = CurrentStop();
@@ -71,9 +84,16 @@ void StopFinder::LateUpdate() {
                                kAspect, stop->Position());
         show = !b.inView;
         heading_ = b.heading;
-        if (DistanceText)
-            DistanceText->text = DistanceLabel(
-                engine::Vector3::Distance(bus->Owner()->Position(), stop->Position()));
+        if (engine::Text* text = DistanceText.Get()) {
+            // The text is made again only when the value it shows changes.
+            const int64_t value =
+                LabelValue(engine::Vector3::Distance(bus->Owner()->Position(), stop->Position()));
+            if (text != labelFor_ || value != labelValue_) {
+                text->text = LabelOf(value);
+                labelFor_ = text;
+                labelValue_ = value;
+            }
+        }
     }
     if (Pointer && Pointer->ActiveSelf() != show) Pointer->SetActive(show);
 }

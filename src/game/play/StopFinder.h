@@ -2,6 +2,7 @@
 // of the camera) and its distance from the bus. Hidden while the stop is in view.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -40,4 +41,7 @@ class StopFinder : public engine::Component, public engine::VectorPictureSource 
 
   private:
     float heading_ = 0;
+    // The text last written and the value it shows.
+    const engine::Text* labelFor_ = nullptr;
+    int64_t labelValue_ = -1;
 };

@@ -29,7 +29,13 @@ constexpr float kBusSwing = 6;          // m short of the lane's end a car waits
 constexpr float kCellSize = 16;         // m, side of a cell of the cars' grid
 constexpr int32_t kNoCell = INT32_MAX;  // a car not on the road: after every real cell
 
-int CellCoord(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+// The floor of v / kCellSize: the truncation, one less below zero off a whole number. The same
+// as std::floor for every place in the city, without its long inline sequence on plain x86-64.
+int CellCoord(float v) {
+    const float c = v / kCellSize;
+    const int i = static_cast<int>(c);
+    return static_cast<float>(i) > c ? i - 1 : i;
+}
 
 Vector3 Flat(Vector3 v) {
     v.y = 0;
@@ -181,14 +187,18 @@ void TrafficSystem::RebuildGrid() {
 
 void TrafficSystem::UpdateGrid(const Car& car) {
     const size_t index = static_cast<size_t>(&car - cars_.data());
-    if (cellX_.size() != cars_.size()) {
-        cellX_.assign(cars_.size(), kNoCell);
-        cellZ_.assign(cars_.size(), 0);
-        byCellX_.resize(cars_.size());
-        for (size_t i = 0; i < byCellX_.size(); ++i) byCellX_[i] = static_cast<uint32_t>(i);
+    // The count of cars, worked out once: each size of the list of cars is a division.
+    const size_t n = cars_.size();
+    if (cellX_.size() != n || placeOf_.size() != n || gridStamp_.size() != n) {
+        if (cellX_.size() != n) {
+            cellX_.assign(n, kNoCell);
+            cellZ_.assign(n, 0);
+            byCellX_.resize(n);
+            for (size_t i = 0; i < byCellX_.size(); ++i) byCellX_[i] = static_cast<uint32_t>(i);
+        }
+        if (placeOf_.size() != n) placeOf_.resize(n);
+        if (gridStamp_.size() != n) gridStamp_.assign(n, 0);
     }
-    if (placeOf_.size() != cars_.size()) placeOf_.resize(cars_.size());
-    if (gridStamp_.size() != cars_.size()) gridStamp_.assign(cars_.size(), 0);
     int32_t cx = kNoCell, cz = 0;
     if (car.object && car.road >= 0) {
         // Not moved since its cell was taken: the cell and place stand.
@@ -297,8 +307,12 @@ void TrafficSystem::Place(Car& car) {
         UpdateGrid(car);
         return;
     }
+    // Untouched since it was put with the same heading, its rotation under the same parents
+    // would come out bit for bit as it is: only the position is given.
+    const bool sameTurn = k.placedStamp != 0 && k.placedStamp == o->WorldStamp() &&
+                          k.placedTurned && engine::SameBits(k.placedHeading, k.heading);
     o->SetPosition(at);
-    if (turned) o->SetRotation(k.heading);
+    if (turned && !sameTurn) o->SetRotation(k.heading);
     UpdateGrid(car);
     o->Position();  // worked out now, so a later move of a parent changes the stamp
     k.placedAt = at;

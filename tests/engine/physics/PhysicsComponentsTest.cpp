@@ -156,6 +156,33 @@ TEST(Bodies, DynamicBodiesWriteTheirObjectAndFollowATeleport) {
     EXPECT_NEAR(box->Position().y, 0.5f, 0.02f);
 }
 
+// A frozen body (a traffic car) goes where its object is put, stays where a move puts it, and
+// let go it falls from the last place it was given, its object with it.
+TEST(Bodies, AFrozenBodyFollowsItsObjectAndFallsFromThereWhenLetGo) {
+    PhysicsScene s;
+    SceneObject* box = s.Box("Box", {0, 3, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto* rb = box->GetComponent<Rigidbody>();
+    rb->SetConstraints(FreezeAll);
+    s.Step(5);
+    EXPECT_EQ(box->Position(), (Vector3{0, 3, 0}));
+    const Quaternion east = Quaternion::Euler(0, 90, 0);
+    for (int i = 1; i <= 5; ++i) {
+        box->SetPositionAndRotation({0.5f * float(i), 3, 0}, east);
+        s.Step(1);
+        EXPECT_EQ(box->Position(), (Vector3{0.5f * float(i), 3, 0})) << "step " << i;
+    }
+    s.Step(3);  // standing, read back as it was put
+    EXPECT_EQ(box->Position(), (Vector3{2.5f, 3, 0}));
+    rb->MovePosition({4, 3, 1});
+    s.Step(3);
+    EXPECT_EQ(box->Position(), (Vector3{4, 3, 1}));
+    rb->SetConstraints(ConstraintNone);
+    s.Step(100);
+    EXPECT_NEAR(box->Position().x, 4, 0.05f);
+    EXPECT_NEAR(box->Position().z, 1, 0.05f);
+    EXPECT_NEAR(box->Position().y, 0.5f, 0.05f);
+}
+
 TEST(Bodies, NoStepsWhileTimeStandsStill) {
     PhysicsScene s;
     SceneObject* box = s.Box("Box", {0, 3, 0}, {1, 1, 1}, Kind::Dynamic);
