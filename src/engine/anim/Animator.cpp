@@ -6,34 +6,56 @@
 
 namespace engine {
 
-void Animator::AddClip(const std::string& name, float lengthSeconds) {
-    for (auto& [n, length] : clips_) {
-        if (n == name) {
-            length = lengthSeconds;
-            return;
-        }
-    }
-    clips_.emplace_back(name, lengthSeconds);
+namespace {
+// Room for the most clips a figure of the game has, so adding them never moves the list.
+constexpr std::size_t kClipRoom = 6;
+}  // namespace
+
+Animator::Value& Animator::Param(Kind kind, const std::string& name) {
+    for (Value& v : values_)
+        if (v.kind == kind && v.name == name) return v;
+    if (values_.empty()) values_.reserve(2);
+    Value& v = values_.emplace_back();
+    v.name = name;
+    v.kind = kind;
+    v.i = 0;
+    return v;
 }
 
-bool Animator::HasClip(const std::string& name) const {
-    return std::any_of(clips_.begin(), clips_.end(),
-                       [&](const auto& c) { return c.first == name; });
+const Animator::Clip* Animator::FindClip(const std::string& name) const {
+    for (const Clip& c : clips_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+void Animator::AddClip(const std::string& name, float lengthSeconds) {
+    if (Clip* c = FindClip(name)) {
+        c->length = lengthSeconds;
+        return;
+    }
+    if (clips_.empty()) clips_.reserve(kClipRoom);
+    clips_.push_back({name, lengthSeconds, 0});
+}
+
+bool Animator::HasClip(const std::string& name) const { return FindClip(name) != nullptr; }
+
+int Animator::PlayCount(const std::string& name) const {
+    const Clip* c = FindClip(name);
+    return c ? c->plays : 0;
 }
 
 bool Animator::Play(const std::string& name) { return CrossFade(name, 0); }
 
 bool Animator::CrossFade(const std::string& name, float seconds) {
-    auto it =
-        std::find_if(clips_.begin(), clips_.end(), [&](const auto& c) { return c.first == name; });
-    if (it == clips_.end()) return false;
+    Clip* clip = FindClip(name);
+    if (!clip) return false;
     previous_ = seconds > 0 ? current_ : std::string();
     current_ = name;
-    length_ = it->second;
+    length_ = clip->length;
     time_ = 0;
     fade_ = seconds > 0 ? seconds : 0;
     faded_ = 0;
-    ++plays_[name];
+    ++clip->plays;
     return true;
 }
 

@@ -5,22 +5,31 @@
 #pragma once
 
 #include <algorithm>
-#include <map>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/Pool.h"
 
 namespace engine {
 
 class Animator : public Component {
   public:
-    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
-    bool GetBool(const std::string& name) const { return Read(bools_, name, false); }
-    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
-    float GetFloat(const std::string& name) const { return Read(floats_, name, 0.0f); }
-    void SetInteger(const std::string& name, int value) { ints_[name] = value; }
-    int GetInteger(const std::string& name) const { return Read(ints_, name, 0); }
+    void SetBool(const std::string& name, bool value) { Param(kBool, name).b = value; }
+    bool GetBool(const std::string& name) const {
+        const Value* v = Find(kBool, name);
+        return v ? v->b : false;
+    }
+    void SetFloat(const std::string& name, float value) { Param(kFloat, name).f = value; }
+    float GetFloat(const std::string& name) const {
+        const Value* v = Find(kFloat, name);
+        return v ? v->f : 0.0f;
+    }
+    void SetInteger(const std::string& name, int value) { Param(kInt, name).i = value; }
+    int GetInteger(const std::string& name) const {
+        const Value* v = Find(kInt, name);
+        return v ? v->i : 0;
+    }
 
     // A clip of that name is replaced.
     void AddClip(const std::string& name, float lengthSeconds);
@@ -37,22 +46,41 @@ class Animator : public Component {
     float ClipLength() const { return length_; }
     // The current clip's share while a crossfade runs, 1 otherwise.
     float Weight() const { return fade_ > 0 ? std::min(faded_ / fade_, 1.0f) : 1.0f; }
-    int PlayCount(const std::string& name) const { return Read(plays_, name, 0); }
+    int PlayCount(const std::string& name) const;
 
     void Update() override;
 
   private:
-    template <class T>
-    static T Read(const std::map<std::string, T>& values, const std::string& name, T fallback) {
-        auto it = values.find(name);
-        return it == values.end() ? fallback : it->second;
+    // An object has a handful of parameters and clips, made by the hundred when a level loads:
+    // they sit in short lists from the slab pool, searched in order, rather than in tree nodes.
+    enum Kind : unsigned char { kBool, kFloat, kInt };
+    struct Value {
+        std::string name;
+        Kind kind;
+        union {
+            bool b;
+            float f;
+            int i;
+        };
+    };
+    struct Clip {
+        std::string name;
+        float length;
+        int plays;  // kept when the clip is replaced
+    };
+    const Value* Find(Kind kind, const std::string& name) const {
+        for (const Value& v : values_)
+            if (v.kind == kind && v.name == name) return &v;
+        return nullptr;
+    }
+    Value& Param(Kind kind, const std::string& name);
+    const Clip* FindClip(const std::string& name) const;
+    Clip* FindClip(const std::string& name) {
+        return const_cast<Clip*>(std::as_const(*this).FindClip(name));
     }
 
-    std::map<std::string, bool> bools_;
-    std::map<std::string, float> floats_;
-    std::map<std::string, int> ints_;
-    std::vector<std::pair<std::string, float>> clips_;
-    std::map<std::string, int> plays_;
+    PoolVector<Value> values_;
+    PoolVector<Clip> clips_;
     std::string current_, previous_;
     float length_ = 0, time_ = 0, fade_ = 0, faded_ = 0;
 };

@@ -91,6 +91,9 @@ class Component : public Object {
         kUsesNoTriggerEnter = 8,
         kUsesNoTriggerStay = 16,
         kUsesNoTriggerExit = 32,
+        // Start left to the base and no per-frame pass used: nothing waits for its start, so
+        // it counts as started once enabled and never joins the start queue.
+        kStartsAtOnce = 64,
     };
 
     SceneObject* owner_ = nullptr;
@@ -160,6 +163,9 @@ constexpr uint8_t Component::UnusedBy() {
         bits |= kUsesNoTriggerStay;
     if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerExit), Trigger>; })
         bits |= kUsesNoTriggerExit;
+    constexpr uint8_t kNoPass = kUsesNoUpdate | kUsesNoLateUpdate | kUsesNoFixedUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Start), Plain>; })
+        if ((bits & kNoPass) == kNoPass) bits |= kStartsAtOnce;
     return bits;
 }
 

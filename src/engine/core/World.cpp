@@ -252,7 +252,9 @@ void World::EnableComponent(Component* c) {
         c->slot_[p] = static_cast<int>(passes_[p].size());
         passes_[p].push_back(c);
     }
-    if (!c->started_ && !c->startQueued_) {
+    if (c->unused_ & Component::kStartsAtOnce) {
+        c->started_ = true;
+    } else if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
         c->startSlot_ = static_cast<int>(startQueue_.size());
         startQueue_.push_back(c);
