@@ -39,8 +39,12 @@ void WorkerGait::Update() {
         anim_ = anim;
     }
     if (!anim) return;
-    const std::string& wanted = anim->GetBool(kRun) ? kRun : kIdle;
-    if (anim->CurrentClip() != wanted) anim->CrossFade(wanted, kCrossFade);
+    if (anim->Revision() != seenRevision_) {
+        const std::string& wanted = anim->GetBool(kRun) ? kRun : kIdle;
+        if (anim->CurrentClip() != wanted) anim->CrossFade(wanted, kCrossFade);
+        running_ = anim->CurrentClip() == kRun;
+        seenRevision_ = anim->Revision();
+    }
 
     engine::Vector3 now = Owner()->Position();
     engine::Vector3 moved = now - last_;
@@ -50,7 +54,7 @@ void WorkerGait::Update() {
         started_ = true;
         moved = {};
     }
-    const bool running = anim->CurrentClip() == kRun;
+    const bool running = running_;
     const float weight = running ? anim->Weight() : 0.0f;
     // The stride follows the ground covered: a worker held in place keeps its feet still.
     if (running) phase_ = std::fmod(phase_ + 2 * kPi * moved.Magnitude() / kStride, 2 * kPi);

@@ -5,6 +5,8 @@
 // collider stay where the physics puts them.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -37,6 +39,10 @@ class WorkerGait : public engine::Component {
 
   private:
     engine::Ref<engine::Animator> anim_;
+    // Whether the run clip plays, as found at the animator's revision seen: its flag and clip
+    // are looked up by name again only once the animator has changed.
+    uint64_t seenRevision_ = 0;
+    bool running_ = false;
     engine::Vector3 last_;
     float phase_ = 0;  // radians of the stride
     float swing_ = 0;

@@ -9,9 +9,13 @@ namespace engine {
 namespace {
 // Room for the most clips a figure of the game has, so adding them never moves the list.
 constexpr std::size_t kClipRoom = 6;
+uint64_t gRevisions = 0;
 }  // namespace
 
+uint64_t Animator::NextRevision() { return ++gRevisions; }
+
 Animator::Value& Animator::Param(Kind kind, const std::string& name) {
+    revision_ = NextRevision();  // the caller writes the value next
     for (Value& v : values_)
         if (v.kind == kind && v.name == name) return v;
     if (values_.empty()) values_.reserve(2);
@@ -29,6 +33,7 @@ const Animator::Clip* Animator::FindClip(const std::string& name) const {
 }
 
 void Animator::AddClip(const std::string& name, float lengthSeconds) {
+    revision_ = NextRevision();
     if (Clip* c = FindClip(name)) {
         c->length = lengthSeconds;
         return;
@@ -56,6 +61,7 @@ bool Animator::CrossFade(const std::string& name, float seconds) {
     fade_ = seconds > 0 ? seconds : 0;
     faded_ = 0;
     ++clip->plays;
+    revision_ = NextRevision();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -47,6 +48,9 @@ class Animator : public Component {
     // The current clip's share while a crossfade runs, 1 otherwise.
     float Weight() const { return fade_ > 0 ? std::min(faded_ / fade_, 1.0f) : 1.0f; }
     int PlayCount(const std::string& name) const;
+    // Another number after every parameter set and every clip added or started, never the same
+    // for two animators: what a reader found by name holds while it stays the same.
+    uint64_t Revision() const { return revision_; }
 
     void Update() override;
 
@@ -83,6 +87,8 @@ class Animator : public Component {
     PoolVector<Clip> clips_;
     std::string current_, previous_;
     float length_ = 0, time_ = 0, fade_ = 0, faded_ = 0;
+    uint64_t revision_ = NextRevision();
+    static uint64_t NextRevision();
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 
@@ -21,9 +22,14 @@ void AudioSource::Prune() {
 }
 
 void AudioSource::SetVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    // Each voice was given this volume (times its scale) when it started or last changed: the
+    // same volume again, as a source set every frame mostly gets, has nothing to send.
+    if (voicesAtVolume_ && SameBits(volume, volume_)) return;
+    volume_ = volume;
     if (!voice_ && oneShots_.empty()) return;
     Mixer* mixer = FindMixer();
+    voicesAtVolume_ = mixer != nullptr;
     if (!mixer) return;
     if (voice_) mixer->SetVolume(voice_, volume_);
     Prune();

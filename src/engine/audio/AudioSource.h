@@ -46,6 +46,7 @@ class AudioSource : public Component {
     float volume_ = 1.0f;
     bool loop_ = false;
     VoiceId voice_ = 0;
+    bool voicesAtVolume_ = true;  // false while a change of volume found no mixer to reach
     std::vector<std::pair<VoiceId, float>> oneShots_;  // voice and its volume scale
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/ui/Image.h"
 #include "game/audio/SoundManager.h"
 #include "game/play/PlayUI.h"
@@ -51,7 +52,11 @@ void DashboardButton::Start() {
     RefreshLook();
 }
 
-void DashboardButton::Update() { RefreshLook(); }
+void DashboardButton::Update() {
+    // A key or the game may switch what the button shows; only a drawn screen needs to see
+    // it. A press on the button refreshes its look either way.
+    if (engine::MeshBuilder::GeometryWanted()) RefreshLook();
+}
 
 void DashboardButton::Press() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonClickSound();

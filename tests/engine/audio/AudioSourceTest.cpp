@@ -90,6 +90,35 @@ TEST_F(SourceTest, VolumeScalesClipAndOneShots) {
     EXPECT_NEAR(out[0], 0.1f + 0.05f, kStep);
 }
 
+// A source given its volume every frame sends only the changes: the voices must still follow
+// each change, including a one-shot started between two equal settings.
+TEST_F(SourceTest, VolumeSetAgainAndAgainStillReachesEveryVoice) {
+    source->SetClip(Clip(1.0));
+    source->SetLoop(true);
+    source->SetVolume(0.5f);
+    source->Play();
+    std::vector<float> out(8);
+    for (int frame = 0; frame < 3; ++frame) {
+        source->SetVolume(0.5f);
+        Frames(1);
+    }
+    source->PlayOneShot(Clip(1.0, "shot"), 0.5f);
+    source->SetVolume(0.5f);
+    mixer.Mix(out.data(), 4);
+    EXPECT_NEAR(out[0], 0.1f * 0.5f + 0.1f * 0.25f, kStep);
+    source->SetVolume(0.2f);
+    source->SetVolume(0.2f);
+    mixer.Mix(out.data(), 4);
+    EXPECT_NEAR(out[0], 0.1f * 0.2f + 0.1f * 0.1f, kStep) << "the change reached both voices";
+    source->SetVolume(0.0f);
+    source->SetVolume(-1.0f);  // clamped to the same silence
+    mixer.Mix(out.data(), 4);
+    EXPECT_EQ(out[0], 0.0f);
+    source->SetVolume(1.0f);
+    mixer.Mix(out.data(), 4);
+    EXPECT_NEAR(out[0], 0.1f + 0.05f, kStep);
+}
+
 TEST_F(SourceTest, DisabledOrInactiveSourceIsSilent) {
     source->SetClip(Clip(1.0));
     source->Play();

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "PlayScreenRig.h"
+#include "engine/mesh/MeshBuilder.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/play/DashboardButton.h"
 #include "packages/vehicle/VehicleController.h"
+#include "packages/vehicle/VehicleDashboard.h"
 
 namespace {
 
@@ -148,6 +151,30 @@ TEST(DashboardButton, GearSelectorPutsTheBusInDriveNeutralOrReverse) {
     ui->DGlow->SetActive(true);
     ASSERT_TRUE(slider->Slide(0.3f));
     EXPECT_TRUE(ui->DGlow->ActiveSelf());
+}
+
+// A button lights with its state: at once when pressed, and on a drawn screen by the next frame
+// when something else (a key) switched it; a run that draws nothing skips only the latter.
+TEST(DashboardButton, ItsLookFollowsItsStateWhereverTheChangeCameFrom) {
+    const engine::Color lit{0.95f, 0.75f, 0.15f, 1}, dark{0.45f, 0.45f, 0.5f, 1};
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "headless");
+        engine::MeshBuilder::SetGeometryWanted(drawn);
+        PlayScreenRig rig;
+        rig.Play(1);
+        const engine::Image* look =
+            PlayScreenRig::At(ButtonPath("Headlights"))->GetComponent<engine::Image>();
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->color, dark);
+        PlayScreenRig::Press(ButtonPath("Headlights"));
+        EXPECT_EQ(look->color, lit) << "a press shows at once";
+        pkg::VehicleDashboard::Press(DashboardKind::Headlights);  // as the key does
+        rig.ctx.Frames(1);
+        EXPECT_EQ(look->color, drawn ? dark : lit);
+        PlayScreenRig::Press(ButtonPath("Headlights"));
+        EXPECT_EQ(look->color, lit);
+    }
+    engine::MeshBuilder::SetGeometryWanted(true);
 }
 
 TEST(DashboardButton, WithoutAVehicleAPressOnlyClicksAndTheSliderDoesNothing) {

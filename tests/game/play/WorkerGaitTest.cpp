@@ -71,6 +71,32 @@ TEST(WorkerGait, LimbsSwingWithTheGroundCoveredWhileRunning) {
     EXPECT_NEAR(s.figure.figure->LocalPosition().y, 0, 1e-5f);
 }
 
+// The gait looks its flag and clip up again only after the animator changed: every change, from
+// whichever side, must still reach it.
+TEST(WorkerGait, FollowsEveryChangeOfItsAnimator) {
+    Walker s;
+    s.anim->SetBool("Run", true);
+    s.Walk(1, 4);
+    EXPECT_EQ(s.anim->CurrentClip(), "Run");
+    s.anim->Play("idle");  // another component starts a clip
+    s.Walk(1, 4);
+    EXPECT_EQ(s.anim->CurrentClip(), "Run") << "the flag still asks for the run";
+    s.Walk(20, 4);
+    EXPECT_NE(s.gait->Swing(), 0.0f);
+
+    s.anim->SetBool("Run", false);
+    s.anim->SetBool("Run", true);  // within one frame: nothing to change
+    const int runs = s.anim->PlayCount("Run");
+    s.Walk(1, 4);
+    EXPECT_EQ(s.anim->PlayCount("Run"), runs);
+
+    s.anim->SetBool("Run", false);
+    s.Walk(1, 4);
+    EXPECT_EQ(s.anim->CurrentClip(), "idle");
+    s.Walk(30, 4);
+    EXPECT_EQ(s.gait->Swing(), 0.0f) << "standing clip, legs still";
+}
+
 TEST(WorkerGait, AFasterWalkStepsFaster) {
     // Equal time at twice the speed covers twice the stride phase.
     for (float speed : {1.0f, 2.0f}) {
