@@ -411,4 +411,48 @@ TEST_F(GlRendererTest, AMeshsTextureAndANamedUiPictureAreDrawn) {
     SDL_FreeSurface(rgb);
 }
 
+TEST_F(GlRendererTest, AStaticBlockReachingOutOfViewSendsLessAndDrawsThePictureOfItsPartInView) {
+    // One merged mesh: a row of boxes 800 m long across the view, 30 m ahead. Only the boxes
+    // in the middle can be seen; the picture must be the one of those boxes alone.
+    auto wall = [&](float halfLength) {
+        auto mesh = std::make_shared<Mesh>();
+        const Mesh box = PrimitiveMesh::Box();
+        for (float x = -halfLength; x <= halfLength; x += 4) {
+            const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
+            for (MeshVertex v : box.vertices) {
+                v.position = v.position * 2 + Vector3{x, 1, 30};
+                mesh->vertices.push_back(v);
+            }
+            for (uint32_t i : box.indices) mesh->indices.push_back(base + i);
+        }
+        SceneObject* o = SceneObject::Create("Wall");
+        auto* r = o->AddComponent<MeshRenderer>(MeshRenderer::Shape::Box, Vector3::One(),
+                                                Color{0.8f, 0.2f, 0.2f, 1});
+        r->mesh = mesh;
+        r->staticGeometry = true;
+        return o;
+    };
+    SceneObject* longWall = wall(400);
+    SceneObject* shortWall = wall(80);
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.Init());
+    constexpr int kW = 320, kH = 180;
+    auto picture = [&](SceneObject* shown, SceneObject* hidden) {
+        shown->SetActive(true);
+        hidden->SetActive(false);
+        DrawList list;
+        list.Build(world_);
+        renderer.Draw(list, kW, kH, RenderQuality::ForLevel(0));
+        std::vector<uint8_t> rgba(kW * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<uint8_t> whole = picture(longWall, shortWall);
+    const long sent = renderer.Stats().triangles;
+    const std::vector<uint8_t> part = picture(shortWall, longWall);
+    EXPECT_LT(sent, (2 + 201 * 12) / 2) << "most of the long wall is out of view";
+    EXPECT_GE(sent, renderer.Stats().triangles) << "what the short wall has in view is sent";
+    EXPECT_TRUE(whole == part) << "a part in view left out, or drawn out of order";
+}
+
 }  // namespace

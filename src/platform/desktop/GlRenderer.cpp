@@ -214,6 +214,9 @@ constexpr float kCellSize = 64;
 constexpr float kShadowDepth = 80;
 // Frames over which the next kept map of the static casters' shadow depth is filled.
 constexpr int kKeptFrames = 12;
+// Triangles of a chunk's run: fine enough that a block reaching far out of view sends little
+// of itself, coarse enough that its runs cost nothing to test.
+constexpr size_t kRunTriangles = 128;
 
 void Attrib(GLuint loc, GLint size, GLenum type, GLboolean norm, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(loc);
@@ -575,6 +578,29 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
             glVertexAttribDivisor(4 + i, 1);
         }
         g.indexCount = static_cast<GLsizei>(casters.viewCount);
+        for (const size_t end : {casters.darkFirst, casters.viewCount}) {
+            size_t first = g.runs.empty() ? 0 : size_t(g.runs.back().first + g.runs.back().count);
+            while (first < end) {
+                const size_t count = std::min(end - first, kRunTriangles * 3);
+                ChunkRun run;
+                run.first = static_cast<GLsizei>(first);
+                run.count = static_cast<GLsizei>(count);
+                run.lowest = UINT32_MAX;
+                for (size_t i = first; i < first + count; ++i) {
+                    const uint32_t v = c.indices[i];
+                    const Vector3& p = c.vertices[v].position;
+                    if (run.lowest == UINT32_MAX) run.min = run.max = p;
+                    run.lowest = std::min(run.lowest, v);
+                    run.highest = std::max(run.highest, v);
+                    run.min = {std::min(run.min.x, p.x), std::min(run.min.y, p.y),
+                               std::min(run.min.z, p.z)};
+                    run.max = {std::max(run.max.x, p.x), std::max(run.max.y, p.y),
+                               std::max(run.max.z, p.z)};
+                }
+                g.runs.push_back(run);
+                first += count;
+            }
+        }
         g.shadowFirst = casters.shadowFirst;
         g.shadowIndexCount = static_cast<GLsizei>(casters.shadowCount);
         g.darkFirst = static_cast<GLsizei>(casters.darkFirst);
@@ -1079,6 +1105,39 @@ void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadow
     glCullFace(GL_BACK);
 }
 
+GLsizei GlRenderer::DrawChunkPart(const GpuChunk& c, const Frustum& view, GLsizei first,
+                                  GLsizei end) {
+    const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+    GLsizei drawn = 0, from = -1, to = 0;
+    GLuint lowest = 0, highest = 0;
+    auto draw = [&] {
+        if (from < 0) return;
+        // The vertex range lets the driver shade just the vertices these indices use.
+        glDrawRangeElements(GL_TRIANGLES, lowest, highest, to - from, c.indexType,
+                            reinterpret_cast<const void*>(from * indexBytes));
+        ++stats_.drawCalls;
+        drawn += to - from;
+        from = -1;
+    };
+    for (const ChunkRun& r : c.runs) {
+        if (r.first < first || r.first >= end) continue;
+        if (!view.BoxVisible(r.min, r.max)) {
+            draw();
+            continue;
+        }
+        if (from < 0) {
+            from = r.first;
+            lowest = r.lowest;
+            highest = r.highest;
+        }
+        lowest = std::min(lowest, r.lowest);
+        highest = std::max(highest, r.highest);
+        to = r.first + r.count;
+    }
+    draw();
+    return drawn;
+}
+
 void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye,
                            bool shadows, const Frustum& shadowView) {
     // The opaque instances before the static blocks: the bus and the cars near the eye hide
@@ -1122,16 +1181,12 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
         glBindVertexArray(c.vao);
         // The faces turned from the sun, drawn last, skip the lookups: they take no sun.
         const GLsizei lit = shadowed ? std::min(c.darkFirst, c.indexCount) : c.indexCount;
-        glDrawElements(GL_TRIANGLES, lit, c.indexType, nullptr);
-        ++stats_.drawCalls;
+        GLsizei drawn = DrawChunkPart(c, view, 0, lit);
         if (lit < c.indexCount) {
             glUniform1i(Use(textured, false, true).twoSided, c.twoSided ? 1 : 0);
-            const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
-            glDrawElements(GL_TRIANGLES, c.indexCount - lit, c.indexType,
-                           reinterpret_cast<const void*>(lit * indexBytes));
-            ++stats_.drawCalls;
+            drawn += DrawChunkPart(c, view, lit, c.indexCount);
         }
-        stats_.triangles += c.indexCount / 3;
+        stats_.triangles += drawn / 3;
     }
 
     glDisable(GL_CULL_FACE);

@@ -72,6 +72,13 @@ class GlRenderer {
         uint32_t instancesAt = UINT32_MAX;
         bool only = false;  // the mesh let go of its arrays: this is the one copy, kept
     };
+    // A stretch of a chunk's view indices, in their order, with the bounds of what it draws:
+    // a block of scenery reaching far out of view is drawn only where its runs can be seen.
+    struct ChunkRun {
+        GLsizei first = 0, count = 0;    // indices
+        GLuint lowest = 0, highest = 0;  // of the vertices they use
+        Vector3 min, max;
+    };
     struct GpuChunk {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
@@ -84,6 +91,7 @@ class GlRenderer {
         GLuint texture = 0;
         bool twoSided = false;
         std::shared_ptr<const Texture> keep;
+        std::vector<ChunkRun> runs;  // of the view's indices, none across darkFirst
     };
     struct GpuInstance {
         float model[16];
@@ -117,6 +125,9 @@ class GlRenderer {
               bool transparent, const Frustum& view);
     void Pack(std::vector<Item>& items, std::vector<Range>& ranges);
     void DrawRanges(const Range* begin, const Range* end, bool shadowPass);
+    // The chunk's view indices from `first` to `end` that the view can see: its runs in view,
+    // those next to each other in one draw. Returns the indices drawn.
+    GLsizei DrawChunkPart(const GpuChunk& c, const Frustum& view, GLsizei first, GLsizei end);
     void BindInstances(uint32_t first);
     bool EnsureShadowMap(int size);
     void ReleaseShadowMap();
