@@ -188,8 +188,8 @@ class SceneObject final : public Object {
     }
     void UpdateWorld() const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // What the walks over a whole scene read (its wake-up, its end) comes first, so they find
+    // it in the object's first cache lines; the names come after.
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool woken_ = false;
@@ -197,6 +197,8 @@ class SceneObject final : public Object {
     Scene* scene_ = nullptr;
     PoolVector<std::unique_ptr<SceneObject>> children_;
     PoolVector<std::unique_ptr<Component>> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();

@@ -37,6 +37,19 @@ bool Mesh::Lost() const {
 
 Mesh::Mesh() : id_(g_nextMeshId.fetch_add(1, std::memory_order_relaxed)) {}
 
+std::shared_ptr<const Mesh> Mesh::KeepForTheRun(std::shared_ptr<const Mesh> mesh) {
+    if (!mesh) return mesh;
+    const Mesh* raw = mesh.get();
+    {
+        static std::mutex lock;
+        // Never destroyed: a renderer may still point at its mesh while static objects go.
+        static auto* kept = new std::vector<std::shared_ptr<const Mesh>>;
+        std::lock_guard<std::mutex> guard(lock);
+        kept->push_back(std::move(mesh));
+    }
+    return std::shared_ptr<const Mesh>(std::shared_ptr<const Mesh>(), raw);
+}
+
 void Mesh::ReleaseArrays(uint64_t holder) const {
     if (released_) return;
     releasedTriangles_ = indices.size() / 3;

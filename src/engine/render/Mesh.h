@@ -56,6 +56,11 @@ class Mesh {
     // A holder of merged copies (a window's renderer) is open from OpenHolder to CloseHolder.
     static uint64_t OpenHolder();
     static void CloseHolder(uint64_t holder);
+    // For a mesh kept until the program ends (a model shared by every figure or car of a
+    // shape): a handle to it that shares no count, so the thousand renderers of a scene take
+    // and drop it without an atomic operation each. The mesh is never freed, not even when a
+    // cache makes it again.
+    static std::shared_ptr<const Mesh> KeepForTheRun(std::shared_ptr<const Mesh> mesh);
 
   private:
     uint64_t id_;

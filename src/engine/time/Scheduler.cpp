@@ -151,13 +151,30 @@ void Scheduler::Invoke(Component* owner, const std::string& name, double seconds
 }
 
 void Scheduler::CancelInvoke(const Component* owner, const std::string* name) {
+    bool cancelled = false;
     for (auto it = calls_.begin(); it != calls_.end();) {
         if (it->second.ownerKey == owner && (!name || it->second.name == *name)) {
             it = calls_.erase(it);
+            cancelled = true;
         } else {
             ++it;
         }
     }
+    if (cancelled) DropCancelledEntries();
+}
+
+void Scheduler::DropCancelledEntries() {
+    // A cancelled call's entry stays in the queue until it is due, and every scene's end cancels
+    // dozens, so the queue would grow with each load and every pump would sift through them.
+    // Once they outnumber the live calls, the queue is made again of the live ones: entries are
+    // ordered by due time and then by order of scheduling, so they come out as before.
+    if (callQueue_.size() < 2 * calls_.size() + 64) return;
+    std::vector<CallEntry> live;
+    live.reserve(calls_.size());
+    for (; !callQueue_.empty(); callQueue_.pop()) {
+        if (calls_.count(callQueue_.top().id)) live.push_back(callQueue_.top());
+    }
+    callQueue_ = CallQueue(std::greater<CallEntry>(), std::move(live));
 }
 
 bool Scheduler::IsInvoking(const Component* owner, const std::string& name) const {

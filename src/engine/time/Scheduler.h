@@ -104,6 +104,7 @@ class Scheduler {
     void PumpTimed(TimedQueue& q, double now, uint64_t frame);
     void PumpCalls(double gameTime, uint64_t frame);
     void PumpConditions(uint64_t frame);
+    void DropCancelledEntries();
 
     std::vector<Record> records_;
     std::vector<uint32_t> freeSlots_;
@@ -119,7 +120,9 @@ class Scheduler {
     std::vector<ConditionEntry> conditions_, conditionsScratch_;
     std::vector<TimedEntry> nextFrame_, nextFrameScratch_;
     std::unordered_map<uint64_t, Call> calls_;
-    std::priority_queue<CallEntry, std::vector<CallEntry>, std::greater<CallEntry>> callQueue_;
+    using CallQueue =
+        std::priority_queue<CallEntry, std::vector<CallEntry>, std::greater<CallEntry>>;
+    CallQueue callQueue_;
     uint64_t callId_ = 0;
 };
 

@@ -162,7 +162,7 @@ void BuildCoach(const BusLook& look, MeshBuilder& b, BusFrame& f) {
 // The bus models are kept for the run: once drawn, the window holds their only copy.
 std::shared_ptr<const engine::Mesh> DrawOnly(std::shared_ptr<engine::Mesh> mesh) {
     mesh->drawOnly = true;
-    return mesh;
+    return engine::Mesh::KeepForTheRun(std::move(mesh));
 }
 
 struct Made {
@@ -257,13 +257,13 @@ BusModelParts AddBusModel(SceneObject* bus, size_t index, float ground, SceneObj
             MeshBuilder b;
             kit::Box(b, {0, 1.66f, -0.28f}, {0.05f, 2.45f, 0.54f}, kRubber);
             kit::Box(b, {-0.01f, 1.75f, -0.28f}, {0.06f, 2.0f, 0.42f}, kGlass);
-            return b.Build();
+            return engine::Mesh::KeepForTheRun(b.Build());
         }(),
         [] {
             MeshBuilder b;
             kit::Box(b, {0, 1.66f, 0.28f}, {0.05f, 2.45f, 0.54f}, kRubber);
             kit::Box(b, {-0.01f, 1.75f, 0.28f}, {0.06f, 2.0f, 0.42f}, kGlass);
-            return b.Build();
+            return engine::Mesh::KeepForTheRun(b.Build());
         }(),
     };
     const float x = -(kHalfWidth + 0.02f);

@@ -417,9 +417,10 @@ void AddCityScenery(SceneObject* parent, const CityScenery& scenery) {
 }
 
 namespace {
+// The zone looks are kept for the run (see AddZoneLook).
 std::shared_ptr<const engine::Mesh> DrawOnly(std::shared_ptr<engine::Mesh> mesh) {
     mesh->drawOnly = true;
-    return mesh;
+    return engine::Mesh::KeepForTheRun(std::move(mesh));
 }
 }  // namespace
 

@@ -73,7 +73,7 @@ std::shared_ptr<const engine::Mesh> Cached(Key key, F&& build) {
         build(b);
         std::shared_ptr<engine::Mesh> made = b.Build();
         made->drawOnly = true;
-        mesh = std::move(made);
+        mesh = engine::Mesh::KeepForTheRun(std::move(made));
     }
     return mesh;
 }

@@ -56,7 +56,7 @@ void Ends(MeshBuilder& b, float lampY) {
 // The looks are kept for the run (see LookFor): the window holds their only copy once drawn.
 std::shared_ptr<const engine::Mesh> DrawOnly(std::shared_ptr<engine::Mesh> mesh) {
     mesh->drawOnly = true;
-    return mesh;
+    return engine::Mesh::KeepForTheRun(std::move(mesh));
 }
 
 // A kind's body in two meshes shared by every car of the kind: the painted panels in white,

@@ -319,6 +319,23 @@ TEST_F(EngineTest, ScheduledCallCancelAndPending) {
     EXPECT_FALSE(r->IsInvoking("A"));
 }
 
+TEST_F(EngineTest, CallsKeepTheirOrderAfterManyCancelledOnes) {
+    // Enough cancelled calls that the scheduler sweeps them out of its queue; the live ones,
+    // some due together, still run by due time and then in the order they were scheduled.
+    SceneObject* o = SceneObject::Create("obj");
+    auto* keep = o->AddComponent<Recorder>("keep");
+    std::vector<int> ran;
+    const float due[] = {0.3f, 0.1f, 0.2f, 0.1f, 0.3f, 0.2f};
+    for (int i = 0; i < 6; ++i) keep->Invoke("K", due[i], [&ran, i] { ran.push_back(i); });
+    for (int round = 0; round < 5; ++round) {
+        auto* gone = o->AddComponent<Recorder>("gone");
+        for (int k = 0; k < 40; ++k) gone->Invoke("G", 0.05f * k, [&ran] { ran.push_back(-1); });
+        DestroyImmediate(gone);
+    }
+    Frames(30, 0.02);
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 2, 5, 0, 4}));
+}
+
 TEST_F(EngineTest, NoPhysicsStepAtTimeScaleZero) {
     SceneObject* o = SceneObject::Create("obj");
     o->AddComponent<Recorder>("c");

@@ -2,10 +2,13 @@
 // carries a collider, so the physics the game was tuned with stays exactly as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -152,6 +155,42 @@ TEST(Models, CarsAndPeopleShareTheirMeshes) {
     EXPECT_GE(colours.size(), 6u) << "the cars keep their several paints";
     // Trousers, shirt, skin, hair, cap, the placard's pole and board, arm, hand, leg and shoe.
     EXPECT_LE(people.size(), 11u);
+}
+
+// The shared meshes are handed out without a count, so a cache that makes them again after
+// the window holding their arrays is gone must not free the ones older figures still draw.
+TEST(Models, FiguresMadeBeforeTheirMeshesWereMadeAgainKeepTheirOwn) {
+    engine::World world;
+    auto meshesOf = [](const SceneObject* figure) {
+        std::vector<const engine::Mesh*> out;
+        std::function<void(const SceneObject*)> walk = [&](const SceneObject* o) {
+            for (auto* r : o->GetComponents<engine::MeshRenderer>()) out.push_back(r->mesh.get());
+            for (const SceneObject* child : o->Children()) walk(child);
+        };
+        walk(figure);
+        return out;
+    };
+    SceneObject* before = SceneObject::Create("Before");
+    scenes::AddPerson(before, {2, false});
+    const std::vector<const engine::Mesh*> old = meshesOf(before);
+    ASSERT_FALSE(old.empty());
+    std::vector<std::pair<uint64_t, size_t>> seen;
+    const uint64_t window = engine::Mesh::OpenHolder();
+    for (const engine::Mesh* m : old) {
+        seen.push_back({m->Id(), m->TriangleCount()});
+        m->ReleaseArrays(window);
+    }
+    engine::Mesh::CloseHolder(window);
+    SceneObject* after = SceneObject::Create("After");
+    scenes::AddPerson(after, {2, false});
+    const std::vector<const engine::Mesh*> made = meshesOf(after);
+    ASSERT_EQ(made.size(), old.size());
+    for (size_t i = 0; i < old.size(); ++i) {
+        EXPECT_NE(made[i], old[i]) << "a lost mesh is made again";
+        EXPECT_GT(made[i]->TriangleCount(), 0u);
+        EXPECT_EQ(old[i]->Id(), seen[i].first) << "the older figure's mesh is still there";
+        EXPECT_EQ(old[i]->TriangleCount(), seen[i].second);
+    }
 }
 
 }  // namespace
