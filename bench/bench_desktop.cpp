@@ -185,16 +185,21 @@ void BM_CitySceneryMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_CitySceneryMerge)->Unit(benchmark::kMillisecond);
 
-// Whole frames of the city seen from the bus: arg 0 the quality level, arg 1 whether the
-// buildings are marked static (merged) or drawn as instances.
-void BM_DesktopFrame(benchmark::State& state) {
+// A 1280x720 window for the frame benchmarks (offscreen unless a video driver is chosen); none,
+// and the benchmark is skipped with the reason.
+std::unique_ptr<DesktopPlatform> OpenWindow(benchmark::State& state) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string problem;
     auto window = DesktopPlatform::Create(&problem, 1280, 720);
-    if (!window) {
-        state.SkipWithError(("no window: " + problem).c_str());
-        return;
-    }
+    if (!window) state.SkipWithError(("no window: " + problem).c_str());
+    return window;
+}
+
+// Whole frames of the city seen from the bus: arg 0 the quality level, arg 1 whether the
+// buildings are marked static (merged) or drawn as instances.
+void BM_DesktopFrame(benchmark::State& state) {
+    auto window = OpenWindow(state);
+    if (!window) return;
     City city(state.range(1) != 0);
     SceneObject* bus = city.bus;
     Application::SetQualityLevel(static_cast<int>(state.range(0)));
@@ -224,13 +229,8 @@ BENCHMARK(BM_DesktopFrame)
 // 30 traffic cars and 40 workers in view, on a plain ground. What it shows is the cost of
 // their draws: each distinct mesh is one, however many instances it has.
 void BM_DesktopFrameModels(benchmark::State& state) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string problem;
-    auto window = DesktopPlatform::Create(&problem, 1280, 720);
-    if (!window) {
-        state.SkipWithError(("no window: " + problem).c_str());
-        return;
-    }
+    auto window = OpenWindow(state);
+    if (!window) return;
     auto world = std::make_unique<World>();
     SceneObject* ground = SceneObject::Create("Ground");
     auto* plane = ground->AddComponent<MeshRenderer>(
