@@ -2,15 +2,20 @@
 // the view's culling, and the merge of static scenery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "platform/desktop/BlockOrder.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/Frustum.h"
 #include "platform/desktop/KeptShadowGrid.h"
@@ -71,11 +76,11 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         int level;
         int expectLevel, shadowSize, taps, samples;
         float distance, scale;
-        bool smooth;
+        bool smooth, lowLast;
     } cases[] = {
-        {-3, 0, 0, 0, 0, 0.55f, 0.6f, false},  {0, 0, 0, 0, 0, 0.55f, 0.6f, false},
-        {1, 1, 1024, 1, 0, 0.8f, 0.7f, false}, {2, 2, 1536, 4, 2, 1.0f, 1.0f, true},
-        {7, 2, 1536, 4, 2, 1.0f, 1.0f, true},
+        {-3, 0, 0, 0, 0, 0.55f, 0.6f, false, false}, {0, 0, 0, 0, 0, 0.55f, 0.6f, false, false},
+        {1, 1, 1024, 1, 0, 0.8f, 0.7f, false, true}, {2, 2, 1536, 4, 2, 1.0f, 1.0f, true, false},
+        {7, 2, 1536, 4, 2, 1.0f, 1.0f, true, false},
     };
     for (const Case& c : cases) {
         const RenderQuality q = RenderQuality::ForLevel(c.level);
@@ -86,6 +91,7 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         EXPECT_FLOAT_EQ(q.distanceFactor, c.distance) << c.level;
         EXPECT_FLOAT_EQ(q.renderScale, c.scale) << c.level;
         EXPECT_EQ(q.smoothTextures, c.smooth) << c.level;
+        EXPECT_EQ(q.lowBlocksLast, c.lowLast) << c.level;
         EXPECT_EQ(q.shadowRadius > 0, c.shadowSize > 0) << c.level;
     }
 }
@@ -159,6 +165,38 @@ TEST(FrustumTest, OnlyWhatTheCameraCanSeePasses) {
         }
     }
     EXPECT_FALSE(f.BoxVisible({-1, -1, -20}, {1, 1, -10}));
+}
+
+TEST(BlockOrderTest, StandingBlocksNearToFarThenTheLowOnesNearToFar) {
+    // A city like the game's: the eye 5 m up over a road that lies on the grass, which dips
+    // into a river bed; a block of houses and one of trees stand on the ground.
+    struct Block {
+        const char* name;
+        Vector3 min, max;
+    };
+    const Block blocks[] = {
+        {"grass", {-300, -7, -300}, {300, 0.1f, 300}},  {"far houses", {60, 0, 60}, {90, 30, 90}},
+        {"river bed", {-300, -2, -50}, {300, -2, -40}}, {"road", {-10, 0, -300}, {10, 0.1f, 300}},
+        {"near trees", {-20, 0.1f, 4}, {20, 6.3f, 40}},
+    };
+    auto order = [&](const Vector3& eye, bool lowLast = true) {
+        std::vector<BlockOrder> keys;
+        for (uint32_t i = 0; i < std::size(blocks); ++i)
+            keys.push_back(BlockOrder::Of(blocks[i].min, blocks[i].max, eye, i, lowLast));
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::string> names;
+        for (const BlockOrder& k : keys) names.push_back(blocks[k.index].name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    // The grass and the road, as near as each other, in the order they were merged.
+    EXPECT_EQ(order({0, 5, 0}), (Names{"near trees", "far houses", "grass", "road", "river bed"}));
+    // Without the low blocks last (Low and High): near to far only.
+    EXPECT_EQ(order({0, 5, 0}, false),
+              (Names{"near trees", "grass", "road", "river bed", "far houses"}));
+    // An eye down at the road: only the river bed lies below it, the rest goes near to far.
+    EXPECT_EQ(order({0, 0.3f, 0}),
+              (Names{"grass", "road", "near trees", "far houses", "river bed"}));
 }
 
 // A single triangle wound against its normal, with one index past the end.
