@@ -1091,8 +1091,7 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
 
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    // Near to far, at Medium the blocks lying below the eye after those standing up (see
-    // BlockOrder).
+    // Near to far; at Medium in the order that hides more (see BlockOrder).
     chunkOrder_.clear();
     for (uint32_t i = 0; i < chunks_.size(); ++i) {
         const GpuChunk& c = chunks_[i];
@@ -1100,7 +1099,7 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
             ++stats_.culled;
             continue;
         }
-        chunkOrder_.push_back(BlockOrder::Of(c.min, c.max, eye, i, lowBlocksLast_));
+        chunkOrder_.push_back(BlockOrder::Of(c.min, c.max, eye, i, hidingOrder_));
     }
     std::sort(chunkOrder_.begin(), chunkOrder_.end());
     for (const BlockOrder& order : chunkOrder_) {
@@ -1362,7 +1361,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     u.fogScale = 1 / fogSpan;
     u.fogOffset = -fogStart / fogSpan;
     tapsIndex_ = shadows ? tapsIndex : 0;
-    lowBlocksLast_ = quality.lowBlocksLast;
+    hidingOrder_ = quality.hidingOrder;
     current_ = -1;
 
     glActiveTexture(GL_TEXTURE1);

@@ -195,7 +195,7 @@ class GlRenderer {
     std::array<SceneVariant, kVariants> variants_;
     FrameUniforms frameUniforms_;
     int tapsIndex_ = 0, current_ = -1;
-    bool lowBlocksLast_ = false;      // this frame's RenderQuality::lowBlocksLast
+    bool hidingOrder_ = false;        // this frame's RenderQuality::hidingOrder
     bool compiled_ = false;           // a program was built since the compiler was last let go
     bool texturedInstances_ = false;  // a textured mesh was drawn unmerged: its programs are built
     bool shadowFailed_ = false;
