@@ -2,15 +2,20 @@
 // the view's culling, and the merge of static scenery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "platform/desktop/BlockOrder.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/Frustum.h"
 #include "platform/desktop/KeptShadowGrid.h"
@@ -71,11 +76,11 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         int level;
         int expectLevel, shadowSize, taps, samples;
         float distance, scale;
-        bool smooth;
+        bool smooth, hiding;
     } cases[] = {
-        {-3, 0, 0, 0, 0, 0.55f, 0.6f, false},  {0, 0, 0, 0, 0, 0.55f, 0.6f, false},
-        {1, 1, 1024, 1, 0, 0.8f, 0.7f, false}, {2, 2, 1536, 4, 2, 1.0f, 1.0f, true},
-        {7, 2, 1536, 4, 2, 1.0f, 1.0f, true},
+        {-3, 0, 0, 0, 0, 0.55f, 0.6f, false, false}, {0, 0, 0, 0, 0, 0.55f, 0.6f, false, false},
+        {1, 1, 1024, 1, 0, 0.8f, 0.7f, false, true}, {2, 2, 1536, 4, 2, 1.0f, 1.0f, true, false},
+        {7, 2, 1536, 4, 2, 1.0f, 1.0f, true, false},
     };
     for (const Case& c : cases) {
         const RenderQuality q = RenderQuality::ForLevel(c.level);
@@ -86,6 +91,7 @@ TEST(RenderQualityTest, EachLevelDrawsMoreThanTheOneBelow) {
         EXPECT_FLOAT_EQ(q.distanceFactor, c.distance) << c.level;
         EXPECT_FLOAT_EQ(q.renderScale, c.scale) << c.level;
         EXPECT_EQ(q.smoothTextures, c.smooth) << c.level;
+        EXPECT_EQ(q.hidingOrder, c.hiding) << c.level;
         EXPECT_EQ(q.shadowRadius > 0, c.shadowSize > 0) << c.level;
     }
 }
@@ -159,6 +165,43 @@ TEST(FrustumTest, OnlyWhatTheCameraCanSeePasses) {
         }
     }
     EXPECT_FALSE(f.BoxVisible({-1, -1, -20}, {1, 1, -10}));
+}
+
+TEST(BlockOrderTest, TheHidingOrderPutsTheLowBlocksLastAndTheNearerCentredFirst) {
+    // A city like the game's: the eye 5 m up over a road that lies on the grass, which dips
+    // into a river bed; houses and trees stand on the ground, and the bounds of the hills and
+    // of the street lamps reach round the eye.
+    struct Block {
+        const char* name;
+        Vector3 min, max;
+    };
+    const Block blocks[] = {
+        {"grass", {-300, -7, -300}, {300, 0.1f, 300}},
+        {"far houses", {60, 0, 60}, {90, 30, 90}},
+        {"river bed", {-300, -2, -50}, {300, -2, -40}},
+        {"road", {-10, 0, -300}, {10, 0.1f, 300}},
+        {"near trees", {-20, 0.1f, 4}, {20, 6.3f, 40}},
+        {"hills", {-1400, -2, -1400}, {1400, 77, 600}},
+        {"lamps", {-30, 0, -30}, {30, 6.3f, 30}},
+    };
+    auto order = [&](const Vector3& eye, bool hiding) {
+        std::vector<BlockOrder> keys;
+        for (uint32_t i = 0; i < std::size(blocks); ++i)
+            keys.push_back(BlockOrder::Of(blocks[i].min, blocks[i].max, eye, i, hiding));
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::string> names;
+        for (const BlockOrder& k : keys) names.push_back(blocks[k.index].name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(order({0, 5, 0}, true),
+              (Names{"lamps", "hills", "near trees", "far houses", "road", "grass", "river bed"}));
+    // The plain order (Low and High): near to far, blocks as near as each other as merged.
+    EXPECT_EQ(order({0, 5, 0}, false),
+              (Names{"hills", "lamps", "near trees", "grass", "road", "river bed", "far houses"}));
+    // An eye down at the road: only the river bed lies below it.
+    EXPECT_EQ(order({0, 0.3f, 0}, true),
+              (Names{"lamps", "hills", "road", "grass", "near trees", "far houses", "river bed"}));
 }
 
 // A single triangle wound against its normal, with one index past the end.

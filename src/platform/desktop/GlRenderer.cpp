@@ -1150,8 +1150,7 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
 
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    // Near to far, so that the near blocks fill the depth buffer first and the pixels of those
-    // behind them fail the depth test before they are shaded.
+    // Near to far; at Medium in the order that hides more (see BlockOrder).
     chunkOrder_.clear();
     for (uint32_t i = 0; i < chunks_.size(); ++i) {
         const GpuChunk& c = chunks_[i];
@@ -1159,14 +1158,11 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
             ++stats_.culled;
             continue;
         }
-        const Vector3 nearest{std::clamp(eye.x, c.min.x, c.max.x),
-                              std::clamp(eye.y, c.min.y, c.max.y),
-                              std::clamp(eye.z, c.min.z, c.max.z)};
-        chunkOrder_.push_back({(nearest - eye).SqrMagnitude(), i});
+        chunkOrder_.push_back(BlockOrder::Of(c.min, c.max, eye, i, hidingOrder_));
     }
     std::sort(chunkOrder_.begin(), chunkOrder_.end());
-    for (const auto& [distance, index] : chunkOrder_) {
-        const GpuChunk& c = chunks_[index];
+    for (const BlockOrder& order : chunkOrder_) {
+        const GpuChunk& c = chunks_[order.index];
         if (c.twoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -1420,6 +1416,7 @@ void GlRenderer::Draw(const DrawList& list, int width, int height, const RenderQ
     u.fogScale = 1 / fogSpan;
     u.fogOffset = -fogStart / fogSpan;
     tapsIndex_ = shadows ? tapsIndex : 0;
+    hidingOrder_ = quality.hidingOrder;
     current_ = -1;
 
     glActiveTexture(GL_TEXTURE1);

@@ -14,6 +14,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/render/Mesh.h"
+#include "platform/desktop/BlockOrder.h"
 #include "platform/desktop/DrawList.h"
 #include "platform/desktop/Frustum.h"
 #include "platform/desktop/Gl.h"
@@ -205,6 +206,7 @@ class GlRenderer {
     std::array<SceneVariant, kVariants> variants_;
     FrameUniforms frameUniforms_;
     int tapsIndex_ = 0, current_ = -1;
+    bool hidingOrder_ = false;        // this frame's RenderQuality::hidingOrder
     bool compiled_ = false;           // a program was built since the compiler was last let go
     bool texturedInstances_ = false;  // a textured mesh was drawn unmerged: its programs are built
     bool shadowFailed_ = false;
@@ -224,7 +226,7 @@ class GlRenderer {
     std::unordered_map<const Texture*, UploadedTexture> textures_;
 
     std::vector<GpuChunk> chunks_;
-    std::vector<std::pair<float, uint32_t>> chunkOrder_;  // this frame's, near to far
+    std::vector<BlockOrder> chunkOrder_;  // this frame's
     uint64_t staticSignature_ = ~0ull;
     // The set merged before the current one, kept for a way back (the menu or a loading screen
     // between two plays of the city) without a merge: the city's arrays are let go of once merged.

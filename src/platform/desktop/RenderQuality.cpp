@@ -22,6 +22,9 @@ RenderQuality RenderQuality::ForLevel(int level) {
             // shadows: 70% keeps Medium inside a 60 Hz frame.
             q.renderScale = 0.7f;
             q.smoothTextures = false;
+            // Its pixels cost the most (each takes a shadow lookup): at level 15 about 9 % of
+            // the static blocks' shaded pixels go.
+            q.hidingOrder = true;
             break;
         default:
             // Finer than Medium's 1024 over a larger box still, and 4 MB less than 2048.

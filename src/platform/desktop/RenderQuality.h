@@ -25,6 +25,10 @@ struct RenderQuality {
     // Trilinear texture filtering; otherwise the nearest texel of the nearest mipmap level,
     // which a software rasteriser reads several times faster.
     bool smoothTextures = true;
+    // The static blocks drawn in an order that hides more of them (BlockOrder): the roads and
+    // the grass after what stands on them, fewer of their pixels shaded. Where a wall meets
+    // the ground level with it, the edge pixel may then show the other one.
+    bool hidingOrder = false;
 
     // Levels outside 0..2 read as the nearest one.
     static RenderQuality ForLevel(int level);
