@@ -829,6 +829,24 @@ bool GlRenderer::PlaceKept(const RenderQuality& quality, long x, long y, float z
     return true;
 }
 
+void GlRenderer::CullFacesOf(const GpuChunk& c) {
+    if (c.twoSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+    }
+}
+
+void GlRenderer::DrawCasters(const GpuChunk& c, size_t first, size_t count) {
+    glBindVertexArray(c.vao);
+    const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), c.indexType,
+                   reinterpret_cast<const void*>(first * indexBytes));
+    ++stats_.drawCalls;
+    stats_.shadowTriangles += static_cast<long>(count / 3);
+}
+
 void GlRenderer::FillKept(int map, size_t to) {
     KeptShadow& k = kept_[map];
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
@@ -840,18 +858,8 @@ void GlRenderer::FillKept(int map, size_t to) {
         const size_t from = std::max(k.done, before);
         const size_t end = std::min(to, before + static_cast<size_t>(c.shadowIndexCount));
         if (from >= end) continue;
-        if (c.twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CW);
-        }
-        glBindVertexArray(c.vao);
-        const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - from), c.indexType,
-                       reinterpret_cast<const void*>((c.shadowFirst + from - before) * indexBytes));
-        ++stats_.drawCalls;
-        stats_.shadowTriangles += static_cast<long>((end - from) / 3);
+        CullFacesOf(c);
+        DrawCasters(c, c.shadowFirst + from - before, end - from);
     }
     k.done = std::max(k.done, to);
     if (k.done >= k.total) {
@@ -1087,18 +1095,8 @@ void GlRenderer::DrawShadowPass(const RenderQuality& quality, const Mat4& shadow
     glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, shadowViewProj.m);
     for (const GpuChunk& c : chunks_) {
         if (c.shadowIndexCount == 0 || !shadowView.BoxVisible(c.min, c.max)) continue;
-        if (c.twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CW);
-        }
-        glBindVertexArray(c.vao);
-        const size_t indexBytes = c.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
-        glDrawElements(GL_TRIANGLES, c.shadowIndexCount, c.indexType,
-                       reinterpret_cast<const void*>(c.shadowFirst * indexBytes));
-        ++stats_.drawCalls;
-        stats_.shadowTriangles += c.shadowIndexCount / 3;
+        CullFacesOf(c);
+        DrawCasters(c, c.shadowFirst, static_cast<size_t>(c.shadowIndexCount));
     }
     DrawRanges(shadowRanges_.data(), shadowRanges_.data() + shadowRanges_.size(), true);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1163,12 +1161,7 @@ void GlRenderer::DrawScene(const Frustum& view, const Mat4& skyViewProj, const V
     std::sort(chunkOrder_.begin(), chunkOrder_.end());
     for (const BlockOrder& order : chunkOrder_) {
         const GpuChunk& c = chunks_[order.index];
-        if (c.twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CW);
-        }
+        CullFacesOf(c);
         // A block wholly outside the sun's box reads as lit everywhere: it skips the lookups.
         const bool shadowed = shadows && shadowView.BoxVisible(c.min, c.max);
         const bool textured = c.texture != white_;

@@ -152,6 +152,10 @@ class GlRenderer {
     // The kept map's static casters drawn into it, from where the last frame left off up to
     // index `to` of all its chunks' shadow indices.
     void FillKept(int map, size_t to);
+    // Back faces culled, or none for a two-sided block.
+    void CullFacesOf(const GpuChunk& c);
+    // count of a block's shadow-pass indices from first, into the bound shadow target.
+    void DrawCasters(const GpuChunk& c, size_t first, size_t count);
     void ReleaseKept();
     // The scene into the bound framebuffer: the static blocks near to far, the opaque instances,
     // the sky, then the see-through instances.
