@@ -28,9 +28,10 @@ Mesh SkyDome::Build(const Color& zenith, const Color& horizon, const Color& hill
                     const Vector3& sun) {
     Mesh m;
     const int segments = 48;
-    // Elevations from below the horizon (haze under a city that ends) to the top.
-    const float rings[] = {-0.5f, -0.02f, 0.0f, 0.05f, 0.12f,  0.25f,
-                           0.45f, 0.7f,   1.0f, 1.3f,  1.5707f};
+    // Elevations from the horizon to the top. Nothing below it: there the dome would only
+    // repaint the horizon's haze, which the view is cleared to, while the rasteriser walked half
+    // the view for it under the ground.
+    const float rings[] = {0.0f, 0.05f, 0.12f, 0.25f, 0.45f, 0.7f, 1.0f, 1.3f, 1.5707f};
     const int ringCount = sizeof rings / sizeof rings[0];
     for (int r = 0; r < ringCount; ++r) {
         const float e = std::max(0.0f, std::sin(rings[r]));
