@@ -157,8 +157,8 @@ class GlRenderer {
     // count of a block's shadow-pass indices from first, into the bound shadow target.
     void DrawCasters(const GpuChunk& c, size_t first, size_t count);
     void ReleaseKept();
-    // The scene into the bound framebuffer: the static blocks near to far, the opaque instances,
-    // the sky, then the see-through instances.
+    // The scene into the bound framebuffer: the opaque instances, the static blocks near to far
+    // (see BlockOrder), the sky, then the see-through instances.
     void DrawScene(const Frustum& view, const Mat4& skyViewProj, const Vector3& eye, bool shadows,
                    const Frustum& shadowView);
     // The multisampled view band by band through the band-sized sample buffers, each band
