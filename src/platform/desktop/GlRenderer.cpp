@@ -585,11 +585,11 @@ void GlRenderer::RebuildStatics(const DrawList& list) {
                 ChunkRun run;
                 run.first = static_cast<GLsizei>(first);
                 run.count = static_cast<GLsizei>(count);
-                run.lowest = UINT32_MAX;
+                run.lowest = run.highest = c.indices[first];
+                run.min = run.max = c.vertices[run.lowest].position;
                 for (size_t i = first; i < first + count; ++i) {
                     const uint32_t v = c.indices[i];
                     const Vector3& p = c.vertices[v].position;
-                    if (run.lowest == UINT32_MAX) run.min = run.max = p;
                     run.lowest = std::min(run.lowest, v);
                     run.highest = std::max(run.highest, v);
                     run.min = {std::min(run.min.x, p.x), std::min(run.min.y, p.y),
